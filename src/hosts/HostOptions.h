@@ -1,0 +1,27 @@
+#pragma once
+// The command line both hosts share.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Machine.h"
+
+namespace paceward {
+
+struct HostOptions {
+  std::optional<std::string> scriptPath;  // --script FILE ("-" for standard input)
+  std::string shotsDirectory = ".";       // --shots DIR
+  Adapter adapter = Adapter::Ega;         // --adapter ega|cga|mda
+  bool mousePresent = true;               // --no-mouse clears it
+  bool fullscreen = false;                // --fullscreen (window only)
+  bool showHelp = false;
+  bool showVersion = false;
+};
+
+// Parses the arguments after the program name; an error message on failure.
+std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& arguments,
+                                            std::string& error);
+std::string hostUsage();
+
+}  // namespace paceward

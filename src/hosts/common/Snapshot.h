@@ -1,0 +1,17 @@
+#pragma once
+// Snapshot files of the screen: the text grid and the raw 640x200 picture.
+
+#include <filesystem>
+#include <string>
+
+#include "platform/Machine.h"
+
+namespace paceward {
+
+// 25 lines of 80 characters (UTF-8) and the state line.
+std::string snapshotText(const VideoMemory& video);
+// The surface as an 8-bit indexed PNG, palette entry 0 the background colour.
+// Returns false when the file cannot be written.
+bool writeSnapshotPng(const VideoMemory& video, const std::filesystem::path& file);
+
+}  // namespace paceward

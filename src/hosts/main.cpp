@@ -1,0 +1,29 @@
+// paceward: a window for people, or --script for tests, demos and screenshots.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hosts/HostOptions.h"
+#include "hosts/script/ScriptHost.h"
+#include "hosts/window/WindowHost.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string error;
+  auto options = paceward::parseHostOptions(arguments, error);
+  if (!options) {
+    std::fprintf(stderr, "paceward: %s\n%s", error.c_str(), paceward::hostUsage().c_str());
+    return 64;
+  }
+  if (options->showHelp) {
+    std::fputs(paceward::hostUsage().c_str(), stdout);
+    return 0;
+  }
+  if (options->showVersion) {
+    std::printf("paceward %s\n", PACEWARD_VERSION);
+    return 0;
+  }
+  if (options->scriptPath) return paceward::runScriptHost(*options);
+  return paceward::runWindowHost(*options);
+}

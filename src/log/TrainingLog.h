@@ -1,0 +1,41 @@
+#pragma once
+// One year of runs in memory, as loaded from its year file.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace paceward {
+
+// The run kinds the program names; any other text run entry let through is kept.
+namespace RunKind {
+inline constexpr std::string_view kTraining = "T";
+inline constexpr std::string_view kRace = "R";
+}  // namespace RunKind
+
+struct RunRecord {
+  std::string kind;       // "T", "R", or whatever was typed
+  float month = 0;
+  std::int16_t day = 0;
+  float year = 0;         // the year field as the line holds it
+  float miles = 0;
+  float minutes = 0;
+  float seconds = 0;
+  // Derived on loading.
+  float pace = 0;         // minutes per mile
+  float paceMinutes = 0;  // whole minutes of the pace
+  float paceSeconds = 0;  // 0-59
+
+  // The seven fields read from the file back to empty and 0.
+  void clearFileFields();
+};
+
+struct TrainingLog {
+  static constexpr int kSlots = 366;  // slot 0 is never used
+  std::array<RunRecord, kSlots> slots{};
+  std::int16_t logCapacity = 365;
+  std::int16_t logEnd = 0;  // 0: no year loaded; else runs + 1
+};
+
+}  // namespace paceward

@@ -1,0 +1,24 @@
+#pragma once
+// The mouse driver's five functions, through one record of four 16-bit values
+// as the driver interface passes them.
+
+#include <cstdint>
+
+#include "platform/Machine.h"
+
+namespace paceward {
+
+struct PointerState {
+  std::int16_t status = 0;   // reset: -1 driver present, 0 absent
+  std::int16_t buttons = 0;  // reset: button count (-1 without a driver); read: button bits
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+};
+
+void pointerReset(Machine& machine, PointerState& state);                 // function 0
+void pointerShow(Machine& machine);                                       // function 1
+void pointerHide(Machine& machine);                                       // function 2
+void pointerRead(Machine& machine, PointerState& state);                  // function 3
+void pointerMoveTo(Machine& machine, PointerState& state, int x, int y);  // function 4
+
+}  // namespace paceward
