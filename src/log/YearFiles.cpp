@@ -1,0 +1,228 @@
+#include "log/YearFiles.h"
+
+#include <string>
+#include <string_view>
+
+#include "entry/RunEntry.h"
+#include "log/YearFileFormat.h"
+#include "platform/BasicError.h"
+#include "screen/LineInput.h"
+#include "screen/NumberFormat.h"
+#include "screen/TextScreen.h"
+
+namespace paceward {
+
+namespace {
+
+constexpr int kListingEntryWidth = 18;
+
+// Closes the year file however the load is left (menu, program end, host stop).
+struct YearFileCloser {
+  ProgramState& state;
+  ~YearFileCloser() { state.yearFile.reset(); }
+};
+
+// One key from the keyboard, upper-cased; an extended key arrives as 0 and
+// then as its scan code taken for a character.
+std::string nextKeyUpper(ProgramState& state) {
+  return upperCase(std::string(1, waitKey(state.machine)));
+}
+
+void printLine(ProgramState& state, std::string_view text) {
+  printText(state.machine, text, PrintEnding::NewLine);
+}
+
+// C carries the step out again; Q ends the program without leaving graphics.
+void continueOrQuit(ProgramState& state) {
+  for (;;) {
+    const std::string key = nextKeyUpper(state);
+    if (key == "C") return;
+    if (key == "Q") {
+      state.yearFile.reset();
+      throw ProgramEnd{0};
+    }
+  }
+}
+
+void corruptFileScreen(ProgramState& state) {
+  clearScreen(state.machine);
+  moveCursor(state.machine, 10, 1);
+  printLine(state, "** ERROR - Data file corrupt");
+  printLine(state, "Data entered incorrectly");
+  printLine(state, "Press C to continue, Q to quit.");
+  continueOrQuit(state);
+  // The runs read before the fault stay loaded and logEnd counts them.
+  state.yearFile.reset();
+  state.activeHandler = ActiveHandler::GeneralErrorScreen;
+  throw BackToMainMenu{};
+}
+
+void invalidNameScreen(ProgramState& state) {
+  clearScreen(state.machine);
+  moveCursor(state.machine, 10, 1);
+  printLine(state, "** ERROR - Invalid file name");
+  state.yearFileName = askYearFileName(state);
+}
+
+void driveNotReadyScreen(ProgramState& state) {
+  clearScreen(state.machine);
+  moveCursor(state.machine, 10, 1);
+  printLine(state, "** ERROR - Disk drive not ready");
+  printLine(state, "Press C to continue, Q to quit.");
+  continueOrQuit(state);
+}
+
+// Starts a new year: its file is created and run entry takes over; the menu
+// follows, whoever asked for the load.
+[[noreturn]] void startNewYear(ProgramState& state) {
+  state.yearFileName = askYearFileName(state);
+  state.locationNumber = Location::kMenuAndEntry;
+  // A bad name here is asked for again, like any other opening of the year.
+  runFileStep(state, FailingStep::OpenForAppending, [&state] {
+    state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Append);
+  });
+  runEntryForm(state);
+  state.yearFile.reset();
+  state.activeHandler = ActiveHandler::GeneralErrorScreen;
+  throw BackToMainMenu{};
+}
+
+void fileNotFoundScreen(ProgramState& state) {
+  clearScreen(state.machine);
+  moveCursor(state.machine, 10, 1);
+  printLine(state, "Data file was not found.");
+  printLine(state, "");
+  printLine(state, "DATA FILES AVAILABLE IN CURRENT DRIVE:");
+  listFiles(state);
+  printLine(state, "");
+  printLine(state, "Press N to start a new year of data.");
+  printLine(state, "Press O to open an existing file.");
+  for (;;) {
+    const std::string key = nextKeyUpper(state);
+    if (key == "N") startNewYear(state);
+    if (key == "O") {
+      state.yearFileName = askYearFileName(state);
+      return;
+    }
+  }
+}
+
+// A listing name as DOS shows it: upper case, name part and extension apart.
+std::string listingEntry(const DirectoryEntry& entry) {
+  const std::string name = upperCase(entry.name);
+  const std::size_t dot = name.rfind('.');
+  std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+  std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  if (base.size() < 8) base.append(8 - base.size(), ' ');
+  if (extension.size() < 4) extension.append(4 - extension.size(), ' ');
+  return base + extension + (entry.isDirectory ? "<DIR> " : "      ");
+}
+
+}  // namespace
+
+std::string askYearFileName(ProgramState& state) {
+  state.locationNumber = Location::kSharedScreens;
+  clearScreen(state.machine);
+  moveCursor(state.machine, 8, 1);
+  do {
+    state.yearText = inputText(state.machine,
+                               "Enter the last two digits of the year of new data (YR) ",
+                               QuestionMark::No);
+  } while (state.yearText.empty());
+  return state.yearText + ".DAT";
+}
+
+void loadYearFile(ProgramState& state) {
+  YearFileCloser closer{state};
+  try {
+    state.activeHandler = ActiveHandler::FileErrorHandler;
+    state.yearFileName = askYearFileName(state);
+    state.locationNumber = Location::kRaceTableAndLoading;
+    runFileStep(state, FailingStep::OpenForReading, [&state] {
+      state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Input);
+    });
+
+    moveCursor(state.machine, 10, 20);
+    printLine(state, "ACCESSING FILE: " + state.yearFileName);
+
+    TrainingLog& log = state.log;
+    for (RunRecord& slot : log.slots) slot.clearFileFields();
+    int slotIndex = 1;
+    log.logEnd = 1;
+    for (;;) {
+      // A log never holds more than its capacity; later lines are left unread.
+      if (slotIndex > log.logCapacity) break;
+      RunRecord& slot = log.slots[static_cast<std::size_t>(slotIndex)];
+      bool recordFollows = false;
+      runFileStep(state, FailingStep::ReadRecord, [&] {
+        recordFollows = !state.yearFile->atEnd();
+        if (recordFollows) readRunRecord(*state.yearFile, slot);
+      });
+      if (!recordFollows) break;
+      derivePace(slot);
+      ++slotIndex;
+      ++log.logEnd;
+    }
+
+    state.yearFile.reset();
+    state.activeHandler = ActiveHandler::GeneralErrorScreen;
+  } catch (const BasicError& error) {
+    // Failures outside the file steps (a 0-mile run, say) end here.
+    generalErrorScreen(state, error.code, state.locationNumber);
+  }
+}
+
+void fileErrorHandler(ProgramState& state, int code, FailingStep step) {
+  (void)step;  // every retried step is carried out by runFileStep itself
+  const int failingLocation = state.locationNumber;
+  switch (code) {
+    case kInputPastEnd:
+      state.locationNumber = Location::kSharedScreens;
+      corruptFileScreen(state);
+      break;
+    case kBadFileName:
+      state.locationNumber = Location::kSharedScreens;
+      invalidNameScreen(state);
+      break;
+    case kDiskNotReady:
+      state.locationNumber = Location::kSharedScreens;
+      driveNotReadyScreen(state);
+      break;
+    case kFileNotFound:
+      state.locationNumber = Location::kSharedScreens;
+      fileNotFoundScreen(state);
+      break;
+    default:
+      generalErrorScreen(state, code, failingLocation);
+  }
+  state.locationNumber = failingLocation;
+}
+
+void runFileStep(ProgramState& state, FailingStep step, const std::function<void()>& action) {
+  for (;;) {
+    try {
+      action();
+      return;
+    } catch (const BasicError& error) {
+      fileErrorHandler(state, error.code, step);
+    }
+  }
+}
+
+void listFiles(ProgramState& state) {
+  Machine& machine = state.machine;
+  const DirectoryListing listing = machine.files.list("*.DAT");
+  printLine(state, listing.directoryLine);
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+    writeCharacters(machine, listingEntry(listing.entries[i]));
+    const bool nextFollows = i + 1 < listing.entries.size();
+    if (nextFollows && machine.video.cursorColumn + kListingEntryWidth - 1 > kTextColumns) {
+      newLine(machine);
+    }
+  }
+  if (!listing.entries.empty()) newLine(machine);
+  printNumber(machine, static_cast<float>(listing.freeBytes), PrintEnding::Stay);
+  printLine(state, "Bytes free");
+}
+
+}  // namespace paceward
