@@ -13,5 +13,9 @@ std::string snapshotText(const VideoMemory& video);
 // The surface as an 8-bit indexed PNG, palette entry 0 the background colour.
 // Returns false when the file cannot be written.
 bool writeSnapshotPng(const VideoMemory& video, const std::filesystem::path& file);
+// Writes NAME.txt and NAME.png into the directory, creating it when missing.
+// On failure returns false with the reason in error; no half file is left.
+bool writeSnapshotFiles(const VideoMemory& video, const std::filesystem::path& directory,
+                        const std::string& name, std::string& error);
 
 }  // namespace paceward

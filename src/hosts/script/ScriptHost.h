@@ -1,6 +1,8 @@
 #pragma once
 // The headless host: keyboard, mouse and clock from a script; snapshots out.
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,6 +24,31 @@ struct ScriptLine {
 
 // Parses a whole script; on an error, the message names the line.
 bool parseScript(const std::string& text, std::vector<ScriptLine>& lines, std::string& error);
+
+// Plays the script as a person at the keyboard who waits for the program:
+// each time the program finds the keyboard empty, lines are carried out up to
+// and including the next type, key, mouse or wait line; clock and shot lines
+// are carried out on the way. A read with no line left stops the run (status 2);
+// a shot that cannot be written stops it with status 74.
+class ScriptPlayer : public MachineHost {
+ public:
+  static constexpr std::int32_t kStartTime = 12 * 360000;  // 12:00:00.00
+  static constexpr std::int32_t kDayLength = 24 * 360000;
+
+  ScriptPlayer(std::vector<ScriptLine> lines, std::filesystem::path shotsDirectory);
+
+  void keyboardStarved(Machine& machine) override;
+  std::int32_t timeOfDayCentiseconds() override { return timeOfDay_; }
+  void bell() override {}
+
+  std::size_t linesCarriedOut() const { return next_; }
+
+ private:
+  std::vector<ScriptLine> lines_;
+  std::filesystem::path shotsDirectory_;
+  std::size_t next_ = 0;
+  std::int32_t timeOfDay_ = kStartTime;
+};
 
 // Runs the program under the script; returns the process exit status.
 int runScriptHost(const HostOptions& options);

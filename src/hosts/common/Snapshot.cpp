@@ -1,0 +1,177 @@
+#include "hosts/common/Snapshot.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "platform/CodePage437.h"
+#include "platform/Palette.h"
+
+namespace paceward {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t character) {
+  auto c = static_cast<std::uint32_t>(character);
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+char32_t cellCharacter(std::uint8_t code) {
+  if (code == 0) return U' ';
+  if (code >= 32 && code <= 126) return static_cast<char32_t>(code);
+  if (code == 179) return U'\u2502';
+  if (code == 221) return U'\u258C';
+  return cp437ToUnicode(code);
+}
+
+const char* modeName(DisplayMode mode) {
+  switch (mode) {
+    case DisplayMode::Text: return "text";
+    case DisplayMode::Color16: return "color16";
+    case DisplayMode::Mono2: return "mono2";
+  }
+  return "text";
+}
+
+// Only plain data lives in this frame: libpng leaves it by longjmp on a failure.
+bool encodePng(std::FILE* out, png_bytep* rows, const png_color* palette, int paletteSize) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, out);
+  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, paletteSize);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+std::string snapshotText(const VideoMemory& video) {
+  std::string text;
+  text.reserve(kTextRows * (kTextColumns * 3 + 1) + 64);
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int column = 1; column <= kTextColumns; ++column) {
+      appendUtf8(text, cellCharacter(video.cell(row, column)));
+    }
+    text += '\n';
+  }
+  // The colour shown for pixel value 0: the background only means something in
+  // the 16-colour mode; text and two-colour modes show black there.
+  int shownBackground = video.mode == DisplayMode::Color16 ? video.background : 0;
+  text += "mode=";
+  text += modeName(video.mode);
+  text += " cursor=" + std::to_string(video.cursorRow) + "," + std::to_string(video.cursorColumn);
+  text += " fg=" + std::to_string(video.foreground);
+  text += " bg=" + std::to_string(shownBackground);
+  text += '\n';
+  return text;
+}
+
+bool writeSnapshotPng(const VideoMemory& video, const std::filesystem::path& file) {
+  const bool twoColours = video.mode == DisplayMode::Mono2;
+  std::vector<png_byte> indices(video.pixels.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    std::uint8_t value = video.pixels[i];
+    indices[i] = static_cast<png_byte>(twoColours ? (value != 0 ? 1 : 0) : (value & 15));
+  }
+  std::vector<png_bytep> rows(kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    rows[static_cast<std::size_t>(y)] = indices.data() + static_cast<std::size_t>(y) * kScreenWidth;
+  }
+  const std::array<Rgb, 16> shown = shownPalette(video);
+  const int paletteSize = twoColours ? 2 : 16;
+  std::array<png_color, 16> palette{};
+  for (int i = 0; i < paletteSize; ++i) {
+    const Rgb& c = shown[static_cast<std::size_t>(i)];
+    palette[static_cast<std::size_t>(i)] = png_color{c.r, c.g, c.b};
+  }
+
+  // A picture is written under a temporary name and renamed into place, so a
+  // failed write never leaves half a file under the real name.
+  std::filesystem::path temporary = file;
+  temporary += ".part";
+  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  if (out == nullptr) return false;
+  bool written = encodePng(out, rows.data(), palette.data(), paletteSize);
+  if (std::fflush(out) != 0 || std::ferror(out) != 0) written = false;
+  if (std::fclose(out) != 0) written = false;
+  std::error_code ignored;
+  if (!written) {
+    std::filesystem::remove(temporary, ignored);
+    return false;
+  }
+  std::error_code renameError;
+  std::filesystem::rename(temporary, file, renameError);
+  if (renameError) {
+    std::filesystem::remove(temporary, ignored);
+    return false;
+  }
+  return true;
+}
+
+bool writeSnapshotFiles(const VideoMemory& video, const std::filesystem::path& directory,
+                        const std::string& name, std::string& error) {
+  std::error_code problem;
+  std::filesystem::create_directories(directory, problem);
+  if (problem) {
+    error = "cannot make the folder " + directory.string() + ": " + problem.message();
+    return false;
+  }
+  const std::filesystem::path textFile = directory / (name + ".txt");
+  std::filesystem::path temporary = textFile;
+  temporary += ".part";
+  const std::string text = snapshotText(video);
+  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  bool written = out != nullptr;
+  if (out != nullptr) {
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) written = false;
+    if (std::fclose(out) != 0) written = false;
+  }
+  std::error_code ignored;
+  if (written) {
+    std::filesystem::rename(temporary, textFile, problem);
+    written = !problem;
+  }
+  if (!written) {
+    std::filesystem::remove(temporary, ignored);
+    error = "cannot write " + textFile.string();
+    return false;
+  }
+  const std::filesystem::path pictureFile = directory / (name + ".png");
+  if (!writeSnapshotPng(video, pictureFile)) {
+    error = "cannot write " + pictureFile.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace paceward

@@ -1,0 +1,310 @@
+#include "hosts/script/ScriptHost.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+#include "hosts/common/Snapshot.h"
+#include "shell/ProgramState.h"
+
+namespace paceward {
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  KeyPress key;
+};
+
+constexpr KeyPress extended(std::uint8_t scanCode) { return KeyPress{0, scanCode}; }
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", {13, 0}},          {"Esc", {27, 0}},
+    {"Backspace", {8, 0}},       {"Tab", {9, 0}},
+    {"Space", {32, 0}},          {"Up", extended(72)},
+    {"Down", extended(80)},      {"Left", extended(75)},
+    {"Right", extended(77)},     {"Home", extended(71)},
+    {"End", extended(79)},       {"PgUp", extended(73)},
+    {"PgDn", extended(81)},      {"Ins", extended(82)},
+    {"Del", extended(83)},       {"Ctrl+Left", extended(115)},
+    {"Ctrl+Right", extended(116)}, {"Ctrl+End", extended(117)},
+    {"F1", extended(59)},        {"F2", extended(60)},
+    {"F3", extended(61)},        {"F4", extended(62)},
+    {"F5", extended(63)},        {"F6", extended(64)},
+    {"F7", extended(65)},        {"F8", extended(66)},
+    {"F9", extended(67)},        {"F10", extended(68)},
+};
+
+std::optional<KeyPress> keyByName(std::string_view name) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.name == name) return named.key;
+  }
+  return std::nullopt;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> result;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && isBlank(text[i])) ++i;
+    std::size_t start = i;
+    while (i < text.size() && !isBlank(text[i])) ++i;
+    if (i > start) result.push_back(text.substr(start, i - start));
+  }
+  return result;
+}
+
+bool allDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// A whole number of at most 9 digits, within [low, high].
+std::optional<int> wholeNumber(std::string_view text, int low, int high) {
+  if (!allDigits(text) || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (char c : text) value = value * 10 + (c - '0');
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// SECONDS: digits, optionally a point and one or two more digits.
+std::optional<std::int64_t> durationCentiseconds(std::string_view text) {
+  std::size_t point = text.find('.');
+  std::string_view whole = text.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  if (!allDigits(whole) || whole.size() > 9) return std::nullopt;
+  if (point != std::string_view::npos && (!allDigits(fraction) || fraction.size() > 2)) {
+    return std::nullopt;
+  }
+  std::int64_t value = 0;
+  for (char c : whole) value = value * 10 + (c - '0');
+  std::int64_t hundredths = 0;
+  if (!fraction.empty()) {
+    hundredths = (fraction[0] - '0') * 10;
+    if (fraction.size() == 2) hundredths += fraction[1] - '0';
+  }
+  return value * 100 + hundredths;
+}
+
+// HH:MM:SS.CC, every field two digits.
+std::optional<std::int64_t> timeOfDay(std::string_view text) {
+  if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return std::nullopt;
+  auto hours = wholeNumber(text.substr(0, 2), 0, 23);
+  auto minutes = wholeNumber(text.substr(3, 2), 0, 59);
+  auto seconds = wholeNumber(text.substr(6, 2), 0, 59);
+  auto hundredths = wholeNumber(text.substr(9, 2), 0, 99);
+  if (!hours || !minutes || !seconds || !hundredths) return std::nullopt;
+  return ((std::int64_t{*hours} * 60 + *minutes) * 60 + *seconds) * 100 + *hundredths;
+}
+
+bool isShotName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '-' || c == '_';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+// Parses one line that is neither empty nor a comment; an error text on failure.
+std::string parseLine(std::string_view line, ScriptLine& parsed) {
+  std::size_t start = 0;
+  while (start < line.size() && isBlank(line[start])) ++start;
+  std::string_view rest = line.substr(start);
+  std::size_t commandEnd = 0;
+  while (commandEnd < rest.size() && !isBlank(rest[commandEnd])) ++commandEnd;
+  const std::string_view command = rest.substr(0, commandEnd);
+
+  if (command == "type") {
+    // The text is taken as it stands after the one blank that ends the command.
+    if (commandEnd >= rest.size() || rest[commandEnd] != ' ' || commandEnd + 1 >= rest.size()) {
+      return "type needs a text after one blank";
+    }
+    parsed.kind = ScriptLine::Kind::Type;
+    for (char c : rest.substr(commandEnd + 1)) {
+      auto code = static_cast<unsigned char>(c);
+      if (code < 32 || code > 126) {
+        return "type takes only the characters 32 to 126 (found code " + std::to_string(code) + ")";
+      }
+      parsed.keys.push_back(KeyPress{code, 0});
+    }
+    return {};
+  }
+
+  const std::vector<std::string_view> arguments = words(rest.substr(commandEnd));
+  auto count = [&](std::size_t expected, const char* form) -> std::string {
+    if (arguments.size() == expected) return {};
+    return std::string(command) + " takes " + form;
+  };
+
+  if (command == "key") {
+    if (arguments.empty()) return "key needs at least one key name";
+    parsed.kind = ScriptLine::Kind::Key;
+    for (std::string_view name : arguments) {
+      auto key = keyByName(name);
+      if (!key) return "unknown key name '" + std::string(name) + "'";
+      parsed.keys.push_back(*key);
+    }
+    return {};
+  }
+  if (command == "mouse") {
+    if (auto problem = count(3, "X Y BUTTONS"); !problem.empty()) return problem;
+    auto x = wholeNumber(arguments[0], 0, kScreenWidth - 1);
+    auto y = wholeNumber(arguments[1], 0, kScreenHeight - 1);
+    auto buttons = wholeNumber(arguments[2], 0, 7);
+    if (!x) return "mouse X must be 0 to 639";
+    if (!y) return "mouse Y must be 0 to 199";
+    if (!buttons) return "mouse BUTTONS must be 0 to 7";
+    parsed.kind = ScriptLine::Kind::Mouse;
+    parsed.x = *x;
+    parsed.y = *y;
+    parsed.buttons = *buttons;
+    return {};
+  }
+  if (command == "wait") {
+    if (auto problem = count(1, "SECONDS"); !problem.empty()) return problem;
+    auto duration = durationCentiseconds(arguments[0]);
+    if (!duration) return "wait SECONDS must be a number such as 2 or 0.25";
+    parsed.kind = ScriptLine::Kind::Wait;
+    parsed.centiseconds = *duration;
+    return {};
+  }
+  if (command == "clock") {
+    if (auto problem = count(1, "HH:MM:SS.CC"); !problem.empty()) return problem;
+    auto time = timeOfDay(arguments[0]);
+    if (!time) return "clock takes a time of day HH:MM:SS.CC such as 09:30:00.00";
+    parsed.kind = ScriptLine::Kind::Clock;
+    parsed.centiseconds = *time;
+    return {};
+  }
+  if (command == "shot") {
+    if (auto problem = count(1, "NAME"); !problem.empty()) return problem;
+    if (!isShotName(arguments[0])) return "shot NAME may hold only letters, digits, - and _";
+    parsed.kind = ScriptLine::Kind::Shot;
+    parsed.shotName = std::string(arguments[0]);
+    return {};
+  }
+  return "unknown command '" + std::string(command) + "'";
+}
+
+bool readScript(const std::string& path, std::string& text) {
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return !std::cin.bad();
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream content;
+  content << in.rdbuf();
+  text = content.str();
+  return !in.bad();
+}
+
+}  // namespace
+
+bool parseScript(const std::string& text, std::vector<ScriptLine>& lines, std::string& error) {
+  lines.clear();
+  std::size_t position = 0;
+  int lineNumber = 0;
+  while (position < text.size()) {
+    std::size_t end = text.find('\n', position);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + position, end - position);
+    position = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CR LF line ends
+
+    std::size_t first = 0;
+    while (first < line.size() && isBlank(line[first])) ++first;
+    if (first == line.size() || line[first] == '#') continue;
+
+    ScriptLine parsed;
+    parsed.lineNumber = lineNumber;
+    std::string problem = parseLine(line, parsed);
+    if (!problem.empty()) {
+      error = "script line " + std::to_string(lineNumber) + ": " + problem;
+      lines.clear();
+      return false;
+    }
+    lines.push_back(std::move(parsed));
+  }
+  return true;
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptLine> lines, std::filesystem::path shotsDirectory)
+    : lines_(std::move(lines)), shotsDirectory_(std::move(shotsDirectory)) {}
+
+void ScriptPlayer::keyboardStarved(Machine& machine) {
+  while (next_ < lines_.size()) {
+    const ScriptLine& line = lines_[next_++];
+    switch (line.kind) {
+      case ScriptLine::Kind::Clock:
+        timeOfDay_ = static_cast<std::int32_t>(line.centiseconds);
+        break;
+      case ScriptLine::Kind::Shot: {
+        std::string error;
+        if (!writeSnapshotFiles(machine.video, shotsDirectory_, line.shotName, error)) {
+          throw HostStop{74, "paceward: script line " + std::to_string(line.lineNumber) +
+                                 ": snapshot not written: " + error};
+        }
+        break;
+      }
+      case ScriptLine::Kind::Type:
+      case ScriptLine::Kind::Key:
+        for (const KeyPress& key : line.keys) machine.keyboard.keys.push_back(key);
+        return;
+      case ScriptLine::Kind::Mouse:
+        machine.mouse.x = line.x;
+        machine.mouse.y = line.y;
+        machine.mouse.buttons = line.buttons;
+        return;
+      case ScriptLine::Kind::Wait:
+        timeOfDay_ = static_cast<std::int32_t>((timeOfDay_ + line.centiseconds % kDayLength) % kDayLength);
+        return;
+    }
+  }
+  throw HostStop{2, "paceward: script ended"};
+}
+
+int runScriptHost(const HostOptions& options) {
+  std::string text;
+  if (!readScript(*options.scriptPath, text)) {
+    std::fprintf(stderr, "paceward: cannot read the script %s\n", options.scriptPath->c_str());
+    return 66;
+  }
+  std::vector<ScriptLine> lines;
+  std::string error;
+  if (!parseScript(text, lines, error)) {
+    std::fprintf(stderr, "paceward: %s\n", error.c_str());
+    return 64;
+  }
+
+  ScriptPlayer player(std::move(lines), options.shotsDirectory);
+  Machine machine;
+  machine.adapter = options.adapter;
+  machine.mouse.installed = options.mousePresent;
+  machine.mouse.x = 0;
+  machine.mouse.y = 0;
+  machine.mouse.buttons = 0;
+  machine.host = &player;
+  ProgramState state(machine);
+  try {
+    return runProgram(state);
+  } catch (const HostStop& stop) {
+    std::fprintf(stderr, "%s\n", stop.message.c_str());
+    return stop.exitStatus;
+  }
+}
+
+}  // namespace paceward
