@@ -1,0 +1,23 @@
+// The last screen of every failure no other screen takes over.
+
+#include <cstdint>
+
+#include "screen/NumberFormat.h"
+#include "screen/TextScreen.h"
+#include "shell/ControlFlow.h"
+
+namespace paceward {
+
+[[noreturn]] void generalErrorScreen(ProgramState& state, int code, int location) {
+  state.locationNumber = Location::kSharedScreens;
+  Machine& machine = state.machine;
+  clearScreen(machine);
+  moveCursor(machine, 5, 1);
+  printNumber(machine, static_cast<std::int16_t>(code), PrintEnding::NextZone);
+  printNumber(machine, static_cast<std::int16_t>(location), PrintEnding::NewLine);
+  printText(machine, "ERROR IN OPERATION, READ MANUAL", PrintEnding::NewLine);
+  waitForKeyOrClick(state);
+  endProgram(state);
+}
+
+}  // namespace paceward

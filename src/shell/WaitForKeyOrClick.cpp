@@ -1,0 +1,28 @@
+// The wait that ends the title screen and every view.
+
+#include "screen/Pointer.h"
+#include "screen/TextScreen.h"
+#include "shell/ControlFlow.h"
+#include "shell/Location.h"
+
+namespace paceward {
+
+void waitForKeyOrClick(ProgramState& state) {
+  LocationScope location(state, Location::kSharedScreens);
+  Machine& machine = state.machine;
+  bool waiting = true;
+  while (waiting) {
+    if (state.pointerPresent != -1) {
+      if (!pollKey(machine).empty()) waiting = false;
+    } else {
+      // A record of its own: the choice screens keep theirs in the shared one.
+      PointerState pointer;
+      pointerRead(machine, pointer);
+      const bool leftButtonAlone = pointer.buttons == 1;
+      const bool keyWaiting = !pollKey(machine).empty();
+      if (keyWaiting || leftButtonAlone) waiting = false;
+    }
+  }
+}
+
+}  // namespace paceward

@@ -1,0 +1,9 @@
+#pragma once
+#include "shell/ProgramState.h"
+
+namespace paceward {
+
+// Menu choice G: a graph of one month's runs.
+void showMonthGraph(ProgramState& state);
+
+}  // namespace paceward

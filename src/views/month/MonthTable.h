@@ -1,0 +1,9 @@
+#pragma once
+#include "shell/ProgramState.h"
+
+namespace paceward {
+
+// Menu choice T: a table of one month's runs.
+void showMonthTable(ProgramState& state);
+
+}  // namespace paceward

@@ -1,0 +1,9 @@
+#pragma once
+#include "shell/ProgramState.h"
+
+namespace paceward {
+
+// Menu choice R: the year's races.
+void showRaceTable(ProgramState& state);
+
+}  // namespace paceward

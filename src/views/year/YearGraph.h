@@ -1,0 +1,9 @@
+#pragma once
+#include "shell/ProgramState.h"
+
+namespace paceward {
+
+// Menu choice M: the year's monthly averages and totals.
+void showYearGraph(ProgramState& state);
+
+}  // namespace paceward
