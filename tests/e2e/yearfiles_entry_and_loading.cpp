@@ -1,0 +1,320 @@
+// Run entry and year loading driven through the headless host.
+
+#include <set>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "yearfiles_ScriptedRun.h"
+
+namespace yearfiles_test {
+namespace {
+
+constexpr const char* kWorkedExampleLine = "T, 3  15 87 5.2  40  30 \r\n";
+constexpr int kScriptUsedUp = 2;
+constexpr const char* kYearPrompt = "Enter the last two digits of the year of new data (YR) ";
+
+// From the title screen to the main menu.
+std::vector<std::string> toMenu() { return {"key Space"}; }
+
+void typeRun(std::vector<std::string>& script, const std::string& kind, const std::string& month,
+             const std::string& day, const std::string& miles, const std::string& minutes,
+             const std::string& seconds) {
+  for (const auto& value : {kind, month, day, miles, minutes, seconds}) {
+    if (value.empty()) {
+      script.push_back("key Enter");
+    } else {
+      typeLine(script, value);
+    }
+  }
+}
+
+TEST(RunEntry, ConfirmedRunIsWrittenAsOneLineAndShownAtItsColumns) {
+  ScriptedRun run;
+  auto script = toMenu();
+  script.push_back("type A");
+  typeLine(script, "87");
+  typeRun(script, "t", "3", "15", "5.2", "40", "30");
+  script.push_back("shot confirm");
+  script.push_back("type C");
+  script.push_back("shot another");
+
+  EXPECT_EQ(run.run(script), kScriptUsedUp);
+  // On disk before the add-another screen waits for its first key.
+  EXPECT_EQ(run.readFile("87.DAT"), kWorkedExampleLine);
+
+  const auto confirm = run.textShot("confirm");
+  EXPECT_EQ(fromColumn(confirm[3], 24, 22), "RUN TYPE: TRAINING RUN");
+  EXPECT_EQ(fromColumn(confirm[4], 34, 8), " 3/15/87");
+  EXPECT_EQ(fromColumn(confirm[5], 23, 10), "MILES RUN:");
+  EXPECT_EQ(fromColumn(confirm[5], 33, 4), " 5.2");
+  EXPECT_EQ(fromColumn(confirm[6], 34, 6), " 40:30");
+  for (int row = 4; row <= 7; ++row) EXPECT_EQ(confirm[row - 1][31], ':') << "row " << row;
+  EXPECT_EQ(confirm[14], "           IF CORRECT,                                     TYPE `C'"
+                         "             ");
+  EXPECT_EQ(fromColumn(confirm[16], 1, 67),
+            "           TO CANCEL ENTRY AND RETURN TO MAIN MENU,        TYPE `R'");
+
+  const auto another = run.textShot("another");
+  EXPECT_EQ(fromColumn(another[14], 1, 58),
+            "                     TO ADD ANOTHER ENTRY,        TYPE `A'");
+  EXPECT_EQ(fromColumn(another[15], 1, 58),
+            "                     TO RETURN TO MAIN MENU,      TYPE `R'");
+}
+
+TEST(RunEntry, IncorrectAsksAllSixAgainByKeyOrClickAndOnlyTheConfirmedRunIsWritten) {
+  ScriptedRun run;
+  auto script = toMenu();
+  script.push_back("type a");
+  typeLine(script, "87");
+  typeRun(script, "r", "1", "1", "1", "1", "1");
+  script.push_back("type i");
+  script.push_back("shot form");
+  typeRun(script, "Training", "2", "2", "2", "2", "2");
+  // The row of "IF INCORRECT" under the pointer, left button down.
+  script.push_back("mouse 300 127 1");
+  script.push_back("mouse 0 0 0");
+  typeRun(script, "t", "3", "15", "5.2", "40", "30");
+  script.push_back("type c");
+  script.push_back("type A");
+  typeRun(script, "", "10", "4", "6.2", "38", "12");
+  script.push_back("shot unknown");
+  script.push_back("type C");
+  script.push_back("type r");
+  script.push_back("shot menu");
+
+  EXPECT_EQ(run.run(script), kScriptUsedUp);
+  EXPECT_EQ(run.readFile("87.DAT"), std::string(kWorkedExampleLine) + ", 10  4 87 6.2  38  12 \r\n");
+
+  const auto form = run.textShot("form");
+  EXPECT_EQ(fromColumn(form[7], 1, 41), "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ");
+  for (int row = 9; row <= 25; ++row) EXPECT_EQ(form[row - 1], std::string(80, ' ')) << row;
+
+  EXPECT_EQ(fromColumn(run.textShot("unknown")[3], 34, 22), "UNKNOWN RUN CODE, REDO");
+  EXPECT_EQ(fromColumn(run.textShot("menu")[7], 23, 20), "PACEWARD Version 4.3");
+}
+
+TEST(RunEntry, CancelWritesNothingButTheYearFileExists) {
+  ScriptedRun run;
+  auto script = toMenu();
+  script.push_back("type A");
+  typeLine(script, "87");
+  typeRun(script, "t", "3", "15", "5.2", "40", "30");
+  script.push_back("type R");
+  script.push_back("shot menu");
+
+  EXPECT_EQ(run.run(script), kScriptUsedUp);
+  ASSERT_TRUE(run.exists("87.DAT"));
+  EXPECT_EQ(run.readFile("87.DAT"), "");
+  EXPECT_EQ(fromColumn(run.textShot("menu")[7], 23, 20), "PACEWARD Version 4.3");
+}
+
+TEST(YearLoading, MissingFileOffersANewYearThatRunEntryCreates) {
+  ScriptedRun run;
+  auto script = toMenu();
+  script.push_back("type Y");
+  typeLine(script, "87");
+  script.push_back("shot notfound");
+  script.push_back("type n");
+  typeLine(script, "88");
+  typeRun(script, "t", "1", "2", "3", "30", "0");
+  script.push_back("type C");
+  script.push_back("type R");
+  script.push_back("shot menu");
+
+  EXPECT_EQ(run.run(script), kScriptUsedUp);
+  const auto screen = run.textShot("notfound");
+  EXPECT_EQ(fromColumn(screen[9], 1, 24), "Data file was not found.");
+  EXPECT_EQ(screen[10], std::string(80, ' '));
+  EXPECT_EQ(fromColumn(screen[11], 1, 38), "DATA FILES AVAILABLE IN CURRENT DRIVE:");
+  const std::string directoryLine = fs::canonical(run.work()).string();
+  EXPECT_EQ(fromColumn(screen[12], 1, directoryLine.size()), directoryLine);
+  // No names between the directory line and the free space.
+  EXPECT_EQ(screen[13].substr(0, 1), " ");
+  EXPECT_NE(screen[13].find(" Bytes free"), std::string::npos) << screen[13];
+  EXPECT_EQ(screen[14], std::string(80, ' '));
+  EXPECT_EQ(fromColumn(screen[15], 1, 36), "Press N to start a new year of data.");
+  EXPECT_EQ(fromColumn(screen[16], 1, 33), "Press O to open an existing file.");
+
+  EXPECT_EQ(run.readFile("88.DAT"), "T, 1  2 88 3  30  0 \r\n");
+  EXPECT_FALSE(run.exists("87.DAT"));
+  EXPECT_EQ(fromColumn(run.textShot("menu")[7], 23, 20), "PACEWARD Version 4.3");
+}
+
+TEST(YearLoading, ListingShowsDatFilesFourToALineAndOpenTakesAnotherName) {
+  ScriptedRun run;
+  for (const char* name : {"86.DAT", "a.dat", "Runs.Dat", "longname.DAT", "other.txt"})
+    run.writeFile(name, "");
+  fs::create_directory(run.work() / "old.dat");
+  auto script = toMenu();
+  script.push_back("type Y");
+  typeLine(script, "87");
+  script.push_back("shot listing");
+  script.push_back("key End");  // its scan code 79 is O
+  typeLine(script, "86");
+  script.push_back("shot menu");
+
+  EXPECT_EQ(run.run(script), kScriptUsedUp);
+  const auto screen = run.textShot("listing");
+  std::multiset<std::string> shown;
+  for (int column = 1; column + 17 <= 80; column += 18)
+    shown.insert(fromColumn(screen[13], column, 18));
+  shown.insert(fromColumn(screen[14], 1, 18));
+  const std::multiset<std::string> expected{
+      "86      .DAT      ", "A       .DAT      ", "RUNS    .DAT      ",
+      "LONGNAME.DAT      ", "OLD     .DAT<DIR> "};
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(fromColumn(screen[14], 19, 62), std::string(62, ' '));
+  EXPECT_NE(screen[15].find(" Bytes free"), std::string::npos) << screen[15];
+  EXPECT_EQ(fromColumn(screen[17], 1, 36), "Press N to start a new year of data.");
+
+  EXPECT_EQ(fromColumn(run.textShot("menu")[7], 23, 34), "Ready to access data from 1986.DAT");
+}
+
+class CorruptFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CorruptFile, BlankLineAtTheEndKeepsTheRunsReadAndGoesToTheMenu) {
+  ScriptedRun run;
+  run.writeFile("87.DAT", std::string(kWorkedExampleLine) + "\r\n");
+  auto script = toMenu();
+  script.push_back("type Y");
+  typeLine(script, "87");
+  script.push_back("shot corrupt");
+  script.push_back("type x");  // not a choice: ignored
+  script.push_back(GetParam());
+  script.push_back("shot menu");
+
+  EXPECT_EQ(run.run(script), kScriptUsedUp);
+  const auto screen = run.textShot("corrupt");
+  EXPECT_EQ(fromColumn(screen[9], 1, 28), "** ERROR - Data file corrupt");
+  EXPECT_EQ(fromColumn(screen[10], 1, 24), "Data entered incorrectly");
+  EXPECT_EQ(fromColumn(screen[11], 1, 31), "Press C to continue, Q to quit.");
+  EXPECT_EQ(fromColumn(run.textShot("menu")[7], 23, 34), "Ready to access data from 1987.DAT");
+}
+
+// F9 delivers 0 and then its scan code 67, which is C.
+INSTANTIATE_TEST_SUITE_P(ContinueKeys, CorruptFile, ::testing::Values("type c", "key F9"));
+
+TEST(YearLoading, QuitOnTheCorruptFileScreenEndsTheProgram) {
+  for (const char* quit : {"type Q", "key PgDn"}) {
+    ScriptedRun run;
+    run.writeFile("87.DAT", "T, 3  15\r\n");
+    auto script = toMenu();
+    script.push_back("type Y");
+    typeLine(script, "87");
+    script.push_back(quit);
+    EXPECT_EQ(run.run(script), 0) << quit;
+    EXPECT_EQ(run.readFile("87.DAT"), "T, 3  15\r\n");
+  }
+}
+
+TEST(YearLoading, ZeroMileRunEndsOnTheGeneralErrorScreen) {
+  ScriptedRun run;
+  run.writeFile("87.DAT", std::string(kWorkedExampleLine) + "T, 3  16 87 0  40  30 \r\n");
+  auto script = toMenu();
+  script.push_back("type Y");
+  typeLine(script, "87");
+  script.push_back("shot error");
+  script.push_back("key Space");
+
+  EXPECT_EQ(run.run(script), 0);
+  const auto screen = run.textShot("error");
+  EXPECT_EQ(fromColumn(screen[4], 1, 4), " 11 ");
+  EXPECT_EQ(fromColumn(screen[4], 15, 6), " 5000 ");
+  EXPECT_EQ(fromColumn(screen[5], 1, 31), "ERROR IN OPERATION, READ MANUAL");
+}
+
+// Whatever the year typed, no file outside the current directory is made or touched.
+class PathLikeYear : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PathLikeYear, IsAnInvalidNameAndTheYearIsAskedAgain) {
+  for (const char* menuChoice : {"type A", "type Y"}) {
+    ScriptedRun run;
+    fs::create_directory(run.work() / "a");
+    auto script = toMenu();
+    script.push_back(menuChoice);
+    typeLine(script, GetParam());
+    script.push_back("shot again");
+    typeLine(script, "87");
+    script.push_back("shot after");
+
+    EXPECT_EQ(run.run(script), kScriptUsedUp);
+    const auto again = run.textShot("again");
+    std::string promptRow = kYearPrompt;
+    promptRow.resize(80, ' ');
+    EXPECT_EQ(again[7], promptRow) << menuChoice;
+    for (int row = 9; row <= 25; ++row) EXPECT_EQ(again[row - 1], std::string(80, ' '));
+
+    EXPECT_EQ(ScriptedRun::entriesOf(run.root()),
+              (std::set<std::string>{"work", "shots", "script.txt", "stderr.txt"}));
+    EXPECT_TRUE(ScriptedRun::entriesOf(run.work() / "a").empty());
+    const std::string menuKey = menuChoice;
+    if (menuKey == "type A") {
+      EXPECT_EQ(ScriptedRun::entriesOf(run.work()), (std::set<std::string>{"a", "87.DAT"}));
+      EXPECT_EQ(fromColumn(run.textShot("after")[7], 1, 41),
+                "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ");
+    } else {
+      EXPECT_EQ(ScriptedRun::entriesOf(run.work()), (std::set<std::string>{"a"}));
+      EXPECT_EQ(fromColumn(run.textShot("after")[9], 1, 24), "Data file was not found.");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PathLikeYear, ::testing::Values("../x", "a/b", "/tmp/x"));
+
+TEST(YearLoading, EmptyYearIsAskedAgainOnTheNextLine) {
+  ScriptedRun run;
+  run.writeFile("87.DAT", "");
+  auto script = toMenu();
+  script.push_back("type Y");
+  script.push_back("key Enter");
+  script.push_back("shot again");
+  typeLine(script, "87");
+  script.push_back("shot menu");
+  EXPECT_EQ(run.run(script), kScriptUsedUp);
+  const auto again = run.textShot("again");
+  const std::string prompt = kYearPrompt;
+  EXPECT_EQ(fromColumn(again[7], 1, prompt.size()), prompt);
+  EXPECT_EQ(fromColumn(again[8], 1, prompt.size()), prompt);
+  EXPECT_EQ(fromColumn(run.textShot("menu")[7], 23, 34), "Ready to access data from 1987.DAT");
+}
+
+// The row of the bar: the one choice row whose blank left margin is not background.
+int barRow(const std::vector<unsigned char>& picture) {
+  const auto at = [&](int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y * 640 + x) * 3;
+    return std::vector<unsigned char>(picture.begin() + static_cast<long>(i),
+                                      picture.begin() + static_cast<long>(i) + 3);
+  };
+  const auto background = at(62, 60);
+  int found = 0;
+  for (int row = 11; row <= 18; ++row) {
+    if (at(62, 8 * (row - 1) + 4) != background) found = found == 0 ? row : -1;
+  }
+  return found;
+}
+
+TEST(MainMenuPointer, BarFollowsThePointerRowsAndAClickTakesTheRowUnderIt) {
+  ScriptedRun run;
+  auto script = toMenu();
+  const std::vector<std::pair<int, int>> moves{{87, 11}, {88, 12}, {143, 18}, {144, 18}, {79, 18},
+                                               {127, 16}};
+  for (const auto& [y, row] : moves) {
+    script.push_back("mouse 100 " + std::to_string(y) + " 0");
+    script.push_back("shot y" + std::to_string(y));
+  }
+  script.push_back("mouse 600 199 1");  // a click far below the rows takes the bar's row: Y
+  script.push_back("mouse 600 199 0");
+  typeLine(script, "87");
+  script.push_back("shot chosen");
+
+  EXPECT_EQ(run.run(script), kScriptUsedUp);
+  for (const auto& [y, row] : moves)
+    EXPECT_EQ(barRow(run.pictureShot("y" + std::to_string(y))), row) << "pointer y " << y;
+  EXPECT_EQ(fromColumn(run.textShot("chosen")[9], 1, 24), "Data file was not found.");
+}
+
+}  // namespace
+}  // namespace yearfiles_test
