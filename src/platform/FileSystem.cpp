@@ -164,6 +164,11 @@ std::optional<std::string> findEntry(int directoryFd, std::string_view dosName) 
 // leads out of the directory; a device or pipe would block or misbehave and
 // is refused like a directory.
 Descriptor openInDirectory(int directoryFd, const std::string& name, int flags) {
+  struct stat before {};
+  if (::fstatat(directoryFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISREG(before.st_mode)) {
+    raiseError(kPathFileAccessError);
+  }
   int fd;
   do {
     fd = ::openat(directoryFd, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
