@@ -1,0 +1,120 @@
+#pragma once
+// Runs the whole program on an emulated PC whose keyboard and mouse follow a
+// list of steps: each time the program finds the keyboard empty, the next
+// step is carried out. When the steps run out the host stops the program.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Machine.h"
+#include "shell/ProgramState.h"
+
+namespace paceward::testing {
+
+class StepHost : public MachineHost {
+ public:
+  std::deque<std::function<void(Machine&)>> steps;
+
+  void keyboardStarved(Machine& machine) override {
+    if (steps.empty()) throw HostStop{2, "steps used up"};
+    auto step = std::move(steps.front());
+    steps.pop_front();
+    step(machine);
+  }
+  std::int32_t timeOfDayCentiseconds() override { return 12 * 360000; }
+};
+
+using Condition = std::function<bool(const Machine&, const ProgramState&)>;
+
+struct ProgramRun {
+  Machine machine;
+  StepHost host;
+  ProgramState state{machine};
+
+  ProgramRun() { machine.host = &host; }
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  // Keys typed ahead in one go.
+  void type(std::string_view text) {
+    host.steps.push_back([keys = std::string(text)](Machine& m) { pushKeys(m, keys); });
+  }
+  void mouse(int x, int y, int buttons) {
+    host.steps.push_back([x, y, buttons](Machine& m) { setMouse(m, x, y, buttons); });
+  }
+  // A key and a mouse state that the program sees in the same pass.
+  void typeWithMouse(std::string_view text, int x, int y, int buttons) {
+    host.steps.push_back([keys = std::string(text), x, y, buttons](Machine& m) {
+      setMouse(m, x, y, buttons);
+      pushKeys(m, keys);
+    });
+  }
+  // Changes the program's state the next time it waits.
+  void act(std::function<void(Machine&, ProgramState&)> change) {
+    host.steps.push_back([this, change = std::move(change)](Machine& m) { change(m, state); });
+  }
+  // Lets the program poll until the condition holds; a test failure when it never does.
+  void waitUntil(Condition ready, std::string what, int polls = 50) {
+    host.steps.push_back(waitStep(std::make_shared<Waiter>(Waiter{std::move(ready), std::move(what), polls})));
+  }
+  // Lets the program poll a few times with nothing new.
+  void idle(int polls) {
+    for (int i = 0; i < polls; ++i) host.steps.push_back([](Machine&) {});
+  }
+
+  // The exit status, or nothing when the host had to stop the program.
+  std::optional<int> run() {
+    try {
+      return runProgram(state);
+    } catch (const HostStop&) {
+      return std::nullopt;
+    }
+  }
+
+ private:
+  struct Waiter {
+    Condition ready;
+    std::string what;
+    int pollsLeft;
+  };
+  std::function<void(Machine&)> waitStep(std::shared_ptr<Waiter> waiter) {
+    return [this, waiter](Machine& m) {
+      if (waiter->ready(m, state)) return;
+      if (--waiter->pollsLeft <= 0) {
+        ADD_FAILURE() << "never seen: " << waiter->what;
+        return;
+      }
+      host.steps.push_front(waitStep(waiter));
+    };
+  }
+  static void pushKeys(Machine& m, const std::string& keys) {
+    for (char c : keys) m.keyboard.keys.push_back(KeyPress{static_cast<std::uint8_t>(c), 0});
+  }
+  static void setMouse(Machine& m, int x, int y, int buttons) {
+    m.mouse.x = x;
+    m.mouse.y = y;
+    m.mouse.buttons = buttons;
+  }
+};
+
+// The characters of a row from a column on, as written (unwritten cells as 0).
+inline std::string cellText(const Machine& machine, int row, int column, int length) {
+  std::string text;
+  for (int c = column; c < column + length; ++c) text += static_cast<char>(machine.video.cell(row, c));
+  return text;
+}
+
+inline bool showsText(const Machine& machine, int row, int column, std::string_view text) {
+  return cellText(machine, row, column, static_cast<int>(text.size())) == text;
+}
+
+inline constexpr std::string_view kYearPrompt = "Enter the last two digits of the year of new data (YR) ";
+
+}  // namespace paceward::testing
