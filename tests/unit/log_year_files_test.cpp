@@ -1,0 +1,145 @@
+// Year loading's recovery paths that a script cannot reach: the drive going
+// away and coming back, and where control goes after each screen.
+
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <deque>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "log/YearFiles.h"
+#include "shell/ControlFlow.h"
+#include "shell/ProgramState.h"
+
+namespace paceward {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each time the keyboard runs dry the next step runs: it may change the
+// directory and then types its keys.
+struct Step {
+  std::function<void()> before;
+  std::string keys;
+};
+
+class StepHost : public MachineHost {
+ public:
+  std::deque<Step> steps;
+  void keyboardStarved(Machine& machine) override {
+    if (steps.empty()) throw HostStop{2, "no keys left"};
+    Step step = std::move(steps.front());
+    steps.pop_front();
+    if (step.before) step.before();
+    for (char c : step.keys) machine.keyboard.keys.push_back(KeyPress{static_cast<std::uint8_t>(c), 0});
+  }
+  std::int32_t timeOfDayCentiseconds() override { return 0; }
+};
+
+class YearFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "paceward-log-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    machine.files.setDirectory(root / "runs");
+    machine.host = &host;
+    state.activeHandler = ActiveHandler::GeneralErrorScreen;
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  void writeYear(const std::string& name, const std::string& bytes) {
+    fs::create_directories(root / "runs");
+    std::ofstream(root / "runs" / name, std::ios::binary) << bytes;
+  }
+  std::string row(int r) const {
+    std::string text;
+    for (int c = 1; c <= kTextColumns; ++c) {
+      const auto cell = machine.video.cell(r, c);
+      text += cell == 0 ? ' ' : static_cast<char>(cell);
+    }
+    return text;
+  }
+
+  fs::path root;
+  StepHost host;
+  Machine machine;
+  ProgramState state{machine};
+  std::string screenRow10;
+};
+
+constexpr const char* kLine = "T, 3  15 87 5.2  40  30 \r\n";
+
+TEST_F(YearFilesTest, DriveNotReadyRetriesTheOpenOnC) {
+  // The year's directory is missing when the year is typed: the drive is not ready.
+  host.steps.push_back({nullptr, "87\r"});
+  host.steps.push_back({[this] { screenRow10 = row(10); }, "x"});
+  host.steps.push_back({[this] { writeYear("87.DAT", kLine); }, "c"});
+  loadYearFile(state);
+
+  EXPECT_EQ(screenRow10.substr(0, 31), "** ERROR - Disk drive not ready");
+  EXPECT_EQ(state.log.logEnd, 2);
+  EXPECT_FLOAT_EQ(state.log.slots[1].miles, 5.2f);
+  EXPECT_EQ(state.yearFile, nullptr);
+  EXPECT_EQ(state.activeHandler, ActiveHandler::GeneralErrorScreen);
+  EXPECT_EQ(state.yearFileName, "87.DAT");
+}
+
+TEST_F(YearFilesTest, DriveNotReadyEndsOnQWithoutLeavingTheDisplayMode) {
+  machine.video.mode = DisplayMode::Color16;
+  host.steps.push_back({nullptr, "87\r"});
+  host.steps.push_back({nullptr, "q"});
+  try {
+    loadYearFile(state);
+    FAIL() << "the load went on";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.exitStatus, 0);
+  }
+  EXPECT_EQ(machine.video.mode, DisplayMode::Color16);
+  EXPECT_EQ(state.yearFile, nullptr);
+}
+
+TEST_F(YearFilesTest, CorruptFileKeepsTheCompleteRunsAndGoesToTheMenu) {
+  writeYear("87.DAT", std::string(kLine) + "R, 10  4");
+  host.steps.push_back({nullptr, "87\r"});
+  host.steps.push_back({nullptr, "C"});
+  EXPECT_THROW(loadYearFile(state), BackToMainMenu);
+
+  EXPECT_EQ(state.log.logEnd, 2);
+  EXPECT_EQ(state.log.slots[1].kind, "T");
+  EXPECT_FLOAT_EQ(state.log.slots[1].paceMinutes, 7);
+  EXPECT_EQ(state.yearFile, nullptr);
+}
+
+TEST_F(YearFilesTest, NewYearFromALoadGoesToTheMenuAfterRunEntry) {
+  fs::create_directories(root / "runs");
+  host.steps.push_back({nullptr, "87\r"});
+  // An invalid name at the new year's prompt is asked for again.
+  host.steps.push_back({nullptr, "n../88\r"});
+  host.steps.push_back({nullptr, "88\rt\r1\r2\r3\r30\r0\rC"});
+  host.steps.push_back({nullptr, "R"});
+  EXPECT_THROW(loadYearFile(state), BackToMainMenu);
+
+  std::ifstream in(root / "runs" / "88.DAT", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "T, 1  2 88 3  30  0 \r\n");
+  EXPECT_FALSE(fs::exists(root / "88.DAT"));
+  EXPECT_EQ(state.log.logEnd, 0);
+  EXPECT_EQ(state.yearFile, nullptr);
+  EXPECT_EQ(state.activeHandler, ActiveHandler::GeneralErrorScreen);
+}
+
+TEST_F(YearFilesTest, HostStopDuringRunEntryLeavesTheYearFileClosed) {
+  fs::create_directories(root / "runs");
+  host.steps.push_back({nullptr, "87\r"});
+  host.steps.push_back({nullptr, "N87\rt\r1\r2\r3\r30\r0\r"});
+  EXPECT_THROW(loadYearFile(state), HostStop);
+  EXPECT_EQ(state.yearFile, nullptr);
+  EXPECT_TRUE(fs::exists(root / "runs" / "87.DAT"));
+}
+
+}  // namespace
+}  // namespace paceward
