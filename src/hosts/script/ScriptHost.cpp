@@ -256,7 +256,7 @@ void ScriptPlayer::keyboardStarved(Machine& machine) {
         std::string error;
         if (!writeSnapshotFiles(machine.video, shotsDirectory_, line.shotName, error)) {
           throw HostStop{74, "paceward: script line " + std::to_string(line.lineNumber) +
-                                 ": snapshot not written: " + error};
+                                 ": snapshot " + line.shotName + " not written: " + error};
         }
         break;
       }

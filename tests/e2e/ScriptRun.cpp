@@ -1,0 +1,204 @@
+#include "ScriptRun.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace paceward::e2e {
+
+namespace {
+
+std::string readWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeWhole(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::filesystem::path makeRunFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "paceward-e2e-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a run folder");
+  return pattern;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Plain data only in this frame: libpng leaves it by longjmp on a failure.
+bool decodePng(std::FILE* in, ShotPicture* picture) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, in);
+  png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  picture->indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+                     png_get_bit_depth(png, info) == 8;
+  png_bytepp rows = png_get_rows(png, info);
+  const std::size_t rowBytes = png_get_rowbytes(png, info);
+  if (rowBytes == width) {
+    picture->indices.resize(static_cast<std::size_t>(width) * height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+      for (png_uint_32 x = 0; x < width; ++x) {
+        picture->indices[static_cast<std::size_t>(y) * width + x] = rows[y][x];
+      }
+    }
+  }
+  png_colorp palette = nullptr;
+  int paletteSize = 0;
+  if (png_get_PLTE(png, info, &palette, &paletteSize) != 0) {
+    picture->palette.resize(static_cast<std::size_t>(paletteSize));
+    for (int i = 0; i < paletteSize; ++i) {
+      picture->palette[static_cast<std::size_t>(i)] = {palette[i].red, palette[i].green, palette[i].blue};
+    }
+  }
+  picture->width = static_cast<int>(width);
+  picture->height = static_cast<int>(height);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+}  // namespace
+
+ShotPicture readPicture(const std::filesystem::path& file) {
+  ShotPicture picture;
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) return picture;
+  if (!decodePng(in, &picture) || picture.indices.empty()) picture = ShotPicture{};
+  std::fclose(in);
+  return picture;
+}
+
+std::vector<std::string> shotCells(const std::string& line) {
+  std::vector<std::string> cells;
+  for (std::size_t i = 0; i < line.size();) {
+    auto lead = static_cast<unsigned char>(line[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    cells.push_back(line.substr(i, length));
+    i += length;
+  }
+  return cells;
+}
+
+bool ScriptRun::hasShot(const std::string& name) const {
+  return std::filesystem::exists(shots / (name + ".txt"));
+}
+
+std::string ScriptRun::shotText(const std::string& name) const { return readWhole(shots / (name + ".txt")); }
+
+std::vector<std::string> ScriptRun::shotLines(const std::string& name) const {
+  std::vector<std::string> lines = splitLines(shotText(name));
+  lines.resize(25);
+  return lines;
+}
+
+std::string ScriptRun::stateLine(const std::string& name) const {
+  std::vector<std::string> lines = splitLines(shotText(name));
+  return lines.size() > 25 ? lines[25] : std::string{};
+}
+
+ShotPicture ScriptRun::shotPicture(const std::string& name) const {
+  return readPicture(shots / (name + ".png"));
+}
+
+std::string ScriptRun::fileBytes(const std::string& name) const { return readWhole(directory / name); }
+
+bool ScriptRun::fileExists(const std::string& name) const { return std::filesystem::exists(directory / name); }
+
+ScriptRun runScript(const std::string& script, const std::vector<std::string>& arguments,
+                    const StartFiles& files, int timeoutSeconds) {
+  ScriptRun run;
+  // The current directory holds only what the test and the program put there;
+  // the script, the captured output and the shots sit beside it.
+  const std::filesystem::path folder = makeRunFolder();
+  run.directory = folder / "run";
+  std::filesystem::create_directory(run.directory);
+  const bool keep = std::getenv("PACEWARD_KEEP_RUNS") != nullptr;
+  run.cleanup = std::shared_ptr<void>(nullptr, [folder, keep](void*) {
+    std::error_code ignored;
+    if (keep) {
+      std::fprintf(stderr, "kept run folder %s\n", folder.c_str());
+    } else {
+      std::filesystem::remove_all(folder, ignored);
+    }
+  });
+
+  for (const auto& [name, bytes] : files) writeWhole(run.directory / name, bytes);
+  const std::filesystem::path scriptFile = folder / "script.txt";
+  writeWhole(scriptFile, script);
+  const std::filesystem::path outFile = folder / "stdout.txt";
+  const std::filesystem::path errFile = folder / "stderr.txt";
+
+  std::vector<std::string> argv = {PACEWARD_BINARY, "--script", scriptFile.string()};
+  bool namesShots = false;
+  for (const std::string& argument : arguments) namesShots = namesShots || argument == "--shots";
+  if (!namesShots) {
+    run.shots = folder / "shots";
+    argv.insert(argv.end(), {"--shots", run.shots.string()});
+  }
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+    if (arguments[i] == "--shots") {
+      run.shots = arguments[i + 1];
+      if (run.shots.is_relative()) run.shots = run.directory / run.shots;
+    }
+  }
+  std::vector<char*> pointers;
+  for (std::string& argument : argv) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+
+  // Everything the child needs is made before the fork.
+  const std::string directoryText = run.directory.string();
+  const std::string outText = outFile.string();
+  const std::string errText = errFile.string();
+  pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("cannot start paceward");
+  if (child == 0) {
+    int out = ::open(outText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = ::open(errText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int none = ::open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || none < 0 || ::chdir(directoryText.c_str()) != 0) ::_exit(127);
+    ::dup2(none, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::alarm(static_cast<unsigned>(timeoutSeconds));  // a run that hangs is killed
+    ::execv(pointers[0], pointers.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+  }
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.standardOutput = readWhole(outFile);
+  run.standardError = readWhole(errFile);
+  return run;
+}
+
+}  // namespace paceward::e2e

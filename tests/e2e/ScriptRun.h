@@ -1,0 +1,85 @@
+#pragma once
+// Runs the real paceward binary under a script, in a fresh folder of its own,
+// and reads back what it left: exit status, standard error, snapshots, files.
+//
+//   ScriptRun run = runScript("shot title\nkey Enter\nshot menu\n", {"--adapter", "cga"},
+//                             {{"87.DAT", "T,1,5,87,3,24,10\r\n"}});
+//   EXPECT_EQ(run.exitStatus, 2);                      // 2: the script ran out
+//   EXPECT_EQ(run.shotLines("menu")[9].substr(0, 5), "PROGR");   // rows are 0-based here
+//   EXPECT_EQ(run.stateLine("menu"), "mode=mono2 cursor=1,1 fg=1 bg=0");
+//   EXPECT_EQ(run.shotPicture("menu").at(0, 0), 0);    // pixel values as written
+//   EXPECT_EQ(run.fileBytes("87.DAT"), "...");         // a year file as the run left it
+//
+// Each run gets a fresh folder under the temp directory: its "run" subfolder is
+// the program's current directory (year files; nothing else is put there) and
+// the snapshots go into its "shots" subfolder unless the arguments name --shots
+// (a relative --shots is taken from the current directory, as the program does).
+// The folder is removed when the last copy of the ScriptRun goes, unless the
+// environment sets PACEWARD_KEEP_RUNS (then its path is printed).
+//
+// Lines of a shot are UTF-8; shotCells() splits a line into its 80 characters.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace paceward::e2e {
+
+// A decoded NAME.png: pixel indices and the palette, as stored in the file.
+struct ShotPicture {
+  int width = 0;
+  int height = 0;
+  bool indexed = false;  // an 8-bit palette picture
+  std::vector<std::uint8_t> indices;
+  struct Colour {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Colour&) const = default;
+  };
+  std::vector<Colour> palette;
+
+  std::uint8_t at(int x, int y) const {
+    return indices.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x));
+  }
+};
+
+struct ScriptRun {
+  std::filesystem::path directory;  // the run's current directory
+  std::filesystem::path shots;      // where its snapshots went
+  int exitStatus = -1;              // exit status, or 128 + signal when killed
+  std::string standardError;
+  std::string standardOutput;
+
+  bool hasShot(const std::string& name) const;
+  // The whole NAME.txt.
+  std::string shotText(const std::string& name) const;
+  // Its 25 grid lines (index 0 is row 1).
+  std::vector<std::string> shotLines(const std::string& name) const;
+  // Its 26th line, "mode=... cursor=R,C fg=F bg=B".
+  std::string stateLine(const std::string& name) const;
+  ShotPicture shotPicture(const std::string& name) const;
+  // Bytes of a file the run left in its current directory ("" when missing).
+  std::string fileBytes(const std::string& name) const;
+  bool fileExists(const std::string& name) const;
+
+  std::shared_ptr<void> cleanup;  // removes the folder when the last copy goes
+};
+
+// Files put into the folder before the run: name -> bytes.
+using StartFiles = std::map<std::string, std::string>;
+
+// Writes the script to the new folder and runs paceward --script on it. Runs
+// that take longer than timeoutSeconds are killed (exitStatus 128 + 14).
+ScriptRun runScript(const std::string& script, const std::vector<std::string>& arguments = {},
+                    const StartFiles& files = {}, int timeoutSeconds = 60);
+
+// The 80 characters of one grid line, each as a UTF-8 string.
+std::vector<std::string> shotCells(const std::string& line);
+
+// Reads a PNG file; width 0 when it cannot be read.
+ShotPicture readPicture(const std::filesystem::path& file);
+
+}  // namespace paceward::e2e

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hosts/common/Snapshot.h"
+
+namespace paceward {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Characters of a UTF-8 line, each as its own string.
+std::vector<std::string> charactersOf(const std::string& line) {
+  std::vector<std::string> characters;
+  for (std::size_t i = 0; i < line.size();) {
+    auto lead = static_cast<unsigned char>(line[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    characters.push_back(line.substr(i, length));
+    i += length;
+  }
+  return characters;
+}
+
+TEST(SnapshotText, GridOf80By25WithTheProgramsCharacters) {
+  VideoMemory video;
+  video.cell(1, 1) = 'A';
+  video.cell(1, 80) = '~';
+  video.cell(3, 2) = 179;
+  video.cell(3, 3) = 221;
+  video.cell(3, 4) = 130;
+  video.cell(25, 80) = ' ';
+  video.cell(4, 1) = 1;
+
+  const std::vector<std::string> lines = linesOf(snapshotText(video));
+  ASSERT_EQ(lines.size(), 26u);
+  for (int row = 0; row < 25; ++row) {
+    EXPECT_EQ(charactersOf(lines[static_cast<std::size_t>(row)]).size(), 80u) << "row " << row + 1;
+  }
+  EXPECT_EQ(lines[0], "A" + std::string(78, ' ') + "~");
+  EXPECT_EQ(lines[1], std::string(80, ' '));  // cells never written are blanks
+  const auto row3 = charactersOf(lines[2]);
+  EXPECT_EQ(row3[0], " ");
+  EXPECT_EQ(row3[1], "\u2502");
+  EXPECT_EQ(row3[2], "\u258C");
+  EXPECT_EQ(row3[3], "\u00E9");
+  EXPECT_EQ(charactersOf(lines[3])[0], "\u263A");
+  EXPECT_EQ(snapshotText(video).back(), '\n');
+}
+
+TEST(SnapshotText, StateLineNamesModeCursorAndColours) {
+  VideoMemory video;
+  EXPECT_EQ(linesOf(snapshotText(video))[25], "mode=text cursor=1,1 fg=7 bg=0");
+
+  video.mode = DisplayMode::Color16;
+  video.cursorRow = 25;
+  video.cursorColumn = 81;
+  video.foreground = 14;
+  video.background = 1;
+  EXPECT_EQ(linesOf(snapshotText(video))[25], "mode=color16 cursor=25,81 fg=14 bg=1");
+
+  video.mode = DisplayMode::Mono2;
+  video.foreground = 1;
+  video.cursorRow = 10;
+  video.cursorColumn = 1;
+  EXPECT_EQ(linesOf(snapshotText(video))[25], "mode=mono2 cursor=10,1 fg=1 bg=0");
+}
+
+TEST(SnapshotFiles, FailedWriteLeavesNoFileBehind) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("paceward-snapshot-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  VideoMemory video;
+  std::string error;
+  ASSERT_TRUE(writeSnapshotFiles(video, root / "new" / "folder", "ok", error)) << error;
+  EXPECT_TRUE(std::filesystem::exists(root / "new" / "folder" / "ok.txt"));
+  EXPECT_TRUE(std::filesystem::exists(root / "new" / "folder" / "ok.png"));
+
+  EXPECT_FALSE(writeSnapshotPng(video, root / "missing" / "x.png"));
+  EXPECT_FALSE(std::filesystem::exists(root / "missing"));
+
+  std::filesystem::create_directories(root / "taken.png");  // a folder where the picture should go
+  EXPECT_FALSE(writeSnapshotPng(video, root / "taken.png"));
+  EXPECT_FALSE(std::filesystem::exists(root / "taken.png.part"));
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace paceward
