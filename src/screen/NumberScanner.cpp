@@ -1,0 +1,152 @@
+#include "screen/NumberScanner.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+namespace paceward {
+namespace {
+
+bool isSkipped(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int radixDigit(char c, int radix) {
+  int digit = -1;
+  if (isDigit(c)) digit = c - '0';
+  else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+  return digit < radix ? digit : -1;
+}
+
+// Walks the text as the scanner does: blanks, tabs, line feeds and carriage
+// returns between the characters of a number are passed over, but only when
+// something that continues the number follows them.
+class Cursor {
+ public:
+  Cursor(std::string_view text, std::size_t start) : text_(text), end_(start) {}
+  // The next character that is not skipped, or 0 at the end.
+  char peek() const {
+    std::size_t i = end_;
+    while (i < text_.size() && isSkipped(text_[i])) ++i;
+    return i < text_.size() ? text_[i] : '\0';
+  }
+  void take() {
+    while (end_ < text_.size() && isSkipped(text_[end_])) ++end_;
+    ++end_;
+  }
+  // The character right after the last one taken, with no skipping.
+  char adjacent() const { return end_ < text_.size() ? text_[end_] : '\0'; }
+  void takeAdjacent() { ++end_; }
+  std::size_t end() const { return end_; }
+
+ private:
+  std::string_view text_;
+  std::size_t end_;
+};
+
+void scanRadix(Cursor& cursor, ScannedNumber& result) {
+  cursor.take();  // "&"
+  int radix = 8;
+  const char letter = cursor.peek();
+  if (letter == 'H' || letter == 'h') {
+    radix = 16;
+    cursor.take();
+  } else if (letter == 'O' || letter == 'o') {
+    cursor.take();
+  }
+  double value = 0;
+  for (int digit; (digit = radixDigit(cursor.peek(), radix)) >= 0;) {
+    value = value * radix + digit;
+    result.anyDigit = true;
+    cursor.take();
+  }
+  // Up to &HFFFF the digits are a 16-bit pattern (&HFFFF is -1); wider
+  // values are kept as they are so that a whole-number target overflows.
+  if (value <= 0xFFFF && value >= 0x8000) value -= 0x10000;
+  result.value = value;
+}
+
+}  // namespace
+
+ScannedNumber scanNumber(std::string_view text, std::size_t start) {
+  ScannedNumber result;
+  Cursor cursor(text, start);
+  if (cursor.peek() == '&') {
+    scanRadix(cursor, result);
+  } else {
+    std::string mantissa;
+    bool negative = false;
+    if (cursor.peek() == '+' || cursor.peek() == '-') {
+      negative = cursor.peek() == '-';
+      cursor.take();
+    }
+    while (isDigit(cursor.peek())) {
+      mantissa += cursor.peek();
+      result.anyDigit = true;
+      cursor.take();
+    }
+    bool point = false;
+    if (cursor.peek() == '.') {
+      point = true;
+      result.hasFractionOrExponent = true;
+      mantissa += '.';
+      cursor.take();
+      while (isDigit(cursor.peek())) {
+        mantissa += cursor.peek();
+        result.anyDigit = true;
+        cursor.take();
+      }
+    }
+    std::string exponent;
+    bool negativeExponent = false;
+    const char marker = cursor.peek();
+    if ((result.anyDigit || point) &&
+        (marker == 'E' || marker == 'e' || marker == 'D' || marker == 'd')) {
+      result.hasFractionOrExponent = true;
+      cursor.take();
+      if (cursor.peek() == '+' || cursor.peek() == '-') {
+        negativeExponent = cursor.peek() == '-';
+        cursor.take();
+      }
+      while (isDigit(cursor.peek())) {
+        exponent += cursor.peek();
+        cursor.take();
+      }
+    }
+    if (result.anyDigit) {
+      // from_chars reads the digits exactly (correct decimal rounding) and
+      // does not depend on the locale.
+      std::string cleaned = std::string(negative ? "-" : "") + "0" + mantissa;
+      if (point) cleaned += '0';  // "5." and "." forms
+      if (!exponent.empty()) cleaned += std::string(negativeExponent ? "e-" : "e") + exponent;
+      double value = 0;
+      const auto [rest, error] = std::from_chars(cleaned.data(), cleaned.data() + cleaned.size(), value);
+      (void)rest;
+      if (error == std::errc::result_out_of_range) {
+        // Either too small for a double (it reads as 0) or too large.
+        const bool tooSmall = negativeExponent ||
+                              mantissa.find_first_not_of("0.") == std::string::npos;
+        if (tooSmall) {
+          value = negative ? -0.0 : 0.0;
+        } else {
+          value = negative ? -HUGE_VAL : HUGE_VAL;
+          result.tooLarge = true;
+        }
+      } else if (std::isinf(value)) {
+        result.tooLarge = true;
+      }
+      result.value = value;
+    }
+  }
+  if (result.anyDigit) {
+    const char mark = cursor.adjacent();
+    if (mark == '!' || mark == '#' || mark == '%' || mark == '&') cursor.takeAdjacent();
+  }
+  result.end = cursor.end();
+  return result;
+}
+
+double numberFromText(std::string_view text) { return scanNumber(text).value; }
+
+}  // namespace paceward

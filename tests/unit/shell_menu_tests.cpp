@@ -1,0 +1,271 @@
+// The main menu: its drawing, the bar that follows the pointer, and choosing.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "log/YearFileFormat.h"
+#include "shell_ProgramHost.h"
+
+namespace paceward::testing {
+namespace {
+
+constexpr std::array<std::string_view, 8> kChoiceTexts{
+    "To add data to the file,                      type `A'",
+    "For a graph of a specific month's training,   type `G'",
+    "For a table of a specific month's training,   type `T'",
+    "For a year's graph of monthly averages,       type `M'",
+    "For a table of race results,                  type `R'",
+    "To access a different year of data,           type `Y'",
+    "For coaching advice,                          type `C'",
+    "To end,                                       type `E'",
+};
+
+bool menuShown(const Machine& m, const ProgramState&) { return showsText(m, 8, 23, "PACEWARD Version 4.3"); }
+bool yearPromptShown(const Machine& m, const ProgramState&) { return showsText(m, 8, 1, kYearPrompt); }
+
+// The rows 11-18 on which the bar now stands, seen at x 50 where no text is:
+// pixel 14 in the bar, 0 elsewhere.
+std::vector<int> barRows(const Machine& m) {
+  std::vector<int> rows;
+  for (int row = 11; row <= 18; ++row) {
+    const int top = 8 * (row - 1);
+    bool lit = true;
+    for (int y = top; y < top + 8; ++y) lit = lit && m.video.pixel(61, y) == 14;
+    if (lit) rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(MainMenu, DrawsHeaderChoicesAndFrame) {
+  ProgramRun run;
+  run.machine.mouse.installed = false;
+  run.type("x");
+  VideoMemory menu;
+  run.waitUntil([&](const Machine& m, const ProgramState& s) {
+    menu = m.video;
+    return menuShown(m, s);
+  }, "the menu");
+  EXPECT_EQ(run.run(), std::nullopt);
+
+  for (std::size_t i = 0; i < kChoiceTexts.size(); ++i) {
+    const int row = 11 + static_cast<int>(i);
+    EXPECT_EQ(menu.cell(row, 12), 0) << row;
+    EXPECT_EQ(cellText(run.machine, row, 13, 54), kChoiceTexts[i]) << row;
+    EXPECT_EQ(menu.cell(row, 67), 0) << row;
+  }
+  EXPECT_EQ(menu.cell(8, 22), 0);
+  EXPECT_EQ(menu.cell(8, 43), 0);
+  // The frame and the divider, in the text colour.
+  for (auto [x, y] : {std::pair{40, 47}, {300, 47}, {580, 47}, {580, 100}, {580, 150}, {300, 150},
+                      {40, 150}, {40, 100}, {300, 70}, {579, 70}}) {
+    EXPECT_EQ(menu.pixel(x, y), 7) << x << "," << y;
+  }
+  EXPECT_EQ(menu.pixel(300, 48), 0);
+  // Without a pointer there is no bar.
+  for (int y = 71; y < 150; ++y) EXPECT_NE(menu.pixel(61, y), 14) << y;
+}
+
+TEST(MainMenu, HeaderNamesTheLoadedYearFile) {
+  ProgramRun run;
+  run.type("x");
+  run.waitUntil(menuShown, "the menu");
+  run.act([](Machine&, ProgramState& s) {
+    s.log.logEnd = 4;
+    s.yearFileName = "1988.DAT";
+  });
+  run.type("g");  // the month graph returns at once, and the menu is drawn again
+  run.waitUntil([](const Machine& m, const ProgramState&) {
+    return showsText(m, 8, 23, "Ready to access data from 191988.DAT") && m.video.cursorRow > 8;
+  }, "header with the file name");
+  EXPECT_EQ(run.run(), std::nullopt);
+}
+
+TEST(MainMenu, BarStartsOnRowElevenAndFollowsThePointerRows) {
+  ProgramRun run;
+  run.type("x");
+  run.waitUntil([](const Machine& m, const ProgramState& s) {
+    // The capture strip above row 11 is wiped again; the bar lights row 11.
+    bool stripClear = true;
+    for (int y = 71; y <= 78; ++y) stripClear = stripClear && m.video.pixel(61, y) == 0;
+    return menuShown(m, s) && stripClear && barRows(m) == std::vector<int>{11} && s.choiceBar.barY == 80 &&
+           m.mouse.x == 62 && m.mouse.y == 80;
+  }, "bar on row 11 after drawing");
+  struct Move {
+    int y;
+    int row;
+  };
+  const Move moves[] = {{87, 11}, {88, 12}, {103, 13}, {143, 18}, {144, 18}, {79, 18}, {0, 18}, {199, 18},
+                        {80, 11}, {120, 16}};
+  for (const Move& move : moves) {
+    run.mouse(600, move.y, 0);  // x plays no part
+    run.idle(1);
+    run.waitUntil([move](const Machine& m, const ProgramState& s) {
+      return barRows(m) == std::vector<int>{move.row} && s.choiceBar.barY == 8 * (move.row - 1) &&
+             m.mouse.visibility == -1;
+    }, "bar on row " + std::to_string(move.row) + " for y " + std::to_string(move.y), 1);
+  }
+  // The text under the bar turns light blue; the row the bar left is light grey again.
+  run.waitUntil([](const Machine& m, const ProgramState&) {
+    bool rowSixteenBlue = false;
+    bool rowElevenGrey = false;
+    for (int x = 96; x < 96 + 8 * 4; ++x) {
+      for (int y = 120; y < 128; ++y) rowSixteenBlue = rowSixteenBlue || m.video.pixel(x, y) == 9;
+      for (int y = 80; y < 88; ++y) rowElevenGrey = rowElevenGrey || m.video.pixel(x, y) == 7;
+    }
+    return rowSixteenBlue && rowElevenGrey;
+  }, "text colours under and off the bar", 1);
+  EXPECT_EQ(run.run(), std::nullopt);
+}
+
+TEST(MainMenu, LowerAndUpperCaseLettersChoose) {
+  for (std::string_view key : {"e", "E"}) {
+    ProgramRun run;
+    run.type("x");
+    run.type(key);
+    EXPECT_EQ(run.run(), 0) << key;
+  }
+  for (std::string_view key : {"a", "A", "y", "Y"}) {
+    ProgramRun run;
+    run.type("x");
+    run.type(key);
+    run.waitUntil(yearPromptShown, "the year prompt after " + std::string(key));
+    EXPECT_EQ(run.run(), std::nullopt);
+  }
+}
+
+TEST(MainMenu, OtherKeysAndOtherButtonsChooseNothing) {
+  ProgramRun run;
+  run.type("x");
+  run.type("zq1 ");
+  run.host.steps.push_back([](Machine& m) { m.keyboard.keys.push_back(KeyPress{0, 30}); });  // Alt+A
+  run.mouse(300, 84, 2);
+  run.idle(2);
+  run.mouse(300, 84, 3);
+  run.idle(2);
+  run.waitUntil([](const Machine& m, const ProgramState& s) {
+    return menuShown(m, s) && m.video.mode == DisplayMode::Color16;
+  }, "still the menu", 1);
+  run.type("e");
+  EXPECT_EQ(run.run(), 0);
+}
+
+TEST(MainMenu, EarlierChoiceWinsWhenKeyAndClickMeet) {
+  struct Case {
+    const char* key;
+    int clickY;
+    bool ends;  // E was taken; otherwise the year prompt of A or Y shows
+  };
+  const Case cases[] = {
+      {"G", 84, false},   // click on A beats key G
+      {"e", 124, true},   // key E beats a click on Y
+      {"g", 140, true},   // click on E beats key G
+      {"y", 140, true},   // click on E beats key Y
+      {"c", 84, false},   // click on A beats key C
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " with a click at y " + std::to_string(c.clickY));
+    ProgramRun run;
+    run.type("x");
+    run.mouse(300, c.clickY, 0);
+    run.idle(2);
+    run.typeWithMouse(c.key, 300, c.clickY, 1);
+    if (!c.ends) run.waitUntil(yearPromptShown, "the year prompt", 3);
+    const auto status = run.run();
+    if (c.ends) {
+      EXPECT_EQ(status, 0);
+    } else {
+      EXPECT_EQ(status, std::nullopt);
+    }
+  }
+}
+
+TEST(MainMenu, ClickOutsideTheRowsTakesTheChoiceUnderTheBar) {
+  ProgramRun run;
+  run.type("x");
+  run.mouse(10, 140, 0);  // bar to row 18
+  run.idle(2);
+  run.mouse(639, 20, 1);  // above the rows: the bar stays on E
+  EXPECT_EQ(run.run(), 0);
+}
+
+TEST(MainMenu, WithoutPointerNoClickChooses) {
+  ProgramRun run;
+  run.machine.mouse.installed = false;
+  run.type("x");
+  run.mouse(62, 80, 1);
+  run.idle(3);
+  run.waitUntil(menuShown, "still the menu", 1);
+  EXPECT_EQ(run.run(), std::nullopt);
+}
+
+TEST(MainMenu, ErrorInTheMenuShowsGeneralErrorScreenWithMenuLocation) {
+  ProgramRun run;
+  run.machine.adapter = Adapter::Cga;
+  run.type("x");
+  run.waitUntil(menuShown, "the menu");
+  // Claiming colours in the two-colour mode makes the next drawing fail (code 5).
+  run.act([](Machine&, ProgramState& s) { s.colorMode = -1; });
+  run.type("T");
+  run.waitUntil([](const Machine& m, const ProgramState&) {
+    return showsText(m, 5, 1, " 5             370 ") && showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL");
+  }, "the general error screen", 3);
+  run.type("x");
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(run.machine.video.mode, DisplayMode::Text);
+}
+
+// A year file directory of its own for each test.
+class MenuWithYearFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/paceward-shell-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    run_.machine.files.setDirectory(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+  void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(directory_ / name, std::ios::binary) << bytes;
+  }
+
+  std::filesystem::path directory_;
+  ProgramRun run_;
+};
+
+TEST_F(MenuWithYearFiles, LoadingAYearNamesItInTheHeader) {
+  writeFile("88.DAT", runLineBytes("T", 3, 5, "88.DAT", 5, 40, 0) + runLineBytes("R", 3, 9, "88.DAT", 6.2f, 45, 30));
+  run_.type("x");
+  run_.type("Y");
+  run_.waitUntil(yearPromptShown, "the year prompt");
+  run_.type("88\r");
+  run_.waitUntil([](const Machine& m, const ProgramState& s) {
+    return showsText(m, 8, 23, "Ready to access data from 1988.DAT") && s.log.logEnd == 3 && !s.yearFile;
+  }, "the header naming 1988.DAT");
+  EXPECT_EQ(run_.run(), std::nullopt);
+}
+
+TEST_F(MenuWithYearFiles, CorruptFileGoesBackToTheMenuWithTheFileClosed) {
+  writeFile("88.DAT", runLineBytes("T", 3, 5, "88.DAT", 5, 40, 0) + "\r\n");
+  run_.type("x");
+  run_.type("y");
+  run_.waitUntil(yearPromptShown, "the year prompt");
+  run_.type("88\r");
+  run_.waitUntil([](const Machine& m, const ProgramState&) {
+    return showsText(m, 10, 1, "** ERROR - Data file corrupt");
+  }, "the corrupt file screen");
+  run_.type("c");
+  run_.waitUntil([](const Machine& m, const ProgramState& s) {
+    return showsText(m, 8, 23, "Ready to access data from 1988.DAT") && !s.yearFile &&
+           s.locationNumber == 370;
+  }, "the menu again, file closed");
+  run_.type("E");
+  EXPECT_EQ(run_.run(), 0);
+}
+
+}  // namespace
+}  // namespace paceward::testing
