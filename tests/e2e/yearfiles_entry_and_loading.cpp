@@ -235,7 +235,9 @@ TEST_P(PathLikeYear, IsAnInvalidNameAndTheYearIsAskedAgain) {
     fs::create_directory(run.work() / "a");
     auto script = toMenu();
     script.push_back(menuChoice);
-    typeLine(script, GetParam());
+    std::string year = GetParam();
+    if (year.rfind("ROOT", 0) == 0) year.replace(0, 4, run.root().string());
+    typeLine(script, year);
     script.push_back("shot again");
     typeLine(script, "87");
     script.push_back("shot after");
@@ -262,7 +264,7 @@ TEST_P(PathLikeYear, IsAnInvalidNameAndTheYearIsAskedAgain) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, PathLikeYear, ::testing::Values("../x", "a/b", "/tmp/x"));
+INSTANTIATE_TEST_SUITE_P(Names, PathLikeYear, ::testing::Values("../x", "a/b", "ROOT/x"));
 
 TEST(YearLoading, EmptyYearIsAskedAgainOnTheNextLine) {
   ScriptedRun run;
