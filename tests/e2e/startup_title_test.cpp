@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -171,6 +176,21 @@ TEST(ScriptedRun, UnknownOptionIsAUsageError) {
   ScriptRun run = runScript("shot title\n", {"--colour"});
   EXPECT_EQ(run.exitStatus, 64);
   EXPECT_NE(run.standardError.find("--colour"), std::string::npos) << run.standardError;
+}
+
+TEST(ScriptedRun, ScriptFromStandardInput) {
+  ScriptRun folder = runScript("");  // only for a fresh folder
+  const std::filesystem::path script = folder.directory / ".." / "piped.txt";
+  {
+    std::ofstream(script) << "shot piped\n";
+  }
+  const std::string command = "cd '" + folder.directory.string() + "' && '" PACEWARD_BINARY
+                              "' --script - --shots piped-shots < '" + script.string() + "' 2>/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_TRUE(std::filesystem::exists(folder.directory / "piped-shots" / "piped.txt"));
+  EXPECT_TRUE(std::filesystem::exists(folder.directory / "piped-shots" / "piped.png"));
 }
 
 }  // namespace
