@@ -28,16 +28,18 @@ TEST(TitleScreen, BannerUsesOnlyHalfBlocksAndBlanksWithinItsBands) {
   };
   for (const BandRow& band : bandRows) {
     SCOPED_TRACE(band.row);
+    // Extent of the half blocks; blanks may only lie between them.
     int first = 0;
     int last = 0;
     int halfBlocks = 0;
     for (int column = 1; column <= 80; ++column) {
       const std::uint8_t code = title.cell(band.row, column);
       if (code == 0) continue;
+      EXPECT_TRUE(code == 221 || code == ' ') << "column " << column << " holds " << int(code);
+      if (code != 221) continue;
       if (first == 0) first = column;
       last = column;
-      EXPECT_TRUE(code == 221 || code == ' ') << "column " << column << " holds " << int(code);
-      if (code == 221) ++halfBlocks;
+      ++halfBlocks;
     }
     EXPECT_EQ(first, band.startColumn);
     if (band.endsExactly) {
@@ -45,8 +47,10 @@ TEST(TitleScreen, BannerUsesOnlyHalfBlocksAndBlanksWithinItsBands) {
     } else {
       EXPECT_LE(last, band.lastColumnAtMost);
     }
-    // Written in one pass: no gap of unwritten cells inside the row.
-    for (int column = first; column <= last; ++column) EXPECT_NE(title.cell(band.row, column), 0);
+    for (int column = 1; column <= 80; ++column) {
+      const bool inside = column >= first && column <= last;
+      EXPECT_EQ(title.cell(band.row, column) != 0, inside) << "column " << column;
+    }
     EXPECT_GE(halfBlocks, 8);
   }
   for (int row : {1, 8, 9, 16, 17, 18, 19, 20, 21, 22, 23, 25}) {
