@@ -1,0 +1,196 @@
+#include "log/YearFileFormat.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "platform/BasicError.h"
+#include "screen/Arithmetic.h"
+#include "screen/NumberFormat.h"
+#include "screen/NumberScanner.h"
+
+namespace paceward {
+namespace {
+
+constexpr int kEndOfFile = -1;
+constexpr int kCarriageReturn = '\r';
+constexpr int kLineFeed = '\n';
+
+std::string plainItem(float value) { return formatNumber(value) + " "; }
+
+void skipBlanks(DosFile& file) {
+  while (file.peekByte() == ' ') file.readByte();
+}
+
+// Takes a line end at the reading position: a carriage return with the line
+// feed after it, or a line feed alone. Files saved by a Unix editor end their
+// lines with a bare line feed; reading it as a whole line end keeps those
+// lines from running into the next record's kind.
+bool takeLineEnd(DosFile& file) {
+  const int next = file.peekByte();
+  if (next == kCarriageReturn) {
+    file.readByte();
+    if (file.peekByte() == kLineFeed) file.readByte();
+    return true;
+  }
+  if (next == kLineFeed) {
+    file.readByte();
+    return true;
+  }
+  return false;
+}
+
+bool isLineEnd(int byte) { return byte == kCarriageReturn || byte == kLineFeed; }
+
+// The kind: up to a comma or a line end, or a quoted text to its closing
+// quote. The comma or line end that ends it is taken.
+std::string readKindField(DosFile& file) {
+  std::string text;
+  if (file.peekByte() == '"') {
+    file.readByte();
+    for (int byte; (byte = file.readByte()) != kEndOfFile && byte != '"';) {
+      text += static_cast<char>(byte);
+    }
+    skipBlanks(file);
+    if (file.peekByte() == ',') file.readByte();
+    else takeLineEnd(file);
+    return text;
+  }
+  for (int byte; (byte = file.peekByte()) != kEndOfFile;) {
+    if (byte == ',') {
+      file.readByte();
+      break;
+    }
+    if (isLineEnd(byte)) {
+      takeLineEnd(file);
+      break;
+    }
+    text += static_cast<char>(file.readByte());
+  }
+  return text;
+}
+
+struct NumericField {
+  std::string text;
+  bool signForNext = false;  // a "-" was taken that starts the next field
+};
+
+// A numeric field: up to a blank, comma or line end, with the separators
+// after it taken. For the year field, `splitAtMinus` ends the text at a "-"
+// that follows the year's characters and is followed by a digit or point:
+// the writer puts a negative distance's sign right after the year
+// ("87-5.2"), and this gives the distance back instead of running it into the
+// year. Lines with a distance of zero or more never have such a "-" there.
+NumericField readNumericField(DosFile& file, bool splitAtMinus) {
+  NumericField field;
+  for (int byte; (byte = file.peekByte()) != kEndOfFile;) {
+    if (byte == ',') {
+      file.readByte();
+      return field;
+    }
+    if (isLineEnd(byte)) {
+      takeLineEnd(file);
+      return field;
+    }
+    if (byte == ' ') {
+      skipBlanks(file);
+      if (file.peekByte() == ',') file.readByte();
+      else takeLineEnd(file);
+      return field;
+    }
+    file.readByte();
+    if (splitAtMinus && byte == '-' && !field.text.empty()) {
+      const int after = file.peekByte();
+      if ((after >= '0' && after <= '9') || after == '.') {
+        field.signForNext = true;
+        return field;
+      }
+    }
+    field.text += static_cast<char>(byte);
+  }
+  return field;
+}
+
+// A numeric field's value as the scanner reads it. Text that is not a number
+// reads as what the scanner makes of it (0 when it holds no digit), as the PC
+// read it.
+double fieldValue(std::string_view text) { return numberFromText(text); }
+
+float realFieldValue(std::string_view text) {
+  const double value = fieldValue(text);
+  if (!(std::fabs(value) <= FLT_MAX)) raiseError(kOverflow);
+  return static_cast<float>(value);
+}
+
+}  // namespace
+
+std::string runLineBytes(std::string_view kind, float month, std::int16_t day,
+                         std::string_view yearFileName, float miles, float minutes,
+                         float seconds) {
+  std::string line(kind);
+  line += ',';
+  line += plainItem(month);
+  line += formatNumber(day) + " ";
+  line += yearFileName.substr(0, 2);
+  line += plainItem(miles);
+  line += plainItem(minutes);
+  line += plainItem(seconds);
+  line += "\r\n";
+  return line;
+}
+
+void writeRunLine(DosFile& file, std::string_view kind, float month, std::int16_t day,
+                  std::string_view yearFileName, float miles, float minutes, float seconds) {
+  // One write for the whole line, so a failure never leaves half a line.
+  file.appendBytes(runLineBytes(kind, month, day, yearFileName, miles, minutes, seconds));
+}
+
+void readRunRecord(DosFile& file, RunRecord& record) {
+  RunRecord read;
+  std::string numbers[6];
+  bool signCarried = false;
+  for (int field = 0; field < 7; ++field) {
+    if (!signCarried) {
+      skipBlanks(file);
+      if (file.atEnd()) raiseError(kInputPastEnd);
+    }
+    if (field == 0) {
+      read.kind = readKindField(file);
+      continue;
+    }
+    NumericField numeric = readNumericField(file, field == 3);
+    numbers[field - 1] = (signCarried ? "-" : "") + numeric.text;
+    signCarried = numeric.signForNext;
+  }
+  read.month = realFieldValue(numbers[0]);
+  read.day = toInteger(fieldValue(numbers[1]));
+  read.year = realFieldValue(numbers[2]);
+  read.miles = realFieldValue(numbers[3]);
+  read.minutes = realFieldValue(numbers[4]);
+  read.seconds = realFieldValue(numbers[5]);
+  // Only a whole record reaches the slot.
+  record.kind = std::move(read.kind);
+  record.month = read.month;
+  record.day = read.day;
+  record.year = read.year;
+  record.miles = read.miles;
+  record.minutes = read.minutes;
+  record.seconds = read.seconds;
+}
+
+void derivePace(RunRecord& record) {
+  const double time = static_cast<double>(record.seconds) / 60 + record.minutes;
+  if (record.miles == 0) raiseError(time == 0 ? kOverflow : kDivisionByZero);
+  const double pace = time / record.miles;
+  // A pace past the single range (a tiny distance) is an overflow.
+  if (!(std::fabs(pace) <= FLT_MAX)) raiseError(kOverflow);
+  record.pace = static_cast<float>(pace);
+  const double whole = std::floor(static_cast<double>(record.pace));
+  record.paceSeconds = static_cast<float>(roundHalfEven((record.pace - whole) * 60));
+  record.paceMinutes = static_cast<float>(whole);
+  if (record.paceSeconds == 60) {
+    record.paceMinutes += 1;
+    record.paceSeconds = 0;
+  }
+}
+
+}  // namespace paceward

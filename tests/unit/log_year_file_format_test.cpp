@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "log/YearFileFormat.h"
+#include "platform/BasicError.h"
+
+namespace paceward {
+namespace {
+
+std::string bytesOf(const char* text) { return text; }
+
+TEST(RunLineBytes, MatchesTheWrittenLayoutByteForByte) {
+  const struct {
+    const char* kind;
+    float month;
+    std::int16_t day;
+    const char* fileName;
+    float miles, minutes, seconds;
+    const char* line;
+  } cases[] = {
+      {"T", 3, 15, "87.DAT", 5.2f, 40, 30, "T, 3  15 87 5.2  40  30 \r\n"},
+      {"R", 10, 4, "87.DAT", 6.2f, 38, 12, "R, 10  4 87 6.2  38  12 \r\n"},
+      {"", 3, 15, "87.DAT", 5.2f, 40, 30, ", 3  15 87 5.2  40  30 \r\n"},
+      {"T", 1, 2, "1988.DAT", 3, 25, 0, "T, 1  2 19 3  25  0 \r\n"},
+      {"T", 1, 2, "7.DAT", 3, 25, 0, "T, 1  2 7. 3  25  0 \r\n"},
+      {"T", 1, 2, "7", 3, 25, 0, "T, 1  2 7 3  25  0 \r\n"},
+      {"T", 12, 31, "87.DAT", 0.5f, 4, 5.5f, "T, 12  31 87 .5  4  5.5 \r\n"},
+      {"T", 3, 15, "87.DAT", -5.2f, 40, 30, "T, 3  15 87-5.2  40  30 \r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(runLineBytes(c.kind, c.month, c.day, c.fileName, c.miles, c.minutes, c.seconds),
+              bytesOf(c.line))
+        << c.line;
+  }
+  EXPECT_EQ(runLineBytes("T", 3, 15, "87.DAT", 5.2f, 40, 30).size(), 26u);
+}
+
+class YearFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pw_log_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+    files_ = std::make_unique<FileSystem>(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream out(directory_ / name, std::ios::binary);
+    out << bytes;
+  }
+  std::string fileBytes(const std::string& name) {
+    std::ifstream in(directory_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  // Reads records until the reader fails; returns them and the code it failed with.
+  std::vector<RunRecord> readAll(const std::string& bytes, int& failure) {
+    writeFile("87.DAT", bytes);
+    auto file = files_->open("87.DAT", OpenMode::Input);
+    std::vector<RunRecord> records;
+    failure = 0;
+    for (int guard = 0; guard < 100; ++guard) {
+      if (file->atEnd()) return records;
+      RunRecord record;
+      try {
+        readRunRecord(*file, record);
+      } catch (const BasicError& error) {
+        failure = error.code;
+        return records;
+      }
+      records.push_back(record);
+    }
+    ADD_FAILURE() << "reader does not advance";
+    return records;
+  }
+
+  std::filesystem::path directory_;
+  std::unique_ptr<FileSystem> files_;
+};
+
+void expectFields(const RunRecord& record, const char* kind, float month, int day, float year,
+                  float miles, float minutes, float seconds) {
+  EXPECT_EQ(record.kind, kind);
+  EXPECT_EQ(record.month, month);
+  EXPECT_EQ(record.day, day);
+  EXPECT_EQ(record.year, year);
+  EXPECT_EQ(record.miles, miles);
+  EXPECT_EQ(record.minutes, minutes);
+  EXPECT_EQ(record.seconds, seconds);
+}
+
+TEST_F(YearFileTest, WrittenRunsReadBackWithTheSameFields) {
+  {
+    auto file = files_->open("87.DAT", OpenMode::Append);
+    writeRunLine(*file, "T", 3, 15, "87.DAT", 5.2f, 40, 30);
+    writeRunLine(*file, "R", 10, 4, "87.DAT", 6.2f, 38, 12);
+    writeRunLine(*file, "", 12, 31, "87.DAT", 0.1f, 0, 59.5f);
+    writeRunLine(*file, "T", 1, 1, "87.DAT", 1.0f / 3.0f, 12345678, 0.00000012f);
+  }
+  EXPECT_EQ(fileBytes("87.DAT"),
+            "T, 3  15 87 5.2  40  30 \r\nR, 10  4 87 6.2  38  12 \r\n"
+            ", 12  31 87 .1  0  59.5 \r\nT, 1  1 87 .3333333  1.234568E+07  1.2E-07 \r\n");
+  int failure = 0;
+  const auto records = readAll(fileBytes("87.DAT"), failure);
+  EXPECT_EQ(failure, 0);
+  ASSERT_EQ(records.size(), 4u);
+  expectFields(records[0], "T", 3, 15, 87, 5.2f, 40, 30);
+  expectFields(records[1], "R", 10, 4, 87, 6.2f, 38, 12);
+  expectFields(records[2], "", 12, 31, 87, 0.1f, 0, 59.5f);
+  // Seven digits are what the line keeps.
+  expectFields(records[3], "T", 1, 1, 87, 0.3333333f, 12345680, 0.00000012f);
+}
+
+TEST_F(YearFileTest, YearFieldsFromOddFileNamesReadBack) {
+  int failure = 0;
+  const auto records = readAll(runLineBytes("T", 1, 2, "1988.DAT", 3, 25, 0) +
+                                   runLineBytes("T", 1, 2, "7.DAT", 3, 25, 0),
+                               failure);
+  EXPECT_EQ(failure, 0);
+  ASSERT_EQ(records.size(), 2u);
+  expectFields(records[0], "T", 1, 2, 19, 3, 25, 0);
+  expectFields(records[1], "T", 1, 2, 7, 3, 25, 0);
+}
+
+TEST_F(YearFileTest, ANegativeDistanceAfterTheYearIsGivenBack) {
+  int failure = 0;
+  const auto records = readAll(runLineBytes("T", 3, 15, "87.DAT", -5.2f, 40, 30) +
+                                   runLineBytes("T", 3, 16, "7.DAT", -0.5f, 4, 0) +
+                                   runLineBytes("R", 3, 17, "8-.DAT", 2, 16, 0) +
+                                   runLineBytes("R", 3, 18, "8-.DAT", -2, 16, 0),
+                               failure);
+  EXPECT_EQ(failure, 0);
+  ASSERT_EQ(records.size(), 4u);
+  expectFields(records[0], "T", 3, 15, 87, -5.2f, 40, 30);
+  expectFields(records[1], "T", 3, 16, 7, -0.5f, 4, 0);
+  expectFields(records[2], "R", 3, 17, 8, 2, 16, 0);
+  expectFields(records[3], "R", 3, 18, 8, -2, 16, 0);
+}
+
+TEST_F(YearFileTest, SplitsFieldsAtBlanksCommasAndLineEnds) {
+  int failure = 0;
+  const auto records = readAll(
+      // Commas instead of blanks, extra blanks, and a quoted kind.
+      "R,10,4,87,6.2,38,12\r\n"
+      "  T ,   3    15   87   5.2   40   30   \r\n"
+      "\"A, B\",1 2 87 3 20 0\r\n"
+      "T,1 2 87 3 20 0,\r\n",
+      failure);
+  ASSERT_EQ(records.size(), 4u);
+  expectFields(records[0], "R", 10, 4, 87, 6.2f, 38, 12);
+  expectFields(records[1], "T ", 3, 15, 87, 5.2f, 40, 30);
+  expectFields(records[2], "A, B", 1, 2, 87, 3, 20, 0);
+  // After the comma that ended the seconds, the line end starts an empty kind,
+  // and its month meets the end of the file.
+  expectFields(records[3], "T", 1, 2, 87, 3, 20, 0);
+  EXPECT_EQ(failure, 62);
+}
+
+TEST_F(YearFileTest, AFileEndingInsideARecordFailsAfterTheCompleteRuns) {
+  const std::string two = runLineBytes("T", 3, 15, "87.DAT", 5.2f, 40, 30) +
+                          runLineBytes("R", 10, 4, "87.DAT", 6.2f, 38, 12);
+  for (const std::string& tail : {std::string("T, 3  15 87"), std::string("\r\n"),
+                                  std::string("  "), std::string("T")}) {
+    int failure = 0;
+    const auto records = readAll(two + tail, failure);
+    EXPECT_EQ(records.size(), 2u) << tail;
+    EXPECT_EQ(failure, 62) << tail;
+  }
+}
+
+TEST_F(YearFileTest, AFailedRecordLeavesTheSlotAsItWas) {
+  writeFile("87.DAT", "T, 3  15");
+  auto file = files_->open("87.DAT", OpenMode::Input);
+  RunRecord record;
+  record.kind = "old";
+  record.month = 9;
+  EXPECT_THROW(readRunRecord(*file, record), BasicError);
+  EXPECT_EQ(record.kind, "old");
+  EXPECT_EQ(record.month, 9);
+}
+
+TEST_F(YearFileTest, ALastLineWithoutLineEndReadsWhole) {
+  for (const char* last : {"T, 3  15 87 5.2  40  30 ", "T, 3  15 87 5.2  40  30"}) {
+    int failure = 0;
+    const auto records = readAll(runLineBytes("R", 10, 4, "87.DAT", 6.2f, 38, 12) + last,
+                                 failure);
+    EXPECT_EQ(failure, 0) << last;
+    ASSERT_EQ(records.size(), 2u) << last;
+    expectFields(records[1], "T", 3, 15, 87, 5.2f, 40, 30);
+  }
+}
+
+TEST_F(YearFileTest, LinesEndedByLineFeedAloneReadTheSame) {
+  const char* crlf =
+      "T, 3  15 87 5.2  40  30 \r\nR, 10  4 87 6.2  38  12 \r\nT,1 2 87 3 20 0\r\n";
+  const char* lf = "T, 3  15 87 5.2  40  30 \nR, 10  4 87 6.2  38  12 \nT,1 2 87 3 20 0\n";
+  int crlfFailure = 0;
+  int lfFailure = 0;
+  const auto fromCrLf = readAll(crlf, crlfFailure);
+  const auto fromLf = readAll(lf, lfFailure);
+  EXPECT_EQ(crlfFailure, 0);
+  EXPECT_EQ(lfFailure, 0);
+  ASSERT_EQ(fromLf.size(), 3u);
+  ASSERT_EQ(fromCrLf.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const RunRecord& a = fromCrLf[i];
+    expectFields(fromLf[i], a.kind.c_str(), a.month, a.day, a.year, a.miles, a.minutes,
+                 a.seconds);
+  }
+  // An empty line at the end is a corrupt file either way.
+  int failure = 0;
+  EXPECT_EQ(readAll(std::string(lf) + "\n", failure).size(), 3u);
+  EXPECT_EQ(failure, 62);
+  EXPECT_EQ(readAll(std::string(crlf) + "\r\n", failure).size(), 3u);
+  EXPECT_EQ(failure, 62);
+}
+
+TEST_F(YearFileTest, FieldsThatAreNotNumbersReadAsTheScannerReadsThem) {
+  int failure = 0;
+  const auto records = readAll("T,x 15 87 5.2km 4O 30\r\n", failure);
+  EXPECT_EQ(failure, 0);
+  ASSERT_EQ(records.size(), 1u);
+  expectFields(records[0], "T", 0, 15, 87, 5.2f, 4, 30);
+}
+
+TEST_F(YearFileTest, NumbersOutsideTheirRangeOverflow) {
+  int failure = 0;
+  EXPECT_TRUE(readAll("T, 3  40000 87 5.2  40  30 \r\n", failure).empty());
+  EXPECT_EQ(failure, 6);
+  EXPECT_TRUE(readAll("T, 3  15 87 1E+39  40  30 \r\n", failure).empty());
+  EXPECT_EQ(failure, 6);
+}
+
+TEST_F(YearFileTest, AnEmptyFileHoldsNoRuns) {
+  int failure = 0;
+  EXPECT_TRUE(readAll("", failure).empty());
+  EXPECT_EQ(failure, 0);
+}
+
+TEST(DerivePace, GivesMinutesAndSecondsPerMile) {
+  const struct {
+    float miles, minutes, seconds;
+    float pace, paceMinutes, paceSeconds;
+  } cases[] = {
+      {5.2f, 40, 30, 7.7884617f, 7, 47},
+      {8, 59, 0, 7.375f, 7, 22},   // the half goes to the even 22
+      {4, 30, 30, 7.625f, 7, 38},  // the half goes to the even 38
+      {2, 15, 59, 7.9916668f, 8, 0},  // 60 seconds carry into the minutes
+      {3, 24, 0, 8, 8, 0},
+      {-4, 30, 0, -7.5f, -8, 30},  // floor, not truncation
+  };
+  for (const auto& c : cases) {
+    RunRecord record;
+    record.miles = c.miles;
+    record.minutes = c.minutes;
+    record.seconds = c.seconds;
+    derivePace(record);
+    EXPECT_EQ(record.pace, c.pace) << c.miles;
+    EXPECT_EQ(record.paceMinutes, c.paceMinutes) << c.miles;
+    EXPECT_EQ(record.paceSeconds, c.paceSeconds) << c.miles;
+  }
+}
+
+TEST(DerivePace, RoundsThePaceOnceFromDoublePrecision) {
+  RunRecord record;
+  record.miles = 3.1f;
+  record.minutes = 17;
+  record.seconds = 1;
+  derivePace(record);
+  const double exact = (1.0 / 60 + 17) / static_cast<double>(3.1f);
+  EXPECT_EQ(record.pace, static_cast<float>(exact));
+}
+
+TEST(DerivePace, ZeroMilesIsDivisionByZeroOrOverflow) {
+  const struct {
+    float minutes, seconds;
+    int code;
+  } cases[] = {{40, 30, 11}, {0, 30, 11}, {0, 0, 6}};
+  for (const auto& c : cases) {
+    RunRecord record;
+    record.minutes = c.minutes;
+    record.seconds = c.seconds;
+    try {
+      derivePace(record);
+      ADD_FAILURE() << c.code;
+    } catch (const BasicError& error) {
+      EXPECT_EQ(error.code, c.code);
+    }
+  }
+  RunRecord tiny;
+  tiny.miles = 1e-38f;
+  tiny.minutes = 3e38f;
+  EXPECT_THROW(derivePace(tiny), BasicError);
+}
+
+}  // namespace
+}  // namespace paceward
