@@ -1,5 +1,6 @@
 #include "screen/NumberScanner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -44,6 +45,23 @@ class Cursor {
   std::string_view text_;
   std::size_t end_;
 };
+
+// Roughly the power of ten of a number's first digit; only its sign matters,
+// to tell a value too large for a double from one too small for it.
+long decimalMagnitude(const std::string& mantissa, const std::string& exponent,
+                      bool negativeExponent) {
+  const std::size_t first = mantissa.find_first_not_of("0.");
+  if (first == std::string::npos) return -1;
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  long power = point > first ? static_cast<long>(point - first) - 1
+                             : -static_cast<long>(first - point);
+  long exponentValue = 0;
+  for (const char digit : exponent) {
+    exponentValue = std::min(exponentValue * 10 + (digit - '0'), 100000000L);
+  }
+  power += negativeExponent ? -exponentValue : exponentValue;
+  return power;
+}
 
 void scanRadix(Cursor& cursor, ScannedNumber& result) {
   cursor.take();  // "&"
@@ -125,9 +143,7 @@ ScannedNumber scanNumber(std::string_view text, std::size_t start) {
       (void)rest;
       if (error == std::errc::result_out_of_range) {
         // Either too small for a double (it reads as 0) or too large.
-        const bool tooSmall = negativeExponent ||
-                              mantissa.find_first_not_of("0.") == std::string::npos;
-        if (tooSmall) {
+        if (decimalMagnitude(mantissa, exponent, negativeExponent) < 0) {
           value = negative ? -0.0 : 0.0;
         } else {
           value = negative ? -HUGE_VAL : HUGE_VAL;

@@ -72,6 +72,11 @@ TEST(Scanner, MarksValuesBeyondTheDoubleRange) {
   const ScannedNumber tiny = scanNumber("1E-999");
   EXPECT_FALSE(tiny.tooLarge);
   EXPECT_EQ(tiny.value, 0);
+  // The size of the whole number decides, not the exponent's sign alone.
+  EXPECT_TRUE(scanNumber(("1" + std::string(400, '0') + "E-50").c_str()).tooLarge);
+  EXPECT_EQ(scanNumber(("." + std::string(400, '0') + "1E50").c_str()).value, 0);
+  EXPECT_TRUE(scanNumber("-1E999").tooLarge);
+  EXPECT_EQ(scanNumber("-1E999").value, -HUGE_VAL);
 }
 
 TEST(NumberFromText, IgnoresTheRest) {
