@@ -60,6 +60,8 @@ std::string readKindField(DosFile& file) {
       file.readByte();
       break;
     }
+    // A bare line feed ends the kind like a carriage return, so the line end
+    // of a Unix-edited file never becomes the start of the next kind.
     if (isLineEnd(byte)) {
       takeLineEnd(file);
       break;
