@@ -1,5 +1,6 @@
 // paceward: a window for people, or --script for tests, demos and screenshots.
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "hosts/window/WindowHost.h"
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit must come back as an error the program can
+  // report (and roll back), not kill it half-way through a line.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string error;
   auto options = paceward::parseHostOptions(arguments, error);

@@ -57,6 +57,21 @@ void corruptFileScreen(ProgramState& state) {
   throw BackToMainMenu{};
 }
 
+// A year file holds more runs than the log has slots. The runner is told that
+// only the first runs are shown, rather than seeing a year that silently stops.
+void fileTooLargeScreen(ProgramState& state) {
+  state.locationNumber = Location::kSharedScreens;
+  clearScreen(state.machine);
+  moveCursor(state.machine, 10, 1);
+  printLine(state, "** ERROR - Data file too large");
+  printLine(state, "Only the first 365 runs are loaded");
+  printLine(state, "Press C to continue, Q to quit.");
+  continueOrQuit(state);
+  state.yearFile.reset();
+  state.activeHandler = ActiveHandler::GeneralErrorScreen;
+  throw BackToMainMenu{};
+}
+
 void invalidNameScreen(ProgramState& state) {
   clearScreen(state.machine);
   moveCursor(state.machine, 10, 1);
@@ -150,15 +165,19 @@ void loadYearFile(ProgramState& state) {
     int slotIndex = 1;
     log.logEnd = 1;
     for (;;) {
-      // A log never holds more than its capacity; later lines are left unread.
-      if (slotIndex > log.logCapacity) break;
-      RunRecord& slot = log.slots[static_cast<std::size_t>(slotIndex)];
+      const bool beyondCapacity = slotIndex > log.logCapacity;
+      RunRecord beyond;
+      RunRecord& slot =
+          beyondCapacity ? beyond : log.slots[static_cast<std::size_t>(slotIndex)];
       bool recordFollows = false;
       runFileStep(state, FailingStep::ReadRecord, [&] {
         recordFollows = !state.yearFile->atEnd();
         if (recordFollows) readRunRecord(*state.yearFile, slot);
       });
       if (!recordFollows) break;
+      // The log never holds more than its capacity: a record beyond it is
+      // not stored, and the runner hears that the rest was left out.
+      if (beyondCapacity) fileTooLargeScreen(state);
       derivePace(slot);
       ++slotIndex;
       ++log.logEnd;

@@ -210,6 +210,35 @@ TEST(YearLoading, QuitOnTheCorruptFileScreenEndsTheProgram) {
   }
 }
 
+// The log has 365 slots: a full year loads quietly, one run more is reported
+// rather than silently left out.
+TEST(YearLoading, MoreRunsThanTheLogHoldsAreReportedNotSilentlyDropped) {
+  for (const int runs : {365, 366}) {
+    ScriptedRun run;
+    std::string file;
+    for (int i = 0; i < runs; ++i) file += kWorkedExampleLine;
+    run.writeFile("87.DAT", file);
+    auto script = toMenu();
+    script.push_back("type Y");
+    typeLine(script, "87");
+    script.push_back("shot loaded");
+    script.push_back("type C");
+    script.push_back("shot menu");
+
+    EXPECT_EQ(run.run(script), kScriptUsedUp) << runs;
+    const auto screen = run.textShot("loaded");
+    if (runs == 365) {
+      EXPECT_EQ(fromColumn(screen[7], 23, 34), "Ready to access data from 1987.DAT");
+    } else {
+      EXPECT_EQ(fromColumn(screen[9], 1, 30), "** ERROR - Data file too large");
+      EXPECT_EQ(fromColumn(screen[10], 1, 34), "Only the first 365 runs are loaded");
+      EXPECT_EQ(fromColumn(screen[11], 1, 31), "Press C to continue, Q to quit.");
+      EXPECT_EQ(fromColumn(run.textShot("menu")[7], 23, 34), "Ready to access data from 1987.DAT");
+    }
+    EXPECT_EQ(run.readFile("87.DAT"), file) << "loading never writes";
+  }
+}
+
 TEST(YearLoading, ZeroMileRunEndsOnTheGeneralErrorScreen) {
   ScriptedRun run;
   run.writeFile("87.DAT", std::string(kWorkedExampleLine) + "T, 3  16 87 0  40  30 \r\n");
