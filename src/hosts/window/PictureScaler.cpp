@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace paceward {
 
@@ -32,14 +33,19 @@ std::uint32_t packRgb(const Rgb& color) {
   return (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b;
 }
 
-std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weightOfB) {
-  if (weightOfB == 0 || a == b) return a;
+// Without branches, so that a row of blends vectorises.
+std::uint32_t blendAlways(std::uint32_t a, std::uint32_t b, int weightOfB) {
   const std::uint32_t wb = static_cast<std::uint32_t>(weightOfB);
   const std::uint32_t wa = 256 - wb;
   // Red and blue together, then green, each with room for the product.
   const std::uint32_t redBlue = (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb + 0x800080u) >> 8) & 0xFF00FFu;
   const std::uint32_t green = (((a & 0x00FF00u) * wa + (b & 0x00FF00u) * wb + 0x008000u) >> 8) & 0x00FF00u;
   return redBlue | green;
+}
+
+std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weightOfB) {
+  if (weightOfB == 0 || a == b) return a;
+  return blendAlways(a, b, weightOfB);
 }
 
 }  // namespace
@@ -87,14 +93,23 @@ void PictureScaler::scale(const std::uint8_t* indices, int sourceWidth, int sour
       lowerRow = tap.second;
     }
     std::uint32_t* target = out + static_cast<std::ptrdiff_t>(y) * pitch;
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t upper = upperLine_[static_cast<std::size_t>(x)];
-      const std::uint32_t color =
-          tap.secondWeight == 0 ? upper : blend(upper, lowerLine_[static_cast<std::size_t>(x)], tap.secondWeight);
-      target[x] = standardLayout ? color
-                                 : (((color >> 16) & 0xFF) << layout.redShift) |
-                                       (((color >> 8) & 0xFF) << layout.greenShift) |
-                                       ((color & 0xFF) << layout.blueShift) | layout.alwaysSet;
+    const std::uint32_t* upper = upperLine_.data();
+    if (tap.secondWeight == 0 && standardLayout) {
+      std::memcpy(target, upper, static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+      continue;
+    }
+    if (tap.secondWeight != 0) {
+      const std::uint32_t* lower = lowerLine_.data();
+      for (int x = 0; x < width; ++x) target[x] = blendAlways(upper[x], lower[x], tap.secondWeight);
+    } else {
+      std::memcpy(target, upper, static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+    }
+    if (!standardLayout) {
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t color = target[x];
+        target[x] = (((color >> 16) & 0xFF) << layout.redShift) | (((color >> 8) & 0xFF) << layout.greenShift) |
+                    ((color & 0xFF) << layout.blueShift) | layout.alwaysSet;
+      }
     }
   }
 }

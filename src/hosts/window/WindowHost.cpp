@@ -38,13 +38,14 @@ std::array<Rgb, kPictureColorCount> pictureColors(const VideoMemory& video) {
   return colors;
 }
 
-bool writeRgbPng(const std::filesystem::path& file, int width, int height,
-                 const std::vector<std::uint32_t>& pixels) {
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+// Takes 0x00RRGGBB pixels; packs them into RGB bytes in place to spare memory.
+bool writeRgbPng(const std::filesystem::path& file, int width, int height, std::vector<std::uint32_t>& pixels) {
+  auto* bytes = reinterpret_cast<unsigned char*>(pixels.data());
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    bytes[i * 3] = static_cast<unsigned char>(pixels[i] >> 16);
-    bytes[i * 3 + 1] = static_cast<unsigned char>(pixels[i] >> 8);
-    bytes[i * 3 + 2] = static_cast<unsigned char>(pixels[i]);
+    const std::uint32_t pixel = pixels[i];  // read before its bytes can be overwritten
+    bytes[i * 3] = static_cast<unsigned char>(pixel >> 16);
+    bytes[i * 3 + 1] = static_cast<unsigned char>(pixel >> 8);
+    bytes[i * 3 + 2] = static_cast<unsigned char>(pixel);
   }
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -52,7 +53,7 @@ bool writeRgbPng(const std::filesystem::path& file, int width, int height,
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&image, file.string().c_str(), 0, bytes.data(), width * 3, nullptr);
+  const int ok = png_image_write_to_file(&image, file.string().c_str(), 0, bytes, width * 3, nullptr);
   png_image_free(&image);
   return ok != 0;
 }
@@ -221,14 +222,11 @@ class WindowHost final : public MachineHost {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window_);
 
-    if (!firstFrameReported_) {
-      firstFrameReported_ = true;
-      if (std::getenv("PACEWARD_BENCH") != nullptr) {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        std::fprintf(stderr, "paceward-bench: first frame %lld.%09ld\n", static_cast<long long>(now.tv_sec),
-                     now.tv_nsec);
-      }
+    // The benchmark times start-up and key response from these lines.
+    if (benchmarking_) {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      std::fprintf(stderr, "paceward-bench: frame %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
     }
   }
 
@@ -272,7 +270,7 @@ class WindowHost final : public MachineHost {
   bool pictureStale_ = true;
   bool clockWatched_ = false;
   bool pollWithoutWaiting_ = false;
-  bool firstFrameReported_ = false;
+  bool benchmarking_ = std::getenv("PACEWARD_BENCH") != nullptr;
 };
 
 struct SdlSession {
@@ -286,9 +284,27 @@ struct SdlSession {
   SDL_Window* window = nullptr;
 };
 
+// SDL's drivers that show a real window. Its off-screen and dummy drivers
+// would run the program where nobody sees it, so they are used only when
+// asked for by name (SDL_VIDEODRIVER).
+std::string displayDrivers() {
+  std::string list;
+  const bool waylandReachable = std::getenv("XDG_RUNTIME_DIR") != nullptr;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    // Without a runtime directory the Wayland library only complains on stderr.
+    if (name == "wayland" && !waylandReachable) continue;
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
+}
+
 }  // namespace
 
 int runWindowHost(const HostOptions& options) {
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers().c_str());
   // Only the video subsystem: anything more (joysticks, sensors) would make
   // the event wait poll instead of sleep.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
