@@ -107,6 +107,14 @@ std::vector<std::string> shotCells(const std::string& line) {
   return cells;
 }
 
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
 bool ScriptRun::hasShot(const std::string& name) const {
   return std::filesystem::exists(shots / (name + ".txt"));
 }
@@ -132,16 +140,15 @@ std::string ScriptRun::fileBytes(const std::string& name) const { return readWho
 
 bool ScriptRun::fileExists(const std::string& name) const { return std::filesystem::exists(directory / name); }
 
-ScriptRun runScript(const std::string& script, const std::vector<std::string>& arguments,
-                    const StartFiles& files, int timeoutSeconds) {
+ScriptRun prepareRun(const StartFiles& files) {
   ScriptRun run;
   // The current directory holds only what the test and the program put there;
   // the script, the captured output and the shots sit beside it.
-  const std::filesystem::path folder = makeRunFolder();
-  run.directory = folder / "run";
+  run.folder = makeRunFolder();
+  run.directory = run.folder / "run";
   std::filesystem::create_directory(run.directory);
   const bool keep = std::getenv("PACEWARD_KEEP_RUNS") != nullptr;
-  run.cleanup = std::shared_ptr<void>(nullptr, [folder, keep](void*) {
+  run.cleanup = std::shared_ptr<void>(nullptr, [folder = run.folder, keep](void*) {
     std::error_code ignored;
     if (keep) {
       std::fprintf(stderr, "kept run folder %s\n", folder.c_str());
@@ -149,8 +156,19 @@ ScriptRun runScript(const std::string& script, const std::vector<std::string>& a
       std::filesystem::remove_all(folder, ignored);
     }
   });
-
   for (const auto& [name, bytes] : files) writeWhole(run.directory / name, bytes);
+  return run;
+}
+
+ScriptRun runScript(const std::string& script, const std::vector<std::string>& arguments,
+                    const StartFiles& files, int timeoutSeconds) {
+  ScriptRun run = prepareRun(files);
+  run.execute(script, arguments, timeoutSeconds);
+  return run;
+}
+
+void ScriptRun::execute(const std::string& script, const std::vector<std::string>& arguments,
+                        int timeoutSeconds) {
   const std::filesystem::path scriptFile = folder / "script.txt";
   writeWhole(scriptFile, script);
   const std::filesystem::path outFile = folder / "stdout.txt";
@@ -160,14 +178,14 @@ ScriptRun runScript(const std::string& script, const std::vector<std::string>& a
   bool namesShots = false;
   for (const std::string& argument : arguments) namesShots = namesShots || argument == "--shots";
   if (!namesShots) {
-    run.shots = folder / "shots";
-    argv.insert(argv.end(), {"--shots", run.shots.string()});
+    shots = folder / "shots";
+    argv.insert(argv.end(), {"--shots", shots.string()});
   }
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
     if (arguments[i] == "--shots") {
-      run.shots = arguments[i + 1];
-      if (run.shots.is_relative()) run.shots = run.directory / run.shots;
+      shots = arguments[i + 1];
+      if (shots.is_relative()) shots = directory / shots;
     }
   }
   std::vector<char*> pointers;
@@ -175,7 +193,7 @@ ScriptRun runScript(const std::string& script, const std::vector<std::string>& a
   pointers.push_back(nullptr);
 
   // Everything the child needs is made before the fork.
-  const std::string directoryText = run.directory.string();
+  const std::string directoryText = directory.string();
   const std::string outText = outFile.string();
   const std::string errText = errFile.string();
   pid_t child = ::fork();
@@ -195,10 +213,9 @@ ScriptRun runScript(const std::string& script, const std::vector<std::string>& a
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
   }
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.standardOutput = readWhole(outFile);
-  run.standardError = readWhole(errFile);
-  return run;
+  exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  standardOutput = readWhole(outFile);
+  standardError = readWhole(errFile);
 }
 
 }  // namespace paceward::e2e

@@ -17,12 +17,17 @@
 // The folder is removed when the last copy of the ScriptRun goes, unless the
 // environment sets PACEWARD_KEEP_RUNS (then its path is printed).
 //
+// A test that must set the folder up beyond plain files (a subfolder, a path
+// that names the folder itself) makes it with prepareRun() and then calls
+// execute() on it; runScript() does both at once.
+//
 // Lines of a shot are UTF-8; shotCells() splits a line into its 80 characters.
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,7 +52,8 @@ struct ShotPicture {
 };
 
 struct ScriptRun {
-  std::filesystem::path directory;  // the run's current directory
+  std::filesystem::path folder;     // the run's own folder: nothing else is written here
+  std::filesystem::path directory;  // the run's current directory, folder / "run"
   std::filesystem::path shots;      // where its snapshots went
   int exitStatus = -1;              // exit status, or 128 + signal when killed
   std::string standardError;
@@ -65,19 +71,29 @@ struct ScriptRun {
   std::string fileBytes(const std::string& name) const;
   bool fileExists(const std::string& name) const;
 
+  // Writes the script beside the current directory and runs paceward --script
+  // on it. Runs that take longer than timeoutSeconds are killed (exitStatus 128 + 14).
+  void execute(const std::string& script, const std::vector<std::string>& arguments = {},
+               int timeoutSeconds = 60);
+
   std::shared_ptr<void> cleanup;  // removes the folder when the last copy goes
 };
 
 // Files put into the folder before the run: name -> bytes.
 using StartFiles = std::map<std::string, std::string>;
 
-// Writes the script to the new folder and runs paceward --script on it. Runs
-// that take longer than timeoutSeconds are killed (exitStatus 128 + 14).
+// A fresh folder with the files in its current directory; nothing runs yet.
+ScriptRun prepareRun(const StartFiles& files = {});
+
+// prepareRun(files), then execute(script, arguments, timeoutSeconds).
 ScriptRun runScript(const std::string& script, const std::vector<std::string>& arguments = {},
                     const StartFiles& files = {}, int timeoutSeconds = 60);
 
 // The 80 characters of one grid line, each as a UTF-8 string.
 std::vector<std::string> shotCells(const std::string& line);
+
+// The names directly inside a folder.
+std::set<std::string> namesIn(const std::filesystem::path& folder);
 
 // Reads a PNG file; width 0 when it cannot be read.
 ShotPicture readPicture(const std::filesystem::path& file);

@@ -1,16 +1,20 @@
 // Run entry and year loading driven through the headless host.
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "yearfiles_ScriptedRun.h"
+#include "ScriptRun.h"
 
-namespace yearfiles_test {
+namespace paceward::e2e {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kWorkedExampleLine = "T, 3  15 87 5.2  40  30 \r\n";
 constexpr int kScriptUsedUp = 2;
@@ -18,6 +22,12 @@ constexpr const char* kYearPrompt = "Enter the last two digits of the year of ne
 
 // From the title screen to the main menu.
 std::vector<std::string> toMenu() { return {"key Space"}; }
+
+// Script lines that type a value and Enter.
+void typeLine(std::vector<std::string>& script, const std::string& text) {
+  script.push_back("type " + text);
+  script.push_back("key Enter");
+}
 
 void typeRun(std::vector<std::string>& script, const std::string& kind, const std::string& month,
              const std::string& day, const std::string& miles, const std::string& minutes,
@@ -31,8 +41,32 @@ void typeRun(std::vector<std::string>& script, const std::string& kind, const st
   }
 }
 
+// Runs the script lines in a prepared folder; returns the exit status.
+int play(ScriptRun& run, const std::vector<std::string>& lines) {
+  std::string script;
+  for (const auto& line : lines) script += line + '\n';
+  run.execute(script);
+  return run.exitStatus;
+}
+
+// The 25 text rows of a snapshot (1-based row r is element r - 1); a failure
+// when the snapshot is missing or short.
+std::vector<std::string> textShot(const ScriptRun& run, const std::string& name) {
+  const std::string text = run.shotText(name);
+  if (!run.hasShot(name) || std::count(text.begin(), text.end(), '\n') < 25) {
+    ADD_FAILURE() << "snapshot " << name << " missing or short";
+  }
+  return run.shotLines(name);
+}
+
+// Text from a 1-based column of a snapshot row.
+std::string fromColumn(const std::string& row, int column, std::size_t length) {
+  const auto start = static_cast<std::size_t>(column - 1);
+  return start < row.size() ? row.substr(start, length) : std::string();
+}
+
 TEST(RunEntry, ConfirmedRunIsWrittenAsOneLineAndShownAtItsColumns) {
-  ScriptedRun run;
+  ScriptRun run = prepareRun();
   auto script = toMenu();
   script.push_back("type A");
   typeLine(script, "87");
@@ -41,23 +75,23 @@ TEST(RunEntry, ConfirmedRunIsWrittenAsOneLineAndShownAtItsColumns) {
   script.push_back("type C");
   script.push_back("shot another");
 
-  EXPECT_EQ(run.run(script), kScriptUsedUp);
+  EXPECT_EQ(play(run, script), kScriptUsedUp);
   // On disk before the add-another screen waits for its first key.
-  EXPECT_EQ(run.readFile("87.DAT"), kWorkedExampleLine);
+  EXPECT_EQ(run.fileBytes("87.DAT"), kWorkedExampleLine);
 
-  const auto confirm = run.textShot("confirm");
+  const auto confirm = textShot(run, "confirm");
   EXPECT_EQ(fromColumn(confirm[3], 24, 22), "RUN TYPE: TRAINING RUN");
   EXPECT_EQ(fromColumn(confirm[4], 34, 8), " 3/15/87");
   EXPECT_EQ(fromColumn(confirm[5], 23, 10), "MILES RUN:");
   EXPECT_EQ(fromColumn(confirm[5], 33, 4), " 5.2");
   EXPECT_EQ(fromColumn(confirm[6], 34, 6), " 40:30");
-  for (int row = 4; row <= 7; ++row) EXPECT_EQ(confirm[row - 1][31], ':') << "row " << row;
+  for (int row = 4; row <= 7; ++row) EXPECT_EQ(fromColumn(confirm[row - 1], 32, 1), ":") << "row " << row;
   EXPECT_EQ(confirm[14], "           IF CORRECT,                                     TYPE `C'"
                          "             ");
   EXPECT_EQ(fromColumn(confirm[16], 1, 67),
             "           TO CANCEL ENTRY AND RETURN TO MAIN MENU,        TYPE `R'");
 
-  const auto another = run.textShot("another");
+  const auto another = textShot(run, "another");
   EXPECT_EQ(fromColumn(another[14], 1, 58),
             "                     TO ADD ANOTHER ENTRY,        TYPE `A'");
   EXPECT_EQ(fromColumn(another[15], 1, 58),
@@ -65,7 +99,7 @@ TEST(RunEntry, ConfirmedRunIsWrittenAsOneLineAndShownAtItsColumns) {
 }
 
 TEST(RunEntry, IncorrectAsksAllSixAgainByKeyOrClickAndOnlyTheConfirmedRunIsWritten) {
-  ScriptedRun run;
+  ScriptRun run = prepareRun();
   auto script = toMenu();
   script.push_back("type a");
   typeLine(script, "87");
@@ -85,19 +119,19 @@ TEST(RunEntry, IncorrectAsksAllSixAgainByKeyOrClickAndOnlyTheConfirmedRunIsWritt
   script.push_back("type r");
   script.push_back("shot menu");
 
-  EXPECT_EQ(run.run(script), kScriptUsedUp);
-  EXPECT_EQ(run.readFile("87.DAT"), std::string(kWorkedExampleLine) + ", 10  4 87 6.2  38  12 \r\n");
+  EXPECT_EQ(play(run, script), kScriptUsedUp);
+  EXPECT_EQ(run.fileBytes("87.DAT"), std::string(kWorkedExampleLine) + ", 10  4 87 6.2  38  12 \r\n");
 
-  const auto form = run.textShot("form");
+  const auto form = textShot(run, "form");
   EXPECT_EQ(fromColumn(form[7], 1, 41), "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ");
   for (int row = 9; row <= 25; ++row) EXPECT_EQ(form[row - 1], std::string(80, ' ')) << row;
 
-  EXPECT_EQ(fromColumn(run.textShot("unknown")[3], 34, 22), "UNKNOWN RUN CODE, REDO");
-  EXPECT_EQ(fromColumn(run.textShot("menu")[7], 23, 20), "PACEWARD Version 4.3");
+  EXPECT_EQ(fromColumn(textShot(run, "unknown")[3], 34, 22), "UNKNOWN RUN CODE, REDO");
+  EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 20), "PACEWARD Version 4.3");
 }
 
 TEST(RunEntry, CancelWritesNothingButTheYearFileExists) {
-  ScriptedRun run;
+  ScriptRun run = prepareRun();
   auto script = toMenu();
   script.push_back("type A");
   typeLine(script, "87");
@@ -105,14 +139,14 @@ TEST(RunEntry, CancelWritesNothingButTheYearFileExists) {
   script.push_back("type R");
   script.push_back("shot menu");
 
-  EXPECT_EQ(run.run(script), kScriptUsedUp);
-  ASSERT_TRUE(run.exists("87.DAT"));
-  EXPECT_EQ(run.readFile("87.DAT"), "");
-  EXPECT_EQ(fromColumn(run.textShot("menu")[7], 23, 20), "PACEWARD Version 4.3");
+  EXPECT_EQ(play(run, script), kScriptUsedUp);
+  ASSERT_TRUE(run.fileExists("87.DAT"));
+  EXPECT_EQ(run.fileBytes("87.DAT"), "");
+  EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 20), "PACEWARD Version 4.3");
 }
 
 TEST(YearLoading, MissingFileOffersANewYearThatRunEntryCreates) {
-  ScriptedRun run;
+  ScriptRun run = prepareRun();
   auto script = toMenu();
   script.push_back("type Y");
   typeLine(script, "87");
@@ -124,12 +158,12 @@ TEST(YearLoading, MissingFileOffersANewYearThatRunEntryCreates) {
   script.push_back("type R");
   script.push_back("shot menu");
 
-  EXPECT_EQ(run.run(script), kScriptUsedUp);
-  const auto screen = run.textShot("notfound");
+  EXPECT_EQ(play(run, script), kScriptUsedUp);
+  const auto screen = textShot(run, "notfound");
   EXPECT_EQ(fromColumn(screen[9], 1, 24), "Data file was not found.");
   EXPECT_EQ(screen[10], std::string(80, ' '));
   EXPECT_EQ(fromColumn(screen[11], 1, 38), "DATA FILES AVAILABLE IN CURRENT DRIVE:");
-  const std::string directoryLine = fs::canonical(run.work()).string();
+  const std::string directoryLine = fs::canonical(run.directory).string();
   EXPECT_EQ(fromColumn(screen[12], 1, directoryLine.size()), directoryLine);
   // No names between the directory line and the free space.
   EXPECT_EQ(screen[13].substr(0, 1), " ");
@@ -138,16 +172,15 @@ TEST(YearLoading, MissingFileOffersANewYearThatRunEntryCreates) {
   EXPECT_EQ(fromColumn(screen[15], 1, 36), "Press N to start a new year of data.");
   EXPECT_EQ(fromColumn(screen[16], 1, 33), "Press O to open an existing file.");
 
-  EXPECT_EQ(run.readFile("88.DAT"), "T, 1  2 88 3  30  0 \r\n");
-  EXPECT_FALSE(run.exists("87.DAT"));
-  EXPECT_EQ(fromColumn(run.textShot("menu")[7], 23, 20), "PACEWARD Version 4.3");
+  EXPECT_EQ(run.fileBytes("88.DAT"), "T, 1  2 88 3  30  0 \r\n");
+  EXPECT_FALSE(run.fileExists("87.DAT"));
+  EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 20), "PACEWARD Version 4.3");
 }
 
 TEST(YearLoading, ListingShowsDatFilesFourToALineAndOpenTakesAnotherName) {
-  ScriptedRun run;
-  for (const char* name : {"86.DAT", "a.dat", "Runs.Dat", "longname.DAT", "other.txt"})
-    run.writeFile(name, "");
-  fs::create_directory(run.work() / "old.dat");
+  ScriptRun run = prepareRun(
+      {{"86.DAT", ""}, {"a.dat", ""}, {"Runs.Dat", ""}, {"longname.DAT", ""}, {"other.txt", ""}});
+  fs::create_directory(run.directory / "old.dat");
   auto script = toMenu();
   script.push_back("type Y");
   typeLine(script, "87");
@@ -156,8 +189,8 @@ TEST(YearLoading, ListingShowsDatFilesFourToALineAndOpenTakesAnotherName) {
   typeLine(script, "86");
   script.push_back("shot menu");
 
-  EXPECT_EQ(run.run(script), kScriptUsedUp);
-  const auto screen = run.textShot("listing");
+  EXPECT_EQ(play(run, script), kScriptUsedUp);
+  const auto screen = textShot(run, "listing");
   std::multiset<std::string> shown;
   for (int column = 1; column + 17 <= 80; column += 18)
     shown.insert(fromColumn(screen[13], column, 18));
@@ -170,14 +203,13 @@ TEST(YearLoading, ListingShowsDatFilesFourToALineAndOpenTakesAnotherName) {
   EXPECT_NE(screen[15].find(" Bytes free"), std::string::npos) << screen[15];
   EXPECT_EQ(fromColumn(screen[17], 1, 36), "Press N to start a new year of data.");
 
-  EXPECT_EQ(fromColumn(run.textShot("menu")[7], 23, 34), "Ready to access data from 1986.DAT");
+  EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 34), "Ready to access data from 1986.DAT");
 }
 
 class CorruptFile : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CorruptFile, BlankLineAtTheEndKeepsTheRunsReadAndGoesToTheMenu) {
-  ScriptedRun run;
-  run.writeFile("87.DAT", std::string(kWorkedExampleLine) + "\r\n");
+  ScriptRun run = prepareRun({{"87.DAT", std::string(kWorkedExampleLine) + "\r\n"}});
   auto script = toMenu();
   script.push_back("type Y");
   typeLine(script, "87");
@@ -186,12 +218,12 @@ TEST_P(CorruptFile, BlankLineAtTheEndKeepsTheRunsReadAndGoesToTheMenu) {
   script.push_back(GetParam());
   script.push_back("shot menu");
 
-  EXPECT_EQ(run.run(script), kScriptUsedUp);
-  const auto screen = run.textShot("corrupt");
+  EXPECT_EQ(play(run, script), kScriptUsedUp);
+  const auto screen = textShot(run, "corrupt");
   EXPECT_EQ(fromColumn(screen[9], 1, 28), "** ERROR - Data file corrupt");
   EXPECT_EQ(fromColumn(screen[10], 1, 24), "Data entered incorrectly");
   EXPECT_EQ(fromColumn(screen[11], 1, 31), "Press C to continue, Q to quit.");
-  EXPECT_EQ(fromColumn(run.textShot("menu")[7], 23, 34), "Ready to access data from 1987.DAT");
+  EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 34), "Ready to access data from 1987.DAT");
 }
 
 // F9 delivers 0 and then its scan code 67, which is C.
@@ -199,14 +231,13 @@ INSTANTIATE_TEST_SUITE_P(ContinueKeys, CorruptFile, ::testing::Values("type c", 
 
 TEST(YearLoading, QuitOnTheCorruptFileScreenEndsTheProgram) {
   for (const char* quit : {"type Q", "key PgDn"}) {
-    ScriptedRun run;
-    run.writeFile("87.DAT", "T, 3  15\r\n");
+    ScriptRun run = prepareRun({{"87.DAT", "T, 3  15\r\n"}});
     auto script = toMenu();
     script.push_back("type Y");
     typeLine(script, "87");
     script.push_back(quit);
-    EXPECT_EQ(run.run(script), 0) << quit;
-    EXPECT_EQ(run.readFile("87.DAT"), "T, 3  15\r\n");
+    EXPECT_EQ(play(run, script), 0) << quit;
+    EXPECT_EQ(run.fileBytes("87.DAT"), "T, 3  15\r\n");
   }
 }
 
@@ -214,10 +245,9 @@ TEST(YearLoading, QuitOnTheCorruptFileScreenEndsTheProgram) {
 // rather than silently left out.
 TEST(YearLoading, MoreRunsThanTheLogHoldsAreReportedNotSilentlyDropped) {
   for (const int runs : {365, 366}) {
-    ScriptedRun run;
     std::string file;
     for (int i = 0; i < runs; ++i) file += kWorkedExampleLine;
-    run.writeFile("87.DAT", file);
+    ScriptRun run = prepareRun({{"87.DAT", file}});
     auto script = toMenu();
     script.push_back("type Y");
     typeLine(script, "87");
@@ -225,31 +255,30 @@ TEST(YearLoading, MoreRunsThanTheLogHoldsAreReportedNotSilentlyDropped) {
     script.push_back("type C");
     script.push_back("shot menu");
 
-    EXPECT_EQ(run.run(script), kScriptUsedUp) << runs;
-    const auto screen = run.textShot("loaded");
+    EXPECT_EQ(play(run, script), kScriptUsedUp) << runs;
+    const auto screen = textShot(run, "loaded");
     if (runs == 365) {
       EXPECT_EQ(fromColumn(screen[7], 23, 34), "Ready to access data from 1987.DAT");
     } else {
       EXPECT_EQ(fromColumn(screen[9], 1, 30), "** ERROR - Data file too large");
       EXPECT_EQ(fromColumn(screen[10], 1, 34), "Only the first 365 runs are loaded");
       EXPECT_EQ(fromColumn(screen[11], 1, 31), "Press C to continue, Q to quit.");
-      EXPECT_EQ(fromColumn(run.textShot("menu")[7], 23, 34), "Ready to access data from 1987.DAT");
+      EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 34), "Ready to access data from 1987.DAT");
     }
-    EXPECT_EQ(run.readFile("87.DAT"), file) << "loading never writes";
+    EXPECT_EQ(run.fileBytes("87.DAT"), file) << "loading never writes";
   }
 }
 
 TEST(YearLoading, ZeroMileRunEndsOnTheGeneralErrorScreen) {
-  ScriptedRun run;
-  run.writeFile("87.DAT", std::string(kWorkedExampleLine) + "T, 3  16 87 0  40  30 \r\n");
+  ScriptRun run = prepareRun({{"87.DAT", std::string(kWorkedExampleLine) + "T, 3  16 87 0  40  30 \r\n"}});
   auto script = toMenu();
   script.push_back("type Y");
   typeLine(script, "87");
   script.push_back("shot error");
   script.push_back("key Space");
 
-  EXPECT_EQ(run.run(script), 0);
-  const auto screen = run.textShot("error");
+  EXPECT_EQ(play(run, script), 0);
+  const auto screen = textShot(run, "error");
   EXPECT_EQ(fromColumn(screen[4], 1, 4), " 11 ");
   EXPECT_EQ(fromColumn(screen[4], 15, 6), " 5000 ");
   EXPECT_EQ(fromColumn(screen[5], 1, 31), "ERROR IN OPERATION, READ MANUAL");
@@ -260,35 +289,35 @@ class PathLikeYear : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PathLikeYear, IsAnInvalidNameAndTheYearIsAskedAgain) {
   for (const char* menuChoice : {"type A", "type Y"}) {
-    ScriptedRun run;
-    fs::create_directory(run.work() / "a");
+    ScriptRun run = prepareRun();
+    fs::create_directory(run.directory / "a");
     auto script = toMenu();
     script.push_back(menuChoice);
     std::string year = GetParam();
-    if (year.rfind("ROOT", 0) == 0) year.replace(0, 4, run.root().string());
+    if (year.rfind("ROOT", 0) == 0) year.replace(0, 4, run.folder.string());
     typeLine(script, year);
     script.push_back("shot again");
     typeLine(script, "87");
     script.push_back("shot after");
 
-    EXPECT_EQ(run.run(script), kScriptUsedUp);
-    const auto again = run.textShot("again");
+    EXPECT_EQ(play(run, script), kScriptUsedUp);
+    const auto again = textShot(run, "again");
     std::string promptRow = kYearPrompt;
     promptRow.resize(80, ' ');
     EXPECT_EQ(again[7], promptRow) << menuChoice;
     for (int row = 9; row <= 25; ++row) EXPECT_EQ(again[row - 1], std::string(80, ' '));
 
-    EXPECT_EQ(ScriptedRun::entriesOf(run.root()),
-              (std::set<std::string>{"work", "shots", "script.txt", "stderr.txt"}));
-    EXPECT_TRUE(ScriptedRun::entriesOf(run.work() / "a").empty());
+    EXPECT_EQ(namesIn(run.folder),
+              (std::set<std::string>{"run", "shots", "script.txt", "stdout.txt", "stderr.txt"}));
+    EXPECT_TRUE(namesIn(run.directory / "a").empty());
     const std::string menuKey = menuChoice;
     if (menuKey == "type A") {
-      EXPECT_EQ(ScriptedRun::entriesOf(run.work()), (std::set<std::string>{"a", "87.DAT"}));
-      EXPECT_EQ(fromColumn(run.textShot("after")[7], 1, 41),
+      EXPECT_EQ(namesIn(run.directory), (std::set<std::string>{"a", "87.DAT"}));
+      EXPECT_EQ(fromColumn(textShot(run, "after")[7], 1, 41),
                 "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ");
     } else {
-      EXPECT_EQ(ScriptedRun::entriesOf(run.work()), (std::set<std::string>{"a"}));
-      EXPECT_EQ(fromColumn(run.textShot("after")[9], 1, 24), "Data file was not found.");
+      EXPECT_EQ(namesIn(run.directory), (std::set<std::string>{"a"}));
+      EXPECT_EQ(fromColumn(textShot(run, "after")[9], 1, 24), "Data file was not found.");
     }
   }
 }
@@ -296,29 +325,28 @@ TEST_P(PathLikeYear, IsAnInvalidNameAndTheYearIsAskedAgain) {
 INSTANTIATE_TEST_SUITE_P(Names, PathLikeYear, ::testing::Values("../x", "a/b", "ROOT/x"));
 
 TEST(YearLoading, EmptyYearIsAskedAgainOnTheNextLine) {
-  ScriptedRun run;
-  run.writeFile("87.DAT", "");
+  ScriptRun run = prepareRun({{"87.DAT", ""}});
   auto script = toMenu();
   script.push_back("type Y");
   script.push_back("key Enter");
   script.push_back("shot again");
   typeLine(script, "87");
   script.push_back("shot menu");
-  EXPECT_EQ(run.run(script), kScriptUsedUp);
-  const auto again = run.textShot("again");
+  EXPECT_EQ(play(run, script), kScriptUsedUp);
+  const auto again = textShot(run, "again");
   const std::string prompt = kYearPrompt;
   EXPECT_EQ(fromColumn(again[7], 1, prompt.size()), prompt);
   EXPECT_EQ(fromColumn(again[8], 1, prompt.size()), prompt);
-  EXPECT_EQ(fromColumn(run.textShot("menu")[7], 23, 34), "Ready to access data from 1987.DAT");
+  EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 34), "Ready to access data from 1987.DAT");
 }
 
 // The row of the bar: the one choice row whose blank left margin is not background.
-int barRow(const std::vector<unsigned char>& picture) {
-  const auto at = [&](int x, int y) {
-    const std::size_t i = static_cast<std::size_t>(y * 640 + x) * 3;
-    return std::vector<unsigned char>(picture.begin() + static_cast<long>(i),
-                                      picture.begin() + static_cast<long>(i) + 3);
-  };
+int barRow(const ShotPicture& picture) {
+  if (picture.width != 640 || picture.height != 200 || !picture.indexed) {
+    ADD_FAILURE() << "picture unreadable";
+    return 0;
+  }
+  const auto at = [&](int x, int y) { return picture.palette.at(picture.at(x, y)); };
   const auto background = at(62, 60);
   int found = 0;
   for (int row = 11; row <= 18; ++row) {
@@ -328,7 +356,7 @@ int barRow(const std::vector<unsigned char>& picture) {
 }
 
 TEST(MainMenuPointer, BarFollowsThePointerRowsAndAClickTakesTheRowUnderIt) {
-  ScriptedRun run;
+  ScriptRun run = prepareRun();
   auto script = toMenu();
   const std::vector<std::pair<int, int>> moves{{87, 11}, {88, 12}, {143, 18}, {144, 18}, {79, 18},
                                                {127, 16}};
@@ -341,11 +369,11 @@ TEST(MainMenuPointer, BarFollowsThePointerRowsAndAClickTakesTheRowUnderIt) {
   typeLine(script, "87");
   script.push_back("shot chosen");
 
-  EXPECT_EQ(run.run(script), kScriptUsedUp);
+  EXPECT_EQ(play(run, script), kScriptUsedUp);
   for (const auto& [y, row] : moves)
-    EXPECT_EQ(barRow(run.pictureShot("y" + std::to_string(y))), row) << "pointer y " << y;
-  EXPECT_EQ(fromColumn(run.textShot("chosen")[9], 1, 24), "Data file was not found.");
+    EXPECT_EQ(barRow(run.shotPicture("y" + std::to_string(y))), row) << "pointer y " << y;
+  EXPECT_EQ(fromColumn(textShot(run, "chosen")[9], 1, 24), "Data file was not found.");
 }
 
 }  // namespace
-}  // namespace yearfiles_test
+}  // namespace paceward::e2e
