@@ -10,6 +10,7 @@
 #include "platform/Machine.h"
 #include "screen/LineInput.h"
 #include "screen/TextScreen.h"
+#include "TestHost.h"
 
 namespace paceward {
 namespace {
@@ -38,26 +39,19 @@ struct Step {
   std::uint8_t scanCode = 0;
 };
 
-class KeyListHost : public MachineHost {
- public:
-  void keyboardStarved(Machine&) override { throw HostStop{1, "keys used up"}; }
-  std::int32_t timeOfDayCentiseconds() override { return 0; }
-  void bell() override { ++bells; }
-  int bells = 0;
-};
-
-class LineInputTest : public testing::Test {
+class LineInputTest : public ::testing::Test {
  protected:
-  LineInputTest() { machine.host = &host; }
+  LineInputTest() {
+    machine.host = &host;
+    host.clock = 0;
+  }
 
   void type(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
       if (step.text.empty()) {
-        machine.keyboard.keys.push_back(KeyPress{0, step.scanCode});
+        machine.keyboard.keys.push_back(testing::extendedKey(step.scanCode));
       } else {
-        for (char c : step.text) {
-          machine.keyboard.keys.push_back(KeyPress{static_cast<std::uint8_t>(c), 0});
-        }
+        testing::pushKeys(machine, step.text);
       }
     }
   }
@@ -78,7 +72,7 @@ class LineInputTest : public testing::Test {
   }
 
   Machine machine;
-  KeyListHost host;
+  testing::StepHost host;  // no steps: a read of the empty keyboard stops the run
 };
 
 // --- Editing keys -----------------------------------------------------------
@@ -92,7 +86,7 @@ struct EditCase {
 
 void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 
-class LineEditorKeys : public LineInputTest, public testing::WithParamInterface<EditCase> {};
+class LineEditorKeys : public LineInputTest, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(LineEditorKeys, GiveTheEditedLine) {
   const EditCase& c = GetParam();
@@ -140,8 +134,8 @@ const EditCase kEditCases[] = {
     {"OtherControlKeysIgnored", {"a\x01\n", F1, "b"}, "ab"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, LineEditorKeys, testing::ValuesIn(kEditCases),
-                         [](const testing::TestParamInfo<EditCase>& testCase) { return testCase.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, LineEditorKeys, ::testing::ValuesIn(kEditCases),
+                         [](const ::testing::TestParamInfo<EditCase>& testCase) { return testCase.param.name; });
 
 TEST_F(LineInputTest, InsertModeIsOffAtTheStartOfEveryEntry) {
   type({"ab", Ins, "\r", "xy", Home, "Z\r"});
@@ -218,7 +212,7 @@ struct IntegerCase {
 
 void PrintTo(const IntegerCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
 
-class IntegerInput : public LineInputTest, public testing::WithParamInterface<IntegerCase> {};
+class IntegerInput : public LineInputTest, public ::testing::WithParamInterface<IntegerCase> {};
 
 TEST_P(IntegerInput, GivesTheValue) {
   type({GetParam().typed, "\r"});
@@ -227,7 +221,7 @@ TEST_P(IntegerInput, GivesTheValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, IntegerInput,
-                         testing::Values(IntegerCase{"  7  ", 7}, IntegerCase{"2.5", 2},
+                         ::testing::Values(IntegerCase{"  7  ", 7}, IntegerCase{"2.5", 2},
                                          IntegerCase{"3.5", 4}, IntegerCase{"-2.5", -2},
                                          IntegerCase{"", 0}, IntegerCase{"   ", 0},
                                          IntegerCase{"-32768", -32768}, IntegerCase{"32767.4", 32767},
@@ -292,7 +286,7 @@ struct TextCase {
 
 void PrintTo(const TextCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
 
-class TextInput : public LineInputTest, public testing::WithParamInterface<TextCase> {};
+class TextInput : public LineInputTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(TextInput, GivesTheTextOrAsksAgain) {
   moveCursor(machine, 1, 1);
@@ -308,7 +302,7 @@ TEST_P(TextInput, GivesTheTextOrAsksAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, TextInput,
-                         testing::Values(TextCase{"  t ", "t"}, TextCase{"", ""}, TextCase{"   ", ""},
+                         ::testing::Values(TextCase{"  t ", "t"}, TextCase{"", ""}, TextCase{"   ", ""},
                                          TextCase{"87", "87"}, TextCase{"a b", "a b"},
                                          TextCase{"\"a, b \"  ", "a, b "}, TextCase{"  \"open", "open"},
                                          TextCase{"\"\"", ""}, TextCase{"r,x", nullptr},

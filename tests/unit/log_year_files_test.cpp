@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
-#include <deque>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "log/YearFiles.h"
 #include "shell/ControlFlow.h"
 #include "shell/ProgramState.h"
+#include "TestHost.h"
 
 namespace paceward {
 namespace {
@@ -27,19 +27,6 @@ struct Step {
   std::string keys;
 };
 
-class StepHost : public MachineHost {
- public:
-  std::deque<Step> steps;
-  void keyboardStarved(Machine& machine) override {
-    if (steps.empty()) throw HostStop{2, "no keys left"};
-    Step step = std::move(steps.front());
-    steps.pop_front();
-    if (step.before) step.before();
-    for (char c : step.keys) machine.keyboard.keys.push_back(KeyPress{static_cast<std::uint8_t>(c), 0});
-  }
-  std::int32_t timeOfDayCentiseconds() override { return 0; }
-};
-
 class YearFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,9 +35,17 @@ class YearFilesTest : public ::testing::Test {
     root = pattern;
     machine.files.setDirectory(root / "runs");
     machine.host = &host;
+    host.clock = 0;
     state.activeHandler = ActiveHandler::GeneralErrorScreen;
   }
   void TearDown() override { fs::remove_all(root); }
+
+  void addStep(Step step) {
+    host.steps.push_back([step = std::move(step)](Machine& m) {
+      if (step.before) step.before();
+      testing::pushKeys(m, step.keys);
+    });
+  }
 
   void writeYear(const std::string& name, const std::string& bytes) {
     fs::create_directories(root / "runs");
@@ -66,7 +61,7 @@ class YearFilesTest : public ::testing::Test {
   }
 
   fs::path root;
-  StepHost host;
+  testing::StepHost host;
   Machine machine;
   ProgramState state{machine};
   std::string screenRow10;
@@ -76,9 +71,9 @@ constexpr const char* kLine = "T, 3  15 87 5.2  40  30 \r\n";
 
 TEST_F(YearFilesTest, DriveNotReadyRetriesTheOpenOnC) {
   // The year's directory is missing when the year is typed: the drive is not ready.
-  host.steps.push_back({nullptr, "87\r"});
-  host.steps.push_back({[this] { screenRow10 = row(10); }, "x"});
-  host.steps.push_back({[this] { writeYear("87.DAT", kLine); }, "c"});
+  addStep({nullptr, "87\r"});
+  addStep({[this] { screenRow10 = row(10); }, "x"});
+  addStep({[this] { writeYear("87.DAT", kLine); }, "c"});
   loadYearFile(state);
 
   EXPECT_EQ(screenRow10.substr(0, 31), "** ERROR - Disk drive not ready");
@@ -91,8 +86,8 @@ TEST_F(YearFilesTest, DriveNotReadyRetriesTheOpenOnC) {
 
 TEST_F(YearFilesTest, DriveNotReadyEndsOnQWithoutLeavingTheDisplayMode) {
   machine.video.mode = DisplayMode::Color16;
-  host.steps.push_back({nullptr, "87\r"});
-  host.steps.push_back({nullptr, "q"});
+  addStep({nullptr, "87\r"});
+  addStep({nullptr, "q"});
   try {
     loadYearFile(state);
     FAIL() << "the load went on";
@@ -105,8 +100,8 @@ TEST_F(YearFilesTest, DriveNotReadyEndsOnQWithoutLeavingTheDisplayMode) {
 
 TEST_F(YearFilesTest, CorruptFileKeepsTheCompleteRunsAndGoesToTheMenu) {
   writeYear("87.DAT", std::string(kLine) + "R, 10  4");
-  host.steps.push_back({nullptr, "87\r"});
-  host.steps.push_back({nullptr, "C"});
+  addStep({nullptr, "87\r"});
+  addStep({nullptr, "C"});
   EXPECT_THROW(loadYearFile(state), BackToMainMenu);
 
   EXPECT_EQ(state.log.logEnd, 2);
@@ -117,11 +112,11 @@ TEST_F(YearFilesTest, CorruptFileKeepsTheCompleteRunsAndGoesToTheMenu) {
 
 TEST_F(YearFilesTest, NewYearFromALoadGoesToTheMenuAfterRunEntry) {
   fs::create_directories(root / "runs");
-  host.steps.push_back({nullptr, "87\r"});
+  addStep({nullptr, "87\r"});
   // An invalid name at the new year's prompt is asked for again.
-  host.steps.push_back({nullptr, "n../88\r"});
-  host.steps.push_back({nullptr, "88\rt\r1\r2\r3\r30\r0\rC"});
-  host.steps.push_back({nullptr, "R"});
+  addStep({nullptr, "n../88\r"});
+  addStep({nullptr, "88\rt\r1\r2\r3\r30\r0\rC"});
+  addStep({nullptr, "R"});
   EXPECT_THROW(loadYearFile(state), BackToMainMenu);
 
   std::ifstream in(root / "runs" / "88.DAT", std::ios::binary);
@@ -134,8 +129,8 @@ TEST_F(YearFilesTest, NewYearFromALoadGoesToTheMenuAfterRunEntry) {
 
 TEST_F(YearFilesTest, HostStopDuringRunEntryLeavesTheYearFileClosed) {
   fs::create_directories(root / "runs");
-  host.steps.push_back({nullptr, "87\r"});
-  host.steps.push_back({nullptr, "N87\rt\r1\r2\r3\r30\r0\r"});
+  addStep({nullptr, "87\r"});
+  addStep({nullptr, "N87\rt\r1\r2\r3\r30\r0\r"});
   EXPECT_THROW(loadYearFile(state), HostStop);
   EXPECT_EQ(state.yearFile, nullptr);
   EXPECT_TRUE(fs::exists(root / "runs" / "87.DAT"));

@@ -2,20 +2,14 @@
 
 #include <cmath>
 
+#include "ErrorCode.h"
 #include "platform/BasicError.h"
 #include "screen/Arithmetic.h"
 
 namespace paceward {
 namespace {
 
-int errorCodeOf(void (*action)()) {
-  try {
-    action();
-  } catch (const BasicError& error) {
-    return error.code;
-  }
-  return 0;
-}
+using testing::errorCodeOf;
 
 TEST(ToInteger, RoundsHalvesToTheEvenNeighbour) {
   const struct {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorCode.h"
 #include "platform/BasicError.h"
 #include "platform/FileSystem.h"
 
@@ -64,14 +65,7 @@ class FileSystemTest : public ::testing::Test {
   fs::path root_, runs_, savedCwd_;
 };
 
-int errorCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const BasicError& error) {
-    return error.code;
-  }
-  return 0;
-}
+using testing::errorCodeOf;
 
 // --- Names ---
 

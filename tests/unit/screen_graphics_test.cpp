@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorCode.h"
 #include "platform/BasicError.h"
 #include "screen/Graphics.h"
 #include "screen/TextScreen.h"
@@ -15,14 +16,7 @@ namespace {
 using testing::litPixels;
 using testing::PixelSet;
 
-int errorCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const BasicError& error) {
-    return error.code;
-  }
-  return 0;
-}
+using testing::errorCodeOf;
 
 class GraphicsTest : public ::testing::Test {
  protected:

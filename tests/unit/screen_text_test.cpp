@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorCode.h"
 #include "platform/BasicError.h"
 #include "screen/Graphics.h"
 #include "screen/TextScreen.h"
@@ -13,14 +14,7 @@
 namespace paceward {
 namespace {
 
-int errorCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const BasicError& error) {
-    return error.code;
-  }
-  return 0;
-}
+using testing::errorCodeOf;
 
 class TextScreenTest : public ::testing::Test {
  protected:
@@ -305,7 +299,7 @@ TEST_F(TextScreenTest, EveryVisibleChangeIsCounted) {
 
 // --- Keys ---
 
-using testing::BatchKeyboardHost;
+using testing::StepHost;
 using testing::extendedKey;
 using testing::ordinaryKey;
 
@@ -313,11 +307,11 @@ class KeyboardTest : public ::testing::Test {
  protected:
   void SetUp() override { machine.host = &host; }
   Machine machine;
-  BatchKeyboardHost host;
+  StepHost host;
 };
 
 TEST_F(KeyboardTest, WaitKeySplitsAnExtendedKeyAndTheScanCodeComesWithoutWaiting) {
-  host.batches = {{extendedKey(81)}};  // PgDn
+  host.addKeys({extendedKey(81)});  // PgDn
   EXPECT_EQ(waitKey(machine), '\0');
   EXPECT_EQ(host.starvedCount, 1);
   EXPECT_EQ(waitKey(machine), 'Q');
@@ -326,13 +320,13 @@ TEST_F(KeyboardTest, WaitKeySplitsAnExtendedKeyAndTheScanCodeComesWithoutWaiting
 }
 
 TEST_F(KeyboardTest, PollKeyGivesBothCharactersOfAnExtendedKey) {
-  host.batches = {{extendedKey(77), ordinaryKey('y')}};  // Right, then y
+  host.addKeys({extendedKey(77), ordinaryKey('y')});  // Right, then y
   EXPECT_EQ(pollKey(machine), (KeyText{'\0', static_cast<char>(77)}));
   EXPECT_EQ(pollKey(machine), "y");
 }
 
 TEST_F(KeyboardTest, PollKeyDoesNotSeeThePendingCode) {
-  host.batches = {{extendedKey(72), ordinaryKey('n')}};
+  host.addKeys({extendedKey(72), ordinaryKey('n')});
   EXPECT_EQ(waitKey(machine), '\0');
   EXPECT_EQ(pollKey(machine), "n");
   ASSERT_TRUE(machine.keyboard.pendingScanCode);
@@ -340,14 +334,17 @@ TEST_F(KeyboardTest, PollKeyDoesNotSeeThePendingCode) {
 }
 
 TEST_F(KeyboardTest, PollKeyReturnsEmptyWhenNothingIsTyped) {
-  host.batches = {{}, {ordinaryKey('a')}};
+  host.addKeys({});
+  host.addKeys({ordinaryKey('a')});
   EXPECT_EQ(pollKey(machine), "");
   EXPECT_EQ(pollKey(machine), "a");
   EXPECT_EQ(host.starvedCount, 2);
 }
 
 TEST_F(KeyboardTest, WaitKeyKeepsAskingUntilAKeyArrives) {
-  host.batches = {{}, {}, {ordinaryKey('7')}};
+  host.addKeys({});
+  host.addKeys({});
+  host.addKeys({ordinaryKey('7')});
   EXPECT_EQ(waitKey(machine), '7');
   EXPECT_EQ(host.starvedCount, 3);
 }

@@ -15,21 +15,9 @@
 
 #include "platform/Machine.h"
 #include "shell/ProgramState.h"
+#include "TestHost.h"
 
 namespace paceward::testing {
-
-class StepHost : public MachineHost {
- public:
-  std::deque<std::function<void(Machine&)>> steps;
-
-  void keyboardStarved(Machine& machine) override {
-    if (steps.empty()) throw HostStop{2, "steps used up"};
-    auto step = std::move(steps.front());
-    steps.pop_front();
-    step(machine);
-  }
-  std::int32_t timeOfDayCentiseconds() override { return 12 * 360000; }
-};
 
 using Condition = std::function<bool(const Machine&, const ProgramState&)>;
 
@@ -43,9 +31,7 @@ struct ProgramRun {
   ProgramRun& operator=(const ProgramRun&) = delete;
 
   // Keys typed ahead in one go.
-  void type(std::string_view text) {
-    host.steps.push_back([keys = std::string(text)](Machine& m) { pushKeys(m, keys); });
-  }
+  void type(std::string_view text) { host.addText(std::string(text)); }
   void mouse(int x, int y, int buttons) {
     host.steps.push_back([x, y, buttons](Machine& m) { setMouse(m, x, y, buttons); });
   }
@@ -93,9 +79,6 @@ struct ProgramRun {
       }
       host.steps.push_front(waitStep(waiter));
     };
-  }
-  static void pushKeys(Machine& m, const std::string& keys) {
-    for (char c : keys) m.keyboard.keys.push_back(KeyPress{static_cast<std::uint8_t>(c), 0});
   }
   static void setMouse(Machine& m, int x, int y, int buttons) {
     m.mouse.x = x;

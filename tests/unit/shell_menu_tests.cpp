@@ -142,7 +142,7 @@ TEST(MainMenu, OtherKeysAndOtherButtonsChooseNothing) {
   ProgramRun run;
   run.type("x");
   run.type("zq1 ");
-  run.host.steps.push_back([](Machine& m) { m.keyboard.keys.push_back(KeyPress{0, 30}); });  // Alt+A
+  run.host.addKeys({extendedKey(30)});  // Alt+A
   run.mouse(300, 84, 2);
   run.idle(2);
   run.mouse(300, 84, 3);

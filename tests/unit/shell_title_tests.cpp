@@ -90,7 +90,7 @@ TEST(TitleScreen, OnlyTheKeyThatEndsTheWaitIsDropped) {
 TEST(TitleScreen, ExtendedKeyIsTakenWhole) {
   ProgramRun run;
   // Scan code 69 is the letter E: left behind, it would end the program in the menu.
-  run.host.steps.push_back([](Machine& m) { m.keyboard.keys.push_back(KeyPress{0, 69}); });
+  run.host.addKeys({extendedKey(69)});
   run.waitUntil([](const Machine& m, const ProgramState&) { return showsText(m, 8, 23, "PACEWARD Version 4.3"); },
                 "the menu", 3);
   EXPECT_EQ(run.run(), std::nullopt);
