@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "../TextLines.h"
+
 namespace paceward::e2e {
 
 namespace {
@@ -33,13 +35,6 @@ std::filesystem::path makeRunFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "paceward-e2e-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a run folder");
   return pattern;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 // Plain data only in this frame: libpng leaves it by longjmp on a failure.
@@ -96,16 +91,7 @@ ShotPicture readPicture(const std::filesystem::path& file) {
   return picture;
 }
 
-std::vector<std::string> shotCells(const std::string& line) {
-  std::vector<std::string> cells;
-  for (std::size_t i = 0; i < line.size();) {
-    auto lead = static_cast<unsigned char>(line[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    cells.push_back(line.substr(i, length));
-    i += length;
-  }
-  return cells;
-}
+std::vector<std::string> shotCells(const std::string& line) { return testing::charactersOf(line); }
 
 std::set<std::string> namesIn(const std::filesystem::path& folder) {
   std::set<std::string> names;
@@ -122,13 +108,13 @@ bool ScriptRun::hasShot(const std::string& name) const {
 std::string ScriptRun::shotText(const std::string& name) const { return readWhole(shots / (name + ".txt")); }
 
 std::vector<std::string> ScriptRun::shotLines(const std::string& name) const {
-  std::vector<std::string> lines = splitLines(shotText(name));
+  std::vector<std::string> lines = testing::linesOf(shotText(name));
   lines.resize(25);
   return lines;
 }
 
 std::string ScriptRun::stateLine(const std::string& name) const {
-  std::vector<std::string> lines = splitLines(shotText(name));
+  std::vector<std::string> lines = testing::linesOf(shotText(name));
   return lines.size() > 25 ? lines[25] : std::string{};
 }
 

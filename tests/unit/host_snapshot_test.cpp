@@ -6,29 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "../TextLines.h"
 #include "hosts/common/Snapshot.h"
 
 namespace paceward {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// Characters of a UTF-8 line, each as its own string.
-std::vector<std::string> charactersOf(const std::string& line) {
-  std::vector<std::string> characters;
-  for (std::size_t i = 0; i < line.size();) {
-    auto lead = static_cast<unsigned char>(line[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    characters.push_back(line.substr(i, length));
-    i += length;
-  }
-  return characters;
-}
+using testing::charactersOf;
+using testing::linesOf;
 
 TEST(SnapshotText, GridOf80By25WithTheProgramsCharacters) {
   VideoMemory video;
