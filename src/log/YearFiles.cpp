@@ -149,6 +149,8 @@ std::string askYearFileName(ProgramState& state) {
 
 void loadYearFile(ProgramState& state) {
   YearFileCloser closer{state};
+  // A view that asked for the load reports its own failures again afterwards.
+  const int callerLocation = state.locationNumber;
   try {
     state.activeHandler = ActiveHandler::FileErrorHandler;
     state.yearFileName = askYearFileName(state);
@@ -185,6 +187,7 @@ void loadYearFile(ProgramState& state) {
 
     state.yearFile.reset();
     state.activeHandler = ActiveHandler::GeneralErrorScreen;
+    state.locationNumber = callerLocation;
   } catch (const BasicError& error) {
     // Failures outside the file steps (a 0-mile run, say) end here.
     generalErrorScreen(state, error.code, state.locationNumber);

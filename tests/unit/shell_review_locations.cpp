@@ -1,0 +1,157 @@
+// Which location number the general error screen reports for a failure at
+// each stage of run entry and year loading.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+#include "log/YearFileFormat.h"
+#include "log/YearFiles.h"
+#include "platform/BasicError.h"
+#include "shell_ProgramHost.h"
+
+namespace paceward::testing {
+namespace {
+
+bool menuShown(const Machine& m, const ProgramState&) { return showsText(m, 8, 23, "PACEWARD Version 4.3"); }
+bool yearPromptShown(const Machine& m, const ProgramState&) { return showsText(m, 8, 1, kYearPrompt); }
+bool kindPromptShown(const Machine& m, const ProgramState&) {
+  return showsText(m, 8, 1, "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ") && m.video.cursorRow == 8;
+}
+bool confirmationShown(const Machine& m, const ProgramState&) {
+  return showsText(m, 17, 1, "           TO CANCEL ENTRY AND RETURN TO MAIN MENU,        TYPE `R'");
+}
+bool addAnotherShown(const Machine& m, const ProgramState&) {
+  return showsText(m, 16, 1, "                     TO RETURN TO MAIN MENU,      TYPE `R'");
+}
+
+class FailureLocation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/paceward-review-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    run_.machine.files.setDirectory(directory_);
+    run_.type("x");
+    run_.waitUntil(menuShown, "the menu");
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(directory_ / name, std::ios::binary) << bytes;
+  }
+  // Run entry for 87 up to its confirmation screen.
+  void enterRunUpToConfirmation() {
+    run_.type("A");
+    run_.waitUntil(yearPromptShown, "the year prompt");
+    run_.type("87\r");
+    run_.waitUntil(kindPromptShown, "the kind prompt");
+    run_.type("t\r3\r15\r5.2\r40\r30\r");
+    run_.waitUntil(confirmationShown, "the confirmation screen");
+  }
+  void failHere(int code = kIllegalFunctionCall) {
+    run_.act([code](Machine&, ProgramState&) { raiseError(code); });
+  }
+  // The general error screen with this code and location, then the end.
+  void expectErrorScreen(const std::string& codeItem, const std::string& locationItem) {
+    run_.waitUntil([codeItem, locationItem](const Machine& m, const ProgramState&) {
+      return showsText(m, 5, 1, codeItem) && showsText(m, 5, 15, locationItem) &&
+             showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL");
+    }, "the general error screen with " + codeItem + "and" + locationItem, 3);
+    run_.type("x");
+    EXPECT_EQ(run_.run(), 0);
+  }
+
+  std::filesystem::path directory_;
+  ProgramRun run_;
+};
+
+TEST_F(FailureLocation, RunEntryFormIs370) {
+  run_.type("A");
+  run_.waitUntil(yearPromptShown, "the year prompt");
+  run_.type("87\r");
+  run_.waitUntil(kindPromptShown, "the kind prompt");
+  failHere();
+  expectErrorScreen(" 5 ", " 370 ");
+}
+
+TEST_F(FailureLocation, ConfirmationChoiceIs920) {
+  enterRunUpToConfirmation();
+  failHere();
+  expectErrorScreen(" 5 ", " 920 ");
+}
+
+TEST_F(FailureLocation, WritingTheLineIs920) {
+  enterRunUpToConfirmation();
+  // A year file that cannot take the line: the write fails with bad file mode.
+  run_.act([](Machine& m, ProgramState& s) { s.yearFile = m.files.open("87.DAT", OpenMode::Input); });
+  run_.type("C");
+  expectErrorScreen(" 54 ", " 920 ");
+}
+
+TEST_F(FailureLocation, AddAnotherChoiceIs920AndTheNextFormIs370Again) {
+  enterRunUpToConfirmation();
+  run_.type("C");
+  run_.waitUntil(addAnotherShown, "the add-another screen");
+  run_.type("A");
+  run_.waitUntil(kindPromptShown, "the next form");
+  failHere();
+  expectErrorScreen(" 5 ", " 370 ");
+}
+
+TEST_F(FailureLocation, AddAnotherChoiceIs920) {
+  enterRunUpToConfirmation();
+  run_.type("C");
+  run_.waitUntil(addAnotherShown, "the add-another screen");
+  failHere();
+  expectErrorScreen(" 5 ", " 920 ");
+}
+
+TEST_F(FailureLocation, YearPromptIs4940) {
+  run_.type("Y");
+  run_.waitUntil(yearPromptShown, "the year prompt");
+  failHere();
+  expectErrorScreen(" 5 ", " 4940 ");
+}
+
+TEST_F(FailureLocation, CorruptFileScreenIs4940) {
+  writeFile("88.DAT", runLineBytes("T", 3, 5, "88.DAT", 5, 40, 0) + "\r\n");
+  run_.type("Y");
+  run_.waitUntil(yearPromptShown, "the year prompt");
+  run_.type("88\r");
+  run_.waitUntil([](const Machine& m, const ProgramState&) {
+    return showsText(m, 10, 1, "** ERROR - Data file corrupt");
+  }, "the corrupt file screen");
+  failHere();
+  expectErrorScreen(" 5 ", " 4940 ");
+}
+
+// A view that loads the year first and then fails must report its own number,
+// not the load's.
+TEST(YearLoadingLocation, ANormalLoadGivesTheCallersLocationBack) {
+  char pattern[] = "/tmp/paceward-review-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path directory = pattern;
+  std::ofstream(directory / "88.DAT", std::ios::binary) << runLineBytes("T", 3, 5, "88.DAT", 5, 40, 0);
+
+  ProgramRun run;
+  run.machine.files.setDirectory(directory);
+  run.state.activeHandler = ActiveHandler::GeneralErrorScreen;
+  for (int caller : {3000, 2000, 4000}) {
+    SCOPED_TRACE(caller);
+    run.state.locationNumber = caller;
+    run.type("88\r");
+    loadYearFile(run.state);
+    EXPECT_EQ(run.state.log.logEnd, 2);
+    EXPECT_EQ(run.state.locationNumber, caller);
+    EXPECT_EQ(run.state.activeHandler, ActiveHandler::GeneralErrorScreen);
+  }
+  std::filesystem::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace paceward::testing
