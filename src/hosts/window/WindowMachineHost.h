@@ -1,0 +1,46 @@
+#pragma once
+// The emulated PC's side of the window: when the program finds the keyboard
+// empty, show the picture if it changed, then sleep until the window has
+// something (a key, the mouse, a close) and hand it to the machine.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "hosts/window/PictureScaler.h"
+#include "platform/Machine.h"
+
+namespace paceward {
+
+class WindowMachineHost final : public MachineHost {
+ public:
+  explicit WindowMachineHost(SDL_Window* window);
+
+  // Presents a changed picture, then waits for events: without a limit while
+  // the program only waits for input, 10 ms at a time while it watches the
+  // clock, not at all right after a button change. Closing the window throws
+  // HostStop with status 0.
+  void keyboardStarved(Machine& machine) override;
+  // The local time of day.
+  std::int32_t timeOfDayCentiseconds() override;
+
+ private:
+  bool handle(const SDL_Event& event, Machine& machine);
+  void movePointer(Machine& machine, int windowX, int windowY);
+  const std::uint8_t* pictureIndices(const Machine& machine);
+  void present(const Machine& machine);
+  void toggleFullscreen();
+  void takeScreenshot(const Machine& machine);
+
+  SDL_Window* window_;
+  PictureScaler scaler_;
+  std::vector<std::uint8_t> withArrow_;
+  std::uint64_t presentedChangeCount_ = ~std::uint64_t{0};
+  bool pictureStale_ = true;
+  bool clockWatched_ = false;
+  bool pollWithoutWaiting_ = false;
+  bool benchmarking_ = false;
+};
+
+}  // namespace paceward

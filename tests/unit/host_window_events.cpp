@@ -1,0 +1,209 @@
+// The window host's wait for input, on SDL's dummy video driver (no display):
+// events reach the machine as the program expects them, and the picture is
+// presented when it changed.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "hosts/window/WindowMachineHost.h"
+
+namespace paceward {
+namespace {
+
+class WindowEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // 1000x600: the picture is 800x600 with bars of 100 left and right.
+    window_ = SDL_CreateWindow("PACEWARD", 0, 0, 1000, 600, 0);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    SDL_StartTextInput();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    host_ = std::make_unique<WindowMachineHost>(window_);
+    machine_ = std::make_unique<Machine>();
+    machine_->host = host_.get();
+  }
+  void TearDown() override {
+    host_.reset();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+  static void pushText(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+    push(event);
+  }
+  static void pushKey(SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    event.key.keysym.mod = modifiers;
+    event.key.repeat = repeat;
+    push(event);
+  }
+  static void pushButton(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    push(event);
+  }
+  // The program's read of an empty keyboard, with the clock read first so
+  // that the host does not wait for ever when nothing is queued.
+  void starve() {
+    machine_->timeOfDayCentiseconds();
+    host_->keyboardStarved(*machine_);
+  }
+  std::deque<KeyPress>& keys() { return machine_->keyboard.keys; }
+
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<WindowMachineHost> host_;
+  std::unique_ptr<Machine> machine_;
+};
+
+TEST_F(WindowEvents, TypedTextAndKeysQueueInOrder) {
+  pushKey(SDL_SCANCODE_A);  // its character comes from the text event
+  pushText("a");
+  pushText("\xC3\xA9");  // é
+  pushKey(SDL_SCANCODE_PAGEDOWN);
+  pushKey(SDL_SCANCODE_PAGEDOWN, KMOD_NONE, 1);  // held: it repeats
+  pushKey(SDL_SCANCODE_RETURN);
+  starve();
+  ASSERT_EQ(keys().size(), 5u);
+  EXPECT_EQ(keys()[0].character, 'a');
+  EXPECT_EQ(keys()[1].character, 130);
+  EXPECT_EQ(keys()[2].character, 0);
+  EXPECT_EQ(keys()[2].scanCode, 81);
+  EXPECT_EQ(keys()[3].scanCode, 81);
+  EXPECT_EQ(keys()[4].character, 13);
+}
+
+TEST_F(WindowEvents, PressAndReleaseAreBothSeen) {
+  // Both queued before the program looks: the press must not be lost.
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, 300);
+  pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 500, 300);
+  host_->keyboardStarved(*machine_);
+  EXPECT_EQ(machine_->mouse.buttons, 1);
+  EXPECT_EQ(machine_->mouse.x, 320);
+  EXPECT_EQ(machine_->mouse.y, 100);
+  // Right after a change the host does not sleep, so the program can act on it.
+  const auto before = std::chrono::steady_clock::now();
+  host_->keyboardStarved(*machine_);
+  EXPECT_EQ(machine_->mouse.buttons, 0);
+  host_->keyboardStarved(*machine_);  // nothing queued: returns at once
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+}
+
+TEST_F(WindowEvents, ButtonsCombineIntoTheDriverBits) {
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 150, 10);
+  starve();
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 150, 10);
+  for (int i = 0; i < 3; ++i) starve();  // the program keeps polling
+  EXPECT_EQ(machine_->mouse.buttons, 3);
+  EXPECT_EQ(machine_->mouse.x, 40);
+  EXPECT_EQ(machine_->mouse.y, 3);
+}
+
+TEST_F(WindowEvents, MotionOverTheBarsIsClamped) {
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 20;
+  motion.motion.y = 599;
+  push(motion);
+  starve();
+  EXPECT_EQ(machine_->mouse.x, 0);
+  EXPECT_EQ(machine_->mouse.y, 199);
+}
+
+TEST_F(WindowEvents, WithoutADriverTheMouseIsLeftAlone) {
+  machine_->mouse.installed = false;
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, 300);
+  starve();
+  EXPECT_EQ(machine_->mouse.buttons, 0);
+  EXPECT_EQ(machine_->mouse.x, 0);
+}
+
+TEST_F(WindowEvents, ClosingTheWindowStopsTheRunWithStatusZero) {
+  pushText("x");
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  try {
+    starve();
+    FAIL() << "no HostStop";
+  } catch (const HostStop& stop) {
+    EXPECT_EQ(stop.exitStatus, 0);
+  }
+}
+
+TEST_F(WindowEvents, WatchingTheClockWakesTheHostWithoutEvents) {
+  const auto before = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) starve();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+  EXPECT_TRUE(keys().empty());
+}
+
+TEST_F(WindowEvents, PresentsTheChangedPictureInsideTheLetterbox) {
+  machine_->video.mode = DisplayMode::Color16;
+  machine_->video.background = 1;  // pixel value 0 shows blue
+  for (int x = 320; x < 640; ++x) {
+    for (int y = 0; y < 200; ++y) machine_->video.pixel(x, y) = 14;  // right half yellow
+  }
+  ++machine_->video.changeCount;
+  starve();
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  ASSERT_NE(surface, nullptr);
+  auto colorAt = [&](int x, int y) {
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel,
+                surface->format->BytesPerPixel);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return (r << 16) | (g << 8) | b;
+  };
+  EXPECT_EQ(colorAt(50, 300), 0x000000);   // left bar
+  EXPECT_EQ(colorAt(950, 300), 0x000000);  // right bar
+  EXPECT_EQ(colorAt(300, 300), 0x0000AA);  // blue background
+  EXPECT_EQ(colorAt(700, 300), 0xFFFF55);  // yellow
+  EXPECT_EQ(colorAt(100, 0), 0x0000AA);
+  EXPECT_EQ(colorAt(899, 599), 0xFFFF55);
+}
+
+TEST_F(WindowEvents, CtrlF5WritesTwoPicturesAndNeverReachesTheProgram) {
+  const auto folder = std::filesystem::temp_directory_path() / ("paceward-shots-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  pushKey(SDL_SCANCODE_F5, KMOD_LCTRL);
+  starve();
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(keys().empty());
+  int shown = 0, raw = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.rfind("PACEWARD-", 0), 0u) << name;
+    if (name.size() > 12 && name.substr(name.size() - 12) == "-640x200.png") {
+      ++raw;
+    } else if (entry.path().extension() == ".png") {
+      ++shown;
+    }
+  }
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(raw, 1);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace paceward
