@@ -1,0 +1,136 @@
+// Run entry's two choice screens: the bar's rows under the pointer, clicks,
+// and which choice wins when a key and a click meet.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "shell_ProgramHost.h"
+
+namespace paceward::testing {
+namespace {
+
+constexpr const char* kWorkedExampleLine = "T, 3  15 87 5.2  40  30 \r\n";
+
+bool menuShown(const Machine& m, const ProgramState&) { return showsText(m, 8, 23, "PACEWARD Version 4.3"); }
+bool yearPromptShown(const Machine& m, const ProgramState&) { return showsText(m, 8, 1, kYearPrompt); }
+bool kindPromptShown(const Machine& m, const ProgramState&) {
+  return showsText(m, 8, 1, "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ") && m.video.cursorRow == 8;
+}
+bool confirmationShown(const Machine& m, const ProgramState&) {
+  return showsText(m, 17, 1, "           TO CANCEL ENTRY AND RETURN TO MAIN MENU,        TYPE `R'");
+}
+bool addAnotherShown(const Machine& m, const ProgramState&) {
+  return showsText(m, 16, 1, "                     TO RETURN TO MAIN MENU,      TYPE `R'");
+}
+
+// The rows on which the bar now stands, seen at x 61 where no text is.
+std::vector<int> barRows(const Machine& m) {
+  std::vector<int> rows;
+  for (int row = 1; row <= 25; ++row) {
+    const int top = 8 * (row - 1);
+    bool lit = true;
+    for (int y = top; y < top + 8; ++y) lit = lit && m.video.pixel(61, y) == 14;
+    if (lit) rows.push_back(row);
+  }
+  return rows;
+}
+
+// A program run of its own in a fresh folder, on the confirmation screen of
+// the worked example run.
+struct RunAtConfirmation {
+  std::filesystem::path directory;
+  ProgramRun run;
+
+  RunAtConfirmation() {
+    char pattern[] = "/tmp/paceward-review-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) ADD_FAILURE() << "no folder";
+    directory = pattern;
+    run.machine.files.setDirectory(directory);
+    run.type("x");
+    run.waitUntil(menuShown, "the menu");
+    run.type("A");
+    run.waitUntil(yearPromptShown, "the year prompt");
+    run.type("87\r");
+    run.waitUntil(kindPromptShown, "the kind prompt");
+    run.type("t\r3\r15\r5.2\r40\r30\r");
+    run.waitUntil(confirmationShown, "the confirmation screen");
+  }
+  ~RunAtConfirmation() { std::filesystem::remove_all(directory); }
+
+  std::string yearFile() const {
+    std::ifstream in(directory / "87.DAT", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void expectBarOn(int row, const std::string& what) {
+    run.waitUntil([row](const Machine& m, const ProgramState&) {
+      return barRows(m) == std::vector<int>{row};
+    }, what + ": the bar on row " + std::to_string(row), 2);
+  }
+};
+
+TEST(EntryChoices, ConfirmationBarRowsFollowThePointerY) {
+  RunAtConfirmation entry;
+  entry.expectBarOn(15, "at first");
+  const std::pair<int, int> moves[] = {{127, 16}, {128, 17}, {199, 17}, {120, 16},
+                                       {119, 15}, {0, 15},   {150, 17}};
+  for (const auto& [y, row] : moves) {
+    entry.run.mouse(300, y, 0);
+    entry.expectBarOn(row, "pointer y " + std::to_string(y));
+  }
+  EXPECT_EQ(entry.run.run(), std::nullopt);
+}
+
+TEST(EntryChoices, AddAnotherBarRowsFollowThePointerY) {
+  RunAtConfirmation entry;
+  entry.run.type("C");
+  entry.run.waitUntil(addAnotherShown, "the add-another screen");
+  entry.expectBarOn(15, "at first");
+  const std::pair<int, int> moves[] = {{120, 16}, {119, 15}, {199, 16}, {0, 15}};
+  for (const auto& [y, row] : moves) {
+    entry.run.mouse(300, y, 0);
+    entry.expectBarOn(row, "pointer y " + std::to_string(y));
+  }
+  EXPECT_EQ(entry.run.run(), std::nullopt);
+}
+
+// A key and a held left button seen in the same pass: correct is tested
+// before incorrect, incorrect before cancel. After a write the button is
+// still down, so the add-another screen takes the row under the pointer.
+TEST(EntryChoices, KeyAndClickInOnePassTakeTheEarlierChoice) {
+  enum class Next { Form, Menu };
+  struct Case {
+    const char* key;
+    int pointerY;
+    bool written;
+    Next next;
+  };
+  const Case cases[] = {
+      {"R", 100, true, Next::Form},   // correct by click before cancel by key; then another entry
+      {"c", 150, true, Next::Menu},   // correct by key before cancel by click; then return
+      {"I", 150, false, Next::Form},  // incorrect by key before cancel by click
+      {"R", 125, false, Next::Form},  // incorrect by click before cancel by key
+      {"r", 0, true, Next::Form},     // the correct row also takes every y above row 16
+      {"x", 140, false, Next::Menu},  // cancel by click alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " with the pointer at y " + std::to_string(c.pointerY));
+    RunAtConfirmation entry;
+    entry.run.typeWithMouse(c.key, 300, c.pointerY, 1);
+    if (c.next == Next::Form) {
+      entry.run.waitUntil(kindPromptShown, "the form", 3);
+    } else {
+      entry.run.waitUntil(menuShown, "the menu", 3);
+    }
+    EXPECT_EQ(entry.run.run(), std::nullopt);
+    EXPECT_EQ(entry.yearFile(), c.written ? kWorkedExampleLine : "");
+  }
+}
+
+}  // namespace
+}  // namespace paceward::testing
