@@ -181,6 +181,49 @@ TEST_F(WindowEvents, PresentsTheChangedPictureInsideTheLetterbox) {
   EXPECT_EQ(colorAt(899, 599), 0xFFFF55);
 }
 
+TEST_F(WindowEvents, TheDriversArrowShowsOnlyWhileItsCountIsZero) {
+  auto centreColor = [&] {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    Uint32 pixel = 0;
+    // Just inside the arrow's white fill, below and right of its tip.
+    const int x = 100 + (320 + 1) * 800 / 640 + 1, y = (100 + 4) * 600 / 200 + 1;
+    std::memcpy(&pixel, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel,
+                surface->format->BytesPerPixel);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return (r << 16) | (g << 8) | b;
+  };
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 500;
+  motion.motion.y = 300;
+  push(motion);
+  starve();
+  ASSERT_EQ(machine_->mouse.x, 320);
+  machine_->mouse.visibility = -1;  // hidden, as after the reset
+  starve();
+  EXPECT_EQ(centreColor(), 0x000000);
+  machine_->mouse.visibility = 0;
+  ++machine_->video.changeCount;
+  starve();
+  EXPECT_EQ(centreColor(), 0xFFFFFF);
+  machine_->mouse.visibility = -1;
+  ++machine_->video.changeCount;
+  starve();
+  EXPECT_EQ(centreColor(), 0x000000);
+}
+
+TEST_F(WindowEvents, AltEnterTogglesFullScreenAndTypesNothing) {
+  pushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+  starve();
+  EXPECT_TRUE(keys().empty());
+  EXPECT_EQ(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+  pushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+  starve();
+  EXPECT_EQ(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_TRUE(keys().empty());
+}
+
 TEST_F(WindowEvents, CtrlF5WritesTwoPicturesAndNeverReachesTheProgram) {
   const auto folder = std::filesystem::temp_directory_path() / ("paceward-shots-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);

@@ -49,11 +49,16 @@ std::string displayDrivers() {
 
 int runWindowHost(const HostOptions& options) {
   if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers().c_str());
+  // A program that mostly waits for a runner's key lets the desktop's
+  // screen saver run, and leaves the mouse free outside its window.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   // Only the video subsystem: anything more (joysticks, sensors) would make
   // the event wait poll instead of sleep.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "paceward: no display to open a window on (%s); use --script FILE to run without one\n",
                  SDL_GetError());
+    SDL_Quit();
     return 1;
   }
   SdlSession session;
