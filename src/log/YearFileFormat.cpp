@@ -128,7 +128,12 @@ float realFieldValue(std::string_view text) {
 std::string runLineBytes(std::string_view kind, float month, std::int16_t day,
                          std::string_view yearFileName, float miles, float minutes,
                          float seconds) {
-  std::string line(kind);
+  // A kind typed in quotes may hold a comma; written bare, the comma would end
+  // the kind and shift every later field of the run. Quoted, it reads back
+  // whole. Every other kind is written exactly as typed.
+  const bool needsQuotes = kind.find(',') != std::string_view::npos &&
+                           kind.find('"') == std::string_view::npos;
+  std::string line = needsQuotes ? "\"" + std::string(kind) + "\"" : std::string(kind);
   line += ',';
   line += plainItem(month);
   line += formatNumber(day) + " ";

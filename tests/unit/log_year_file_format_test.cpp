@@ -33,6 +33,8 @@ TEST(RunLineBytes, MatchesTheWrittenLayoutByteForByte) {
       {"T", 1, 2, "7", 3, 25, 0, "T, 1  2 7 3  25  0 \r\n"},
       {"T", 12, 31, "87.DAT", 0.5f, 4, 5.5f, "T, 12  31 87 .5  4  5.5 \r\n"},
       {"T", 3, 15, "87.DAT", -5.2f, 40, 30, "T, 3  15 87-5.2  40  30 \r\n"},
+      // A comma typed inside quotes is written quoted, so it cannot end the kind.
+      {"a,b", 3, 15, "87.DAT", 5.2f, 40, 30, "\"a,b\", 3  15 87 5.2  40  30 \r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(runLineBytes(c.kind, c.month, c.day, c.fileName, c.miles, c.minutes, c.seconds),
@@ -104,19 +106,22 @@ TEST_F(YearFileTest, WrittenRunsReadBackWithTheSameFields) {
     writeRunLine(*file, "R", 10, 4, "87.DAT", 6.2f, 38, 12);
     writeRunLine(*file, "", 12, 31, "87.DAT", 0.1f, 0, 59.5f);
     writeRunLine(*file, "T", 1, 1, "87.DAT", 1.0f / 3.0f, 12345678, 0.00000012f);
+    writeRunLine(*file, "easy, long", 1, 2, "87.DAT", 10, 80, 0);
   }
   EXPECT_EQ(fileBytes("87.DAT"),
             "T, 3  15 87 5.2  40  30 \r\nR, 10  4 87 6.2  38  12 \r\n"
-            ", 12  31 87 .1  0  59.5 \r\nT, 1  1 87 .3333333  1.234568E+07  1.2E-07 \r\n");
+            ", 12  31 87 .1  0  59.5 \r\nT, 1  1 87 .3333333  1.234568E+07  1.2E-07 \r\n"
+            "\"easy, long\", 1  2 87 10  80  0 \r\n");
   int failure = 0;
   const auto records = readAll(fileBytes("87.DAT"), failure);
   EXPECT_EQ(failure, 0);
-  ASSERT_EQ(records.size(), 4u);
+  ASSERT_EQ(records.size(), 5u);
   expectFields(records[0], "T", 3, 15, 87, 5.2f, 40, 30);
   expectFields(records[1], "R", 10, 4, 87, 6.2f, 38, 12);
   expectFields(records[2], "", 12, 31, 87, 0.1f, 0, 59.5f);
   // Seven digits are what the line keeps.
   expectFields(records[3], "T", 1, 1, 87, 0.3333333f, 12345680, 0.00000012f);
+  expectFields(records[4], "easy, long", 1, 2, 87, 10, 80, 0);
 }
 
 TEST_F(YearFileTest, YearFieldsFromOddFileNamesReadBack) {
