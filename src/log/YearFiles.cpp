@@ -1,5 +1,6 @@
 #include "log/YearFiles.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -44,32 +45,29 @@ void continueOrQuit(ProgramState& state) {
   }
 }
 
-void corruptFileScreen(ProgramState& state) {
+// The message of a load that stops early, then C keeps the runs read so far
+// (logEnd counts them) and goes to the menu; Q ends the program.
+[[noreturn]] void stopLoadScreen(ProgramState& state, std::initializer_list<std::string_view> lines) {
   clearScreen(state.machine);
   moveCursor(state.machine, 10, 1);
-  printLine(state, "** ERROR - Data file corrupt");
-  printLine(state, "Data entered incorrectly");
-  printLine(state, "Press C to continue, Q to quit.");
+  for (const std::string_view line : lines) printLine(state, line);
   continueOrQuit(state);
-  // The runs read before the fault stay loaded and logEnd counts them.
   state.yearFile.reset();
   state.activeHandler = ActiveHandler::GeneralErrorScreen;
   throw BackToMainMenu{};
+}
+
+void corruptFileScreen(ProgramState& state) {
+  stopLoadScreen(state, {"** ERROR - Data file corrupt", "Data entered incorrectly",
+                         "Press C to continue, Q to quit."});
 }
 
 // A year file holds more runs than the log has slots. The runner is told that
 // only the first runs are shown, rather than seeing a year that silently stops.
 void fileTooLargeScreen(ProgramState& state) {
   state.locationNumber = Location::kSharedScreens;
-  clearScreen(state.machine);
-  moveCursor(state.machine, 10, 1);
-  printLine(state, "** ERROR - Data file too large");
-  printLine(state, "Only the first 365 runs are loaded");
-  printLine(state, "Press C to continue, Q to quit.");
-  continueOrQuit(state);
-  state.yearFile.reset();
-  state.activeHandler = ActiveHandler::GeneralErrorScreen;
-  throw BackToMainMenu{};
+  stopLoadScreen(state, {"** ERROR - Data file too large", "Only the first 365 runs are loaded",
+                         "Press C to continue, Q to quit."});
 }
 
 void invalidNameScreen(ProgramState& state) {

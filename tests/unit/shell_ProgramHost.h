@@ -100,4 +100,21 @@ inline bool showsText(const Machine& machine, int row, int column, std::string_v
 
 inline constexpr std::string_view kYearPrompt = "Enter the last two digits of the year of new data (YR) ";
 
+// Which screen the program stands on, told by a text only that screen shows.
+inline bool menuShown(const Machine& m, const ProgramState&) {
+  return showsText(m, 8, 23, "PACEWARD Version 4.3");
+}
+inline bool yearPromptShown(const Machine& m, const ProgramState&) {
+  return showsText(m, 8, 1, kYearPrompt);
+}
+inline bool kindPromptShown(const Machine& m, const ProgramState&) {
+  return showsText(m, 8, 1, "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ") && m.video.cursorRow == 8;
+}
+inline bool confirmationShown(const Machine& m, const ProgramState&) {
+  return showsText(m, 17, 1, "           TO CANCEL ENTRY AND RETURN TO MAIN MENU,        TYPE `R'");
+}
+inline bool addAnotherShown(const Machine& m, const ProgramState&) {
+  return showsText(m, 16, 1, "                     TO RETURN TO MAIN MENU,      TYPE `R'");
+}
+
 }  // namespace paceward::testing

@@ -7,7 +7,6 @@
 namespace paceward::testing {
 namespace {
 
-bool menuShown(const Machine& m, const ProgramState&) { return showsText(m, 8, 23, "PACEWARD Version 4.3"); }
 
 TEST(DisplayMode, EgaGivesSixteenColoursWithBlueBackground) {
   ProgramRun run;

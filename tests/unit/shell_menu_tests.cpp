@@ -25,8 +25,6 @@ constexpr std::array<std::string_view, 8> kChoiceTexts{
     "To end,                                       type `E'",
 };
 
-bool menuShown(const Machine& m, const ProgramState&) { return showsText(m, 8, 23, "PACEWARD Version 4.3"); }
-bool yearPromptShown(const Machine& m, const ProgramState&) { return showsText(m, 8, 1, kYearPrompt); }
 
 // The rows 11-18 on which the bar now stands, seen at x 50 where no text is:
 // pixel 14 in the bar, 0 elsewhere.

@@ -17,17 +17,6 @@ namespace {
 
 constexpr const char* kWorkedExampleLine = "T, 3  15 87 5.2  40  30 \r\n";
 
-bool menuShown(const Machine& m, const ProgramState&) { return showsText(m, 8, 23, "PACEWARD Version 4.3"); }
-bool yearPromptShown(const Machine& m, const ProgramState&) { return showsText(m, 8, 1, kYearPrompt); }
-bool kindPromptShown(const Machine& m, const ProgramState&) {
-  return showsText(m, 8, 1, "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ") && m.video.cursorRow == 8;
-}
-bool confirmationShown(const Machine& m, const ProgramState&) {
-  return showsText(m, 17, 1, "           TO CANCEL ENTRY AND RETURN TO MAIN MENU,        TYPE `R'");
-}
-bool addAnotherShown(const Machine& m, const ProgramState&) {
-  return showsText(m, 16, 1, "                     TO RETURN TO MAIN MENU,      TYPE `R'");
-}
 
 // The rows on which the bar now stands, seen at x 61 where no text is.
 std::vector<int> barRows(const Machine& m) {
