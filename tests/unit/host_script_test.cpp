@@ -61,7 +61,8 @@ TEST(ScriptParser, MouseWaitClockAndShotLines) {
   EXPECT_EQ(mouse.buttons, 7);
 
   const std::vector<std::pair<std::string, std::int64_t>> waits = {
-      {"wait 0", 0}, {"wait 2", 200}, {"wait 2.5", 250}, {"wait 0.05", 5}, {"wait 1.25", 125}};
+      {"wait 0", 0}, {"wait 2", 200}, {"wait 2.5", 250}, {"wait 0.05", 5}, {"wait 1.25", 125},
+      {"wait .5", 50}, {"wait 2.", 200}, {"wait 1.234", 123}, {"wait 1.235", 124}, {"wait 0.999", 100}};
   for (const auto& [text, centiseconds] : waits) {
     ScriptLine wait = parseOne(text);
     EXPECT_EQ(wait.kind, ScriptLine::Kind::Wait) << text;
@@ -98,8 +99,8 @@ TEST(ScriptParser, BadLinesAreRefusedNamingTheLine) {
       "key Enter Bogus",    "mouse 640 0 0",    "mouse 0 200 0",
       "mouse 0 0 8",        "mouse -1 0 0",     "mouse 1 2",
       "mouse 1 2 3 4",      "mouse 1.5 2 0",    "wait -1",
-      "wait 1.234",         "wait",             "wait x",
-      "wait 1 2",           "wait .5",          "clock 24:00:00.00",
+      "wait .",             "wait",             "wait x",
+      "wait 1 2",           "wait 1.2.3",         "clock 24:00:00.00",
       "clock 12:60:00.00",  "clock 12:00:60.00", "clock 12:00:00",
       "clock 9:00:00.00",   "shot",             "shot a/b",
       "shot a.b",           "shot ../x",        "shot a b",

@@ -77,22 +77,23 @@ std::optional<int> wholeNumber(std::string_view text, int low, int high) {
   return value;
 }
 
-// SECONDS: digits, optionally a point and one or two more digits.
+// SECONDS: a decimal number such as 2, 0.5 or .25. The clock counts
+// hundredths, so further decimals round to the nearest hundredth.
 std::optional<std::int64_t> durationCentiseconds(std::string_view text) {
-  std::size_t point = text.find('.');
-  std::string_view whole = text.substr(0, point);
-  std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
-  if (!allDigits(whole) || whole.size() > 9) return std::nullopt;
-  if (point != std::string_view::npos && (!allDigits(fraction) || fraction.size() > 2)) {
-    return std::nullopt;
-  }
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  const auto digitsOrEmpty = [](std::string_view part) { return part.empty() || allDigits(part); };
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  if (!digitsOrEmpty(whole) || !digitsOrEmpty(fraction) || whole.size() > 9) return std::nullopt;
   std::int64_t value = 0;
   for (char c : whole) value = value * 10 + (c - '0');
   std::int64_t hundredths = 0;
-  if (!fraction.empty()) {
-    hundredths = (fraction[0] - '0') * 10;
-    if (fraction.size() == 2) hundredths += fraction[1] - '0';
+  for (std::size_t i = 0; i < 2; ++i) {
+    hundredths = hundredths * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
   }
+  if (fraction.size() > 2 && fraction[2] >= '5') ++hundredths;
   return value * 100 + hundredths;
 }
 
@@ -175,7 +176,7 @@ std::string parseLine(std::string_view line, ScriptLine& parsed) {
   if (command == "wait") {
     if (auto problem = count(1, "SECONDS"); !problem.empty()) return problem;
     auto duration = durationCentiseconds(arguments[0]);
-    if (!duration) return "wait SECONDS must be a number such as 2 or 0.25";
+    if (!duration) return "wait SECONDS must be a decimal number such as 2 or 0.25";
     parsed.kind = ScriptLine::Kind::Wait;
     parsed.centiseconds = *duration;
     return {};
