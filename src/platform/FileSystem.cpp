@@ -327,6 +327,9 @@ void DosFile::appendBytes(std::string_view bytes) {
   if (mode_ != OpenMode::Append) raiseError(kBadFileMode);
   struct stat status {};
   if (::fstat(descriptor_, &status) != 0) raiseErrno(errno);
+  // A file removed since it was opened (with its directory, or alone) would
+  // take the line where nobody finds it again: that is a drive not ready.
+  if (status.st_nlink == 0) raiseError(kDiskNotReady);
   const off_t sizeBefore = status.st_size;
 
   // On any failure the part that did reach the file is cut off again, so the

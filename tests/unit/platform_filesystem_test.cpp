@@ -303,6 +303,18 @@ TEST_F(FileSystemTest, ARemovedCurrentDirectoryIsADriveNotReady) {
   EXPECT_EQ(errorCodeOf([&] { files.list("*.DAT"); }), kDiskNotReady);
 }
 
+TEST_F(FileSystemTest, AppendingToAFileRemovedSinceItsOpeningIsADriveNotReady) {
+  FileSystem files(runs_);
+  auto alone = files.open("87.DAT", OpenMode::Append);
+  fs::remove(runs_ / "87.DAT");
+  EXPECT_EQ(errorCodeOf([&] { alone->appendBytes("T, 3  15 87 5.2  40  30 \r\n"); }), kDiskNotReady);
+  EXPECT_FALSE(fs::exists(runs_ / "87.DAT"));
+
+  auto withDirectory = files.open("88.DAT", OpenMode::Append);
+  fs::remove_all(runs_);
+  EXPECT_EQ(errorCodeOf([&] { withDirectory->appendBytes("x"); }), kDiskNotReady);
+}
+
 // --- Listing ---
 
 TEST_F(FileSystemTest, ListsMatchingFilesAndDirectoriesInDirectoryOrder) {
