@@ -147,8 +147,12 @@ std::string runLineBytes(std::string_view kind, float month, std::int16_t day,
 
 void writeRunLine(DosFile& file, std::string_view kind, float month, std::int16_t day,
                   std::string_view yearFileName, float miles, float minutes, float seconds) {
+  std::string bytes = runLineBytes(kind, month, day, yearFileName, miles, minutes, seconds);
+  // A last line saved without its line end (by an editor, say) would run
+  // into the new one and make both unreadable; it is ended first.
+  if (file.endsInsideLine()) bytes.insert(0, "\r\n");
   // One write for the whole line, so a failure never leaves half a line.
-  file.appendBytes(runLineBytes(kind, month, day, yearFileName, miles, minutes, seconds));
+  file.appendBytes(bytes);
 }
 
 void readRunRecord(DosFile& file, RunRecord& record) {

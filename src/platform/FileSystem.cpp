@@ -356,6 +356,21 @@ void DosFile::appendBytes(std::string_view bytes) {
   if (!syncDescriptor(descriptor_)) undoAndRaise(errno);
 }
 
+bool DosFile::endsInsideLine() {
+  if (descriptor_ < 0) raiseError(kBadFileNumber);
+  if (mode_ != OpenMode::Append) raiseError(kBadFileMode);
+  struct stat status {};
+  if (::fstat(descriptor_, &status) != 0) raiseErrno(errno);
+  if (status.st_size == 0) return false;
+  char last = 0;
+  ssize_t got;
+  do {
+    got = ::pread(descriptor_, &last, 1, status.st_size - 1);
+  } while (got < 0 && errno == EINTR);
+  // A file that may only be written cannot tell; it is taken as it stands.
+  return got == 1 && last != '\n' && last != '\r';
+}
+
 // --- FileSystem ---
 
 FileSystem::FileSystem() : directory_(".") {}
@@ -376,7 +391,14 @@ std::unique_ptr<DosFile> FileSystem::open(std::string_view dosName, OpenMode mod
   const std::string hostName = existing ? *existing : std::string(dosName);
   Descriptor file = [&] {
     try {
-      return openInDirectory(directory.get(), hostName, O_WRONLY | O_APPEND | O_CREAT);
+      // Read access as well, to see how the last line ends; a file that may
+      // only be written is still appended to.
+      try {
+        return openInDirectory(directory.get(), hostName, O_RDWR | O_APPEND | O_CREAT);
+      } catch (const BasicError& error) {
+        if (error.code != kPermissionDenied) throw;
+        return openInDirectory(directory.get(), hostName, O_WRONLY | O_APPEND | O_CREAT);
+      }
     } catch (const BasicError& error) {
       // The directory itself went away between the look and the create.
       if (error.code == kFileNotFound) raiseError(kDiskNotReady);

@@ -34,6 +34,9 @@ class DosFile {
   // Append: writes the bytes as one piece at the end of the file and syncs it.
   // A write that fails leaves the file as it was before and raises the code.
   void appendBytes(std::string_view bytes);
+  // Append: true when the file's last byte is neither a line feed nor a
+  // carriage return, so its last line has no line end yet.
+  bool endsInsideLine();
   void close();
 
  private:

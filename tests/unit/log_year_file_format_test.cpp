@@ -203,6 +203,32 @@ TEST_F(YearFileTest, ALastLineWithoutLineEndReadsWhole) {
   }
 }
 
+// Appending after such a last line ends it first: both runs read back, and
+// the file is otherwise only added to.
+TEST_F(YearFileTest, ARunWrittenAfterALastLineWithoutLineEndStandsOnItsOwnLine) {
+  const std::string line = runLineBytes("R", 10, 4, "87.DAT", 6.2f, 38, 12);
+  const struct {
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"T, 3  15 87 5.2  40  30", "T, 3  15 87 5.2  40  30\r\n" + line},
+      {"T, 3  15 87 5.2  40  30 ", "T, 3  15 87 5.2  40  30 \r\n" + line},
+      {"T, 3  15 87 5.2  40  30 \n", "T, 3  15 87 5.2  40  30 \n" + line},
+      {"T, 3  15 87 5.2  40  30 \r\n", "T, 3  15 87 5.2  40  30 \r\n" + line},
+  };
+  for (const auto& c : cases) {
+    writeFile("87.DAT", c.before);
+    writeRunLine(*files_->open("87.DAT", OpenMode::Append), "R", 10, 4, "87.DAT", 6.2f, 38, 12);
+    EXPECT_EQ(fileBytes("87.DAT"), c.after);
+    int failure = 0;
+    const auto records = readAll(c.after, failure);
+    EXPECT_EQ(failure, 0) << c.before;
+    ASSERT_EQ(records.size(), 2u) << c.before;
+    expectFields(records[0], "T", 3, 15, 87, 5.2f, 40, 30);
+    expectFields(records[1], "R", 10, 4, 87, 6.2f, 38, 12);
+  }
+}
+
 TEST_F(YearFileTest, LinesEndedByLineFeedAloneReadTheSame) {
   const char* crlf =
       "T, 3  15 87 5.2  40  30 \r\nR, 10  4 87 6.2  38  12 \r\nT,1 2 87 3 20 0\r\n";

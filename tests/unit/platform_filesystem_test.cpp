@@ -169,6 +169,23 @@ TEST_F(FileSystemTest, AppendingAnEmptyTextChangesNothing) {
   EXPECT_EQ(readFile(runs_ / "87.DAT"), "abc");
 }
 
+// Whether the last line has its line end, in any of the ways the reader takes one.
+TEST_F(FileSystemTest, TellsWhetherTheLastLineIsEnded) {
+  const struct {
+    const char* bytes;
+    bool insideLine;
+  } cases[] = {{"", false}, {"T, 3\r\n", false}, {"T, 3\n", false},
+               {"T, 3\r", false}, {"T, 3", true}, {"T, 3 ", true}};
+  FileSystem files(runs_);
+  for (const auto& c : cases) {
+    writeFile(runs_ / "87.DAT", c.bytes);
+    EXPECT_EQ(files.open("87.DAT", OpenMode::Append)->endsInsideLine(), c.insideLine)
+        << ::testing::PrintToString(c.bytes);
+  }
+  EXPECT_EQ(errorCodeOf([&] { files.open("87.DAT", OpenMode::Input)->endsInsideLine(); }),
+            kBadFileMode);
+}
+
 // The file may not grow past a few bytes: the write stops part way through
 // the line with EFBIG, as a full disk would stop it.
 class FileSizeLimit {
