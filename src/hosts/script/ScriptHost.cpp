@@ -1,12 +1,14 @@
 #include "hosts/script/ScriptHost.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 
 #include "hosts/common/Snapshot.h"
 #include "shell/ProgramState.h"
@@ -204,6 +206,9 @@ bool readScript(const std::string& path, std::string& text) {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     return !std::cin.bad();
   }
+  // A folder opens as a stream but reads as nothing; it is no script.
+  std::error_code failure;
+  if (std::filesystem::is_directory(path, failure)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream content;
