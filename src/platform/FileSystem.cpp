@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -361,14 +362,23 @@ bool DosFile::endsInsideLine() {
   if (mode_ != OpenMode::Append) raiseError(kBadFileMode);
   struct stat status {};
   if (::fstat(descriptor_, &status) != 0) raiseErrno(errno);
-  if (status.st_size == 0) return false;
-  char last = 0;
-  ssize_t got;
-  do {
-    got = ::pread(descriptor_, &last, 1, status.st_size - 1);
-  } while (got < 0 && errno == EINTR);
-  // A file that may only be written cannot tell; it is taken as it stands.
-  return got == 1 && last != '\n' && last != '\r';
+  // From the end back over blanks, to the last byte that is not one.
+  char chunk[512];
+  for (off_t end = status.st_size; end > 0;) {
+    const off_t start = std::max<off_t>(end - static_cast<off_t>(sizeof chunk), 0);
+    ssize_t got;
+    do {
+      got = ::pread(descriptor_, chunk, static_cast<std::size_t>(end - start), start);
+    } while (got < 0 && errno == EINTR);
+    // A file that may only be written cannot tell; it is taken as it stands.
+    if (got != end - start) return false;
+    for (off_t i = got; i > 0; --i) {
+      const char byte = chunk[i - 1];
+      if (byte != ' ') return byte != '\n' && byte != '\r';
+    }
+    end = start;
+  }
+  return false;
 }
 
 // --- FileSystem ---

@@ -34,8 +34,8 @@ class DosFile {
   // Append: writes the bytes as one piece at the end of the file and syncs it.
   // A write that fails leaves the file as it was before and raises the code.
   void appendBytes(std::string_view bytes);
-  // Append: true when the file's last byte is neither a line feed nor a
-  // carriage return, so its last line has no line end yet.
+  // Append: true when the file's last line holds more than blanks and has no
+  // line end yet, so that a line appended there would run into it.
   bool endsInsideLine();
   void close();
 

@@ -215,6 +215,8 @@ TEST_F(YearFileTest, ARunWrittenAfterALastLineWithoutLineEndStandsOnItsOwnLine) 
       {"T, 3  15 87 5.2  40  30 ", "T, 3  15 87 5.2  40  30 \r\n" + line},
       {"T, 3  15 87 5.2  40  30 \n", "T, 3  15 87 5.2  40  30 \n" + line},
       {"T, 3  15 87 5.2  40  30 \r\n", "T, 3  15 87 5.2  40  30 \r\n" + line},
+      // Stray blanks after the last line end are skipped before the next kind.
+      {"T, 3  15 87 5.2  40  30 \r\n  ", "T, 3  15 87 5.2  40  30 \r\n  " + line},
   };
   for (const auto& c : cases) {
     writeFile("87.DAT", c.before);

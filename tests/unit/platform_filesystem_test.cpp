@@ -174,14 +174,20 @@ TEST_F(FileSystemTest, TellsWhetherTheLastLineIsEnded) {
   const struct {
     const char* bytes;
     bool insideLine;
-  } cases[] = {{"", false}, {"T, 3\r\n", false}, {"T, 3\n", false},
-               {"T, 3\r", false}, {"T, 3", true}, {"T, 3 ", true}};
+  } cases[] = {{"", false},         {"T, 3\r\n", false}, {"T, 3\n", false},
+               {"T, 3\r", false},   {"T, 3", true},       {"T, 3 ", true},
+               {"T, 3\r\n  ", false}, {"   ", false}};
   FileSystem files(runs_);
   for (const auto& c : cases) {
     writeFile(runs_ / "87.DAT", c.bytes);
     EXPECT_EQ(files.open("87.DAT", OpenMode::Append)->endsInsideLine(), c.insideLine)
         << ::testing::PrintToString(c.bytes);
   }
+  // Blanks are looked past however many there are.
+  writeFile(runs_ / "87.DAT", "T, 3" + std::string(5000, ' '));
+  EXPECT_TRUE(files.open("87.DAT", OpenMode::Append)->endsInsideLine());
+  writeFile(runs_ / "87.DAT", "T, 3\r\n" + std::string(5000, ' '));
+  EXPECT_FALSE(files.open("87.DAT", OpenMode::Append)->endsInsideLine());
   EXPECT_EQ(errorCodeOf([&] { files.open("87.DAT", OpenMode::Input)->endsInsideLine(); }),
             kBadFileMode);
 }
