@@ -139,7 +139,13 @@ Confirmation confirmRun(ProgramState& state) {
 }
 
 void writeTypedRun(ProgramState& state) {
-  runFileStep(state, FailingStep::WriteLine, [&state] {
+  bool retried = false;
+  runFileStep(state, FailingStep::WriteLine, [&state, &retried] {
+    // A retry (C on the drive-not-ready screen) opens the year file again by
+    // its name: the file or its drive that went away is back only under the
+    // name, never under the open file that failed.
+    if (retried) state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Append);
+    retried = true;
     const TypedRun& run = state.typedRun;
     writeRunLine(*state.yearFile, run.kind, run.month, run.day, state.yearFileName, run.miles,
                  run.minutes, run.seconds);

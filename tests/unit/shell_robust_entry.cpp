@@ -1,0 +1,61 @@
+// Run entry when the year file goes away under it.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "shell_ProgramHost.h"
+
+namespace paceward::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool driveNotReadyShown(const Machine& m, const ProgramState&) {
+  return showsText(m, 10, 1, "** ERROR - Disk drive not ready");
+}
+
+std::string bytesOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A year file removed (with its folder) while the run waits for C is not
+// written to nowhere: the drive is not ready, and C, once the folder is back,
+// writes the run under the year file's name.
+TEST(RobustEntry, AYearFileThatWentAwayIsReportedAndCWritesTheRunWhenItIsBack) {
+  char pattern[] = "/tmp/paceward-robust-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path directory = pattern;
+  ProgramRun run;
+  run.machine.files.setDirectory(directory);
+  run.type("x");
+  run.waitUntil(menuShown, "the menu");
+  run.type("A");
+  run.waitUntil(yearPromptShown, "the year prompt");
+  run.type("87\r");
+  run.waitUntil(kindPromptShown, "the kind prompt");
+  run.type("t\r3\r15\r5.2\r40\r30\r");
+  run.waitUntil(confirmationShown, "the confirmation screen");
+  run.act([&](Machine&, ProgramState&) { fs::remove_all(directory); });
+  run.type("C");
+  run.waitUntil(driveNotReadyShown, "the drive-not-ready screen");
+  // Still gone: C finds the drive not ready again.
+  run.type("C");
+  run.idle(1);
+  run.waitUntil(driveNotReadyShown, "the drive-not-ready screen again");
+  run.act([&](Machine&, ProgramState&) { fs::create_directory(directory); });
+  run.type("C");
+  run.waitUntil(addAnotherShown, "the add-another screen");
+  EXPECT_EQ(run.run(), std::nullopt);
+  EXPECT_EQ(bytesOf(directory / "87.DAT"), "T, 3  15 87 5.2  40  30 \r\n");
+  fs::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace paceward::testing
