@@ -117,4 +117,17 @@ inline bool addAnotherShown(const Machine& m, const ProgramState&) {
   return showsText(m, 16, 1, "                     TO RETURN TO MAIN MENU,      TYPE `R'");
 }
 
+// From the title screen through A and the year 87 to the confirmation screen
+// of a training run of 5.2 miles in 40:30 on 3/15.
+inline void typeRunUpToConfirmation(ProgramRun& run) {
+  run.type("x");
+  run.waitUntil(menuShown, "the menu");
+  run.type("A");
+  run.waitUntil(yearPromptShown, "the year prompt");
+  run.type("87\r");
+  run.waitUntil(kindPromptShown, "the kind prompt");
+  run.type("t\r3\r15\r5.2\r40\r30\r");
+  run.waitUntil(confirmationShown, "the confirmation screen");
+}
+
 }  // namespace paceward::testing

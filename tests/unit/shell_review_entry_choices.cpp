@@ -41,14 +41,7 @@ struct RunAtConfirmation {
     if (mkdtemp(pattern) == nullptr) ADD_FAILURE() << "no folder";
     directory = pattern;
     run.machine.files.setDirectory(directory);
-    run.type("x");
-    run.waitUntil(menuShown, "the menu");
-    run.type("A");
-    run.waitUntil(yearPromptShown, "the year prompt");
-    run.type("87\r");
-    run.waitUntil(kindPromptShown, "the kind prompt");
-    run.type("t\r3\r15\r5.2\r40\r30\r");
-    run.waitUntil(confirmationShown, "the confirmation screen");
+    typeRunUpToConfirmation(run);
   }
   ~RunAtConfirmation() { std::filesystem::remove_all(directory); }
 

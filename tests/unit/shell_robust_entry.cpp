@@ -34,14 +34,7 @@ TEST(RobustEntry, AYearFileThatWentAwayIsReportedAndCWritesTheRunWhenItIsBack) {
   const fs::path directory = pattern;
   ProgramRun run;
   run.machine.files.setDirectory(directory);
-  run.type("x");
-  run.waitUntil(menuShown, "the menu");
-  run.type("A");
-  run.waitUntil(yearPromptShown, "the year prompt");
-  run.type("87\r");
-  run.waitUntil(kindPromptShown, "the kind prompt");
-  run.type("t\r3\r15\r5.2\r40\r30\r");
-  run.waitUntil(confirmationShown, "the confirmation screen");
+  typeRunUpToConfirmation(run);
   run.act([&](Machine&, ProgramState&) { fs::remove_all(directory); });
   run.type("C");
   run.waitUntil(driveNotReadyShown, "the drive-not-ready screen");
