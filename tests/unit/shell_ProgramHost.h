@@ -117,17 +117,22 @@ inline bool addAnotherShown(const Machine& m, const ProgramState&) {
   return showsText(m, 16, 1, "                     TO RETURN TO MAIN MENU,      TYPE `R'");
 }
 
-// From the title screen through A and the year 87 to the confirmation screen
-// of a training run of 5.2 miles in 40:30 on 3/15.
-inline void typeRunUpToConfirmation(ProgramRun& run) {
-  run.type("x");
-  run.waitUntil(menuShown, "the menu");
+// From the main menu through A and the year 87 to the confirmation screen of
+// a training run of 5.2 miles in 40:30 on 3/15.
+inline void typeRunFromMenuUpToConfirmation(ProgramRun& run) {
   run.type("A");
   run.waitUntil(yearPromptShown, "the year prompt");
   run.type("87\r");
   run.waitUntil(kindPromptShown, "the kind prompt");
   run.type("t\r3\r15\r5.2\r40\r30\r");
   run.waitUntil(confirmationShown, "the confirmation screen");
+}
+
+// The same from the title screen on.
+inline void typeRunUpToConfirmation(ProgramRun& run) {
+  run.type("x");
+  run.waitUntil(menuShown, "the menu");
+  typeRunFromMenuUpToConfirmation(run);
 }
 
 }  // namespace paceward::testing

@@ -34,14 +34,7 @@ class FailureLocation : public ::testing::Test {
     std::ofstream(directory_ / name, std::ios::binary) << bytes;
   }
   // Run entry for 87 up to its confirmation screen.
-  void enterRunUpToConfirmation() {
-    run_.type("A");
-    run_.waitUntil(yearPromptShown, "the year prompt");
-    run_.type("87\r");
-    run_.waitUntil(kindPromptShown, "the kind prompt");
-    run_.type("t\r3\r15\r5.2\r40\r30\r");
-    run_.waitUntil(confirmationShown, "the confirmation screen");
-  }
+  void enterRunUpToConfirmation() { typeRunFromMenuUpToConfirmation(run_); }
   void failHere(int code = kIllegalFunctionCall) {
     run_.act([code](Machine&, ProgramState&) { raiseError(code); });
   }
