@@ -5,13 +5,13 @@
 
 #include "log/YearFileFormat.h"
 #include "log/YearFiles.h"
-#include "platform/BasicError.h"
 #include "screen/Graphics.h"
 #include "screen/LineInput.h"
 #include "screen/NumberFormat.h"
 #include "screen/Pointer.h"
 #include "screen/TextScreen.h"
 #include "shell/ControlFlow.h"
+#include "shell/MainMenu.h"
 
 namespace paceward {
 
@@ -20,32 +20,20 @@ namespace {
 constexpr std::int16_t kFirstChoiceBarY = 112;  // row 15
 constexpr std::int16_t kSecondChoiceBarY = 120;  // row 16
 constexpr std::int16_t kThirdChoiceBarY = 128;   // row 17
-constexpr int kBarLeft = 60;
 
 enum class Confirmation { Correct, Incorrect, Cancel };
 enum class AfterWriting { AnotherEntry, BackToMenu };
-
-// Closes the year file however run entry is left (menu, program end, host stop).
-struct YearFileCloser {
-  ProgramState& state;
-  ~YearFileCloser() { state.yearFile.reset(); }
-};
 
 void printAt(ProgramState& state, int row, int column, std::string_view text, PrintEnding ending) {
   moveCursor(state.machine, row, column);
   printText(state.machine, text, ending);
 }
 
-// The bar is exclusive-or'ed, so drawing it twice at one place removes it.
-void toggleBar(ProgramState& state, std::int16_t y) {
-  xorImage(state.machine, Point{kBarLeft, y}, state.choiceBar.barImage);
-}
-
 void placeBarOnFirstChoice(ProgramState& state) {
   if (state.pointerPresent != -1) return;
   state.choiceBar.barY = kFirstChoiceBarY;
   state.choiceBar.previousBarY = kFirstChoiceBarY;
-  toggleBar(state, kFirstChoiceBarY);
+  xorImage(state.machine, Point{ChoiceBar::kLeft, kFirstChoiceBarY}, state.choiceBar.barImage);
 }
 
 // One pass of a choice loop: the key (upper-cased) and whether the left
@@ -63,10 +51,8 @@ ChoicePass readChoicePass(ProgramState& state, RowForY rowForY) {
     pointerRead(state.machine, state.pointerState);
     ChoiceBar& bar = state.choiceBar;
     bar.barY = rowForY(state.pointerState.y);
-    if (bar.barY != bar.previousBarY) {
-      toggleBar(state, bar.previousBarY);
-      toggleBar(state, bar.barY);
-    }
+    // Unlike the menu, these screens move the bar without touching the pointer.
+    if (bar.barY != bar.previousBarY) moveChoiceBar(state);
     pass.leftClick = state.pointerState.buttons == 1;
   }
   return pass;
@@ -182,19 +168,14 @@ void endRunEntry(ProgramState& state) {
 
 void addRuns(ProgramState& state) {
   YearFileCloser closer{state};
-  try {
-    state.activeHandler = ActiveHandler::FileErrorHandler;
-    clearScreen(state.machine);
-    state.yearFileName = askYearFileName(state);
-    state.locationNumber = Location::kMenuAndEntry;
-    runFileStep(state, FailingStep::OpenForAppending, [&state] {
-      state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Append);
-    });
-    runEntryForm(state);
-  } catch (const BasicError& error) {
-    // Anything the file steps do not handle ends on the general error screen.
-    generalErrorScreen(state, error.code, state.locationNumber);
-  }
+  state.activeHandler = ActiveHandler::FileErrorHandler;
+  clearScreen(state.machine);
+  state.yearFileName = askYearFileName(state);
+  state.locationNumber = Location::kMenuAndEntry;
+  runFileStep(state, FailingStep::OpenForAppending, [&state] {
+    state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Append);
+  });
+  runEntryForm(state);
 }
 
 void runEntryForm(ProgramState& state) {

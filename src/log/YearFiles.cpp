@@ -10,18 +10,13 @@
 #include "screen/LineInput.h"
 #include "screen/NumberFormat.h"
 #include "screen/TextScreen.h"
+#include "shell/Location.h"
 
 namespace paceward {
 
 namespace {
 
 constexpr int kListingEntryWidth = 18;
-
-// Closes the year file however the load is left (menu, program end, host stop).
-struct YearFileCloser {
-  ProgramState& state;
-  ~YearFileCloser() { state.yearFile.reset(); }
-};
 
 // One key from the keyboard, upper-cased; an extended key arrives as 0 and
 // then as its scan code taken for a character.
@@ -45,6 +40,14 @@ void continueOrQuit(ProgramState& state) {
   }
 }
 
+// Abandons the load (or the new year's run entry) for the main menu, with the
+// year file closed and the general error screen in charge again.
+[[noreturn]] void leaveForMainMenu(ProgramState& state) {
+  state.yearFile.reset();
+  state.activeHandler = ActiveHandler::GeneralErrorScreen;
+  throw BackToMainMenu{};
+}
+
 // The message of a load that stops early, then C keeps the runs read so far
 // (logEnd counts them) and goes to the menu; Q ends the program.
 [[noreturn]] void stopLoadScreen(ProgramState& state, std::initializer_list<std::string_view> lines) {
@@ -52,9 +55,7 @@ void continueOrQuit(ProgramState& state) {
   moveCursor(state.machine, 10, 1);
   for (const std::string_view line : lines) printLine(state, line);
   continueOrQuit(state);
-  state.yearFile.reset();
-  state.activeHandler = ActiveHandler::GeneralErrorScreen;
-  throw BackToMainMenu{};
+  leaveForMainMenu(state);
 }
 
 void corruptFileScreen(ProgramState& state) {
@@ -95,9 +96,7 @@ void driveNotReadyScreen(ProgramState& state) {
     state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Append);
   });
   runEntryForm(state);
-  state.yearFile.reset();
-  state.activeHandler = ActiveHandler::GeneralErrorScreen;
-  throw BackToMainMenu{};
+  leaveForMainMenu(state);
 }
 
 void fileNotFoundScreen(ProgramState& state) {
@@ -148,48 +147,42 @@ std::string askYearFileName(ProgramState& state) {
 void loadYearFile(ProgramState& state) {
   YearFileCloser closer{state};
   // A view that asked for the load reports its own failures again afterwards.
-  const int callerLocation = state.locationNumber;
-  try {
-    state.activeHandler = ActiveHandler::FileErrorHandler;
-    state.yearFileName = askYearFileName(state);
-    state.locationNumber = Location::kRaceTableAndLoading;
-    runFileStep(state, FailingStep::OpenForReading, [&state] {
-      state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Input);
+  LocationScope location(state, Location::kRaceTableAndLoading);
+  state.activeHandler = ActiveHandler::FileErrorHandler;
+  state.yearFileName = askYearFileName(state);
+  state.locationNumber = Location::kRaceTableAndLoading;
+  runFileStep(state, FailingStep::OpenForReading, [&state] {
+    state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Input);
+  });
+
+  moveCursor(state.machine, 10, 20);
+  printLine(state, "ACCESSING FILE: " + state.yearFileName);
+
+  TrainingLog& log = state.log;
+  for (RunRecord& slot : log.slots) slot.clearFileFields();
+  int slotIndex = 1;
+  log.logEnd = 1;
+  for (;;) {
+    const bool beyondCapacity = slotIndex > log.logCapacity;
+    RunRecord beyond;
+    RunRecord& slot =
+        beyondCapacity ? beyond : log.slots[static_cast<std::size_t>(slotIndex)];
+    bool recordFollows = false;
+    runFileStep(state, FailingStep::ReadRecord, [&] {
+      recordFollows = !state.yearFile->atEnd();
+      if (recordFollows) readRunRecord(*state.yearFile, slot);
     });
-
-    moveCursor(state.machine, 10, 20);
-    printLine(state, "ACCESSING FILE: " + state.yearFileName);
-
-    TrainingLog& log = state.log;
-    for (RunRecord& slot : log.slots) slot.clearFileFields();
-    int slotIndex = 1;
-    log.logEnd = 1;
-    for (;;) {
-      const bool beyondCapacity = slotIndex > log.logCapacity;
-      RunRecord beyond;
-      RunRecord& slot =
-          beyondCapacity ? beyond : log.slots[static_cast<std::size_t>(slotIndex)];
-      bool recordFollows = false;
-      runFileStep(state, FailingStep::ReadRecord, [&] {
-        recordFollows = !state.yearFile->atEnd();
-        if (recordFollows) readRunRecord(*state.yearFile, slot);
-      });
-      if (!recordFollows) break;
-      // The log never holds more than its capacity: a record beyond it is
-      // not stored, and the runner hears that the rest was left out.
-      if (beyondCapacity) fileTooLargeScreen(state);
-      derivePace(slot);
-      ++slotIndex;
-      ++log.logEnd;
-    }
-
-    state.yearFile.reset();
-    state.activeHandler = ActiveHandler::GeneralErrorScreen;
-    state.locationNumber = callerLocation;
-  } catch (const BasicError& error) {
-    // Failures outside the file steps (a 0-mile run, say) end here.
-    generalErrorScreen(state, error.code, state.locationNumber);
+    if (!recordFollows) break;
+    // The log never holds more than its capacity: a record beyond it is
+    // not stored, and the runner hears that the rest was left out.
+    if (beyondCapacity) fileTooLargeScreen(state);
+    derivePace(slot);
+    ++slotIndex;
+    ++log.logEnd;
   }
+
+  state.yearFile.reset();
+  state.activeHandler = ActiveHandler::GeneralErrorScreen;
 }
 
 void fileErrorHandler(ProgramState& state, int code, FailingStep step) {

@@ -7,7 +7,6 @@
 #include "coaching/CoachingAdvice.h"
 #include "entry/RunEntry.h"
 #include "log/YearFiles.h"
-#include "platform/BasicError.h"
 #include "screen/Graphics.h"
 #include "screen/Pointer.h"
 #include "screen/TextScreen.h"
@@ -24,7 +23,6 @@ namespace paceward {
 namespace {
 
 constexpr int kFirstChoiceRow = 11;
-constexpr int kBarLeft = 60;
 constexpr int kBarRight = 560;
 constexpr int kPointerX = 62;
 
@@ -60,8 +58,6 @@ constexpr std::array<MenuChoice, 8> kChoiceOrder{{
     {'M', barYOfRow(14), showYearGraph},
     {'R', barYOfRow(15), showRaceTable},
 }};
-
-void closeYearFile(ProgramState& state) { state.yearFile.reset(); }
 
 // The pointer's y over a choice row puts the bar there; elsewhere it stays.
 void followPointer(ProgramState& state) {
@@ -103,12 +99,12 @@ void setUpChoiceBar(ProgramState& state) {
   bar.barY = 80;
   bar.previousBarY = 80;
   // Drawn once in the blank strip above row 11, captured, and wiped again.
-  const Point stripTopLeft{kBarLeft, 71};
+  const Point stripTopLeft{ChoiceBar::kLeft, 71};
   const Point stripBottomRight{kBarRight, 78};
   fillBox(machine, stripTopLeft, stripBottomRight, state.colorMode != 0 ? 14 : kDefaultColor);
   captureImage(machine, stripTopLeft, stripBottomRight, bar.barImage);
   xorImage(machine, stripTopLeft, bar.barImage);
-  xorImage(machine, {kBarLeft, bar.barY}, bar.barImage);
+  xorImage(machine, {ChoiceBar::kLeft, bar.barY}, bar.barImage);
   pointerMoveTo(machine, state.pointerState, kPointerX, 80);
 }
 
@@ -145,13 +141,8 @@ void drawMainMenu(ProgramState& state) {
       const MenuChoice& choice = chooseFromMenu(state);
       choice.action(state);
     } catch (const BackToMainMenu&) {
-      closeYearFile(state);
-    } catch (const BasicError& error) {
-      if (state.activeHandler != ActiveHandler::GeneralErrorScreen &&
-          state.activeHandler != ActiveHandler::FileErrorHandler) {
-        throw;
-      }
-      generalErrorScreen(state, error.code, state.locationNumber);
+      // Whatever was abandoned, its year file is closed before the menu.
+      state.yearFile.reset();
     }
   }
 }
@@ -159,8 +150,8 @@ void drawMainMenu(ProgramState& state) {
 void moveChoiceBar(ProgramState& state) {
   ChoiceBar& bar = state.choiceBar;
   // Exclusive-or twice: the old place comes back as it was, the new one lights up.
-  xorImage(state.machine, {kBarLeft, bar.previousBarY}, bar.barImage);
-  xorImage(state.machine, {kBarLeft, bar.barY}, bar.barImage);
+  xorImage(state.machine, {ChoiceBar::kLeft, bar.previousBarY}, bar.barImage);
+  xorImage(state.machine, {ChoiceBar::kLeft, bar.barY}, bar.barImage);
 }
 
 void showPointerAt(ProgramState& state) {

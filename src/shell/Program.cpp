@@ -14,8 +14,6 @@ namespace paceward {
 
 namespace {
 
-void closeYearFile(ProgramState& state) { state.yearFile.reset(); }
-
 // The interpreter's own words for an error no screen of the program handles.
 std::string interpreterMessage(int code) {
   switch (code) {
@@ -65,6 +63,8 @@ bool generalScreenInCharge(const ProgramState& state) {
 }
 
 int runProgram(ProgramState& state) {
+  // Every way out closes the year file; a HostStop passes on after it.
+  YearFileCloser closer{state};
   try {
     try {
       startUp(state);
@@ -76,14 +76,9 @@ int runProgram(ProgramState& state) {
       generalErrorScreen(state, error.code, state.locationNumber);
     }
   } catch (const ProgramEnd& end) {
-    closeYearFile(state);
     return end.exitStatus;
   } catch (const BasicError& error) {
-    closeYearFile(state);
     return stopWithoutHandler(state, error.code);
-  } catch (const HostStop&) {
-    closeYearFile(state);
-    throw;
   }
 }
 

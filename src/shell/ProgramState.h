@@ -25,6 +25,7 @@ enum class ActiveHandler {
 
 // The highlight bar shared by the menu and the choice screens.
 struct ChoiceBar {
+  static constexpr int kLeft = 60;  // every screen combines the bar at this x
   std::int16_t barY = 80;          // top pixel row of the bar as drawn
   std::int16_t previousBarY = 80;  // where it stood before the latest pointer read
   // 501 x 8 pixels; room for the 16-colour capture (4 + 8 * 4 * 63 bytes).
@@ -56,6 +57,13 @@ struct ProgramState {
   std::unique_ptr<DosFile> yearFile;  // file 1: the year file, open for reading or appending
   ActiveHandler activeHandler = ActiveHandler::None;
   int locationNumber = 370;  // where a failure now arises, for the general error screen
+};
+
+// Closes the year file however a scope is left: normally, back to the menu,
+// at the program's end or when the host stops it.
+struct YearFileCloser {
+  ProgramState& state;
+  ~YearFileCloser() { state.yearFile.reset(); }
 };
 
 // Runs the whole program on the machine; returns its exit status. A HostStop
