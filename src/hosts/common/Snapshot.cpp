@@ -32,14 +32,6 @@ void appendUtf8(std::string& out, char32_t character) {
   }
 }
 
-char32_t cellCharacter(std::uint8_t code) {
-  if (code == 0) return U' ';
-  if (code >= 32 && code <= 126) return static_cast<char32_t>(code);
-  if (code == 179) return U'\u2502';
-  if (code == 221) return U'\u258C';
-  return cp437ToUnicode(code);
-}
-
 const char* modeName(DisplayMode mode) {
   switch (mode) {
     case DisplayMode::Text: return "text";
@@ -80,7 +72,7 @@ std::string snapshotText(const VideoMemory& video) {
   text.reserve(kTextRows * (kTextColumns * 3 + 1) + 64);
   for (int row = 1; row <= kTextRows; ++row) {
     for (int column = 1; column <= kTextColumns; ++column) {
-      appendUtf8(text, cellCharacter(video.cell(row, column)));
+      appendUtf8(text, cp437ToUnicode(video.cell(row, column)));
     }
     text += '\n';
   }
