@@ -65,6 +65,26 @@ bool encodePng(std::FILE* out, png_bytep* rows, const png_color* palette, int pa
   return true;
 }
 
+// A file is written under a temporary name and renamed into place, so a
+// failed write never leaves half a file under the real name.
+template <typename WriteContent>
+bool writeReplacing(const std::filesystem::path& file, WriteContent writeContent) {
+  std::filesystem::path temporary = file;
+  temporary += ".part";
+  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  if (out == nullptr) return false;
+  bool written = writeContent(out);
+  if (std::fflush(out) != 0 || std::ferror(out) != 0) written = false;
+  if (std::fclose(out) != 0) written = false;
+  std::error_code problem;
+  if (written) {
+    std::filesystem::rename(temporary, file, problem);
+    written = !problem;
+  }
+  if (!written) std::filesystem::remove(temporary, problem);
+  return written;
+}
+
 }  // namespace
 
 std::string snapshotText(const VideoMemory& video) {
@@ -107,27 +127,9 @@ bool writeSnapshotPng(const VideoMemory& video, const std::filesystem::path& fil
     palette[static_cast<std::size_t>(i)] = png_color{c.r, c.g, c.b};
   }
 
-  // A picture is written under a temporary name and renamed into place, so a
-  // failed write never leaves half a file under the real name.
-  std::filesystem::path temporary = file;
-  temporary += ".part";
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (out == nullptr) return false;
-  bool written = encodePng(out, rows.data(), palette.data(), paletteSize);
-  if (std::fflush(out) != 0 || std::ferror(out) != 0) written = false;
-  if (std::fclose(out) != 0) written = false;
-  std::error_code ignored;
-  if (!written) {
-    std::filesystem::remove(temporary, ignored);
-    return false;
-  }
-  std::error_code renameError;
-  std::filesystem::rename(temporary, file, renameError);
-  if (renameError) {
-    std::filesystem::remove(temporary, ignored);
-    return false;
-  }
-  return true;
+  return writeReplacing(file, [&](std::FILE* out) {
+    return encodePng(out, rows.data(), palette.data(), paletteSize);
+  });
 }
 
 bool writeSnapshotFiles(const VideoMemory& video, const std::filesystem::path& directory,
@@ -139,22 +141,11 @@ bool writeSnapshotFiles(const VideoMemory& video, const std::filesystem::path& d
     return false;
   }
   const std::filesystem::path textFile = directory / (name + ".txt");
-  std::filesystem::path temporary = textFile;
-  temporary += ".part";
   const std::string text = snapshotText(video);
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  bool written = out != nullptr;
-  if (out != nullptr) {
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) written = false;
-    if (std::fclose(out) != 0) written = false;
-  }
-  std::error_code ignored;
-  if (written) {
-    std::filesystem::rename(temporary, textFile, problem);
-    written = !problem;
-  }
-  if (!written) {
-    std::filesystem::remove(temporary, ignored);
+  const bool textWritten = writeReplacing(textFile, [&](std::FILE* out) {
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  });
+  if (!textWritten) {
     error = "cannot write " + textFile.string();
     return false;
   }
