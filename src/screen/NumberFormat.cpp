@@ -236,13 +236,11 @@ std::string formatNumber(std::int16_t value) {
 }
 
 void printNumber(Machine& machine, float value, PrintEnding ending) {
-  writePlainItem(machine, formatNumber(value) + " ");
-  finishPrint(machine, ending);
+  printText(machine, formatNumber(value) + " ", ending);
 }
 
 void printNumber(Machine& machine, std::int16_t value, PrintEnding ending) {
-  writePlainItem(machine, formatNumber(value) + " ");
-  finishPrint(machine, ending);
+  printText(machine, formatNumber(value) + " ", ending);
 }
 
 std::string formatWithTemplate(std::string_view pattern, std::span<const TemplateValue> values) {
