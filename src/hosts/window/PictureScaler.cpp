@@ -50,11 +50,8 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weightOfB) {
 
 }  // namespace
 
-void PictureScaler::scaleRow(const std::uint8_t* sourceRow,
-                             const std::array<Rgb, kPictureColorCount>& palette,
+void PictureScaler::scaleRow(const std::uint8_t* sourceRow, const PackedPalette& packed,
                              std::vector<std::uint32_t>& line) const {
-  std::array<std::uint32_t, kPictureColorCount> packed{};
-  for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = packRgb(palette[i]);
   for (int o = 0; o < width_; ++o) {
     const ScaleTap& tap = columns_[static_cast<std::size_t>(o)];
     const std::uint32_t a = packed[sourceRow[tap.first] % kPictureColorCount];
@@ -72,6 +69,8 @@ void PictureScaler::scale(const std::uint8_t* indices, int sourceWidth, int sour
   width_ = width, height_ = height, sourceWidth_ = sourceWidth, sourceHeight_ = sourceHeight;
   upperLine_.resize(static_cast<std::size_t>(width));
   lowerLine_.resize(static_cast<std::size_t>(width));
+  PackedPalette packed{};
+  for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = packRgb(palette[i]);
 
   const bool standardLayout =
       layout.redShift == 16 && layout.greenShift == 8 && layout.blueShift == 0 && layout.alwaysSet == 0;
@@ -84,12 +83,12 @@ void PictureScaler::scale(const std::uint8_t* indices, int sourceWidth, int sour
         std::swap(upperLine_, lowerLine_);
         std::swap(upperRow, lowerRow);
       } else {
-        scaleRow(indices + static_cast<std::ptrdiff_t>(tap.first) * sourceWidth, palette, upperLine_);
+        scaleRow(indices + static_cast<std::ptrdiff_t>(tap.first) * sourceWidth, packed, upperLine_);
         upperRow = tap.first;
       }
     }
     if (tap.secondWeight != 0 && tap.second != lowerRow) {
-      scaleRow(indices + static_cast<std::ptrdiff_t>(tap.second) * sourceWidth, palette, lowerLine_);
+      scaleRow(indices + static_cast<std::ptrdiff_t>(tap.second) * sourceWidth, packed, lowerLine_);
       lowerRow = tap.second;
     }
     std::uint32_t* target = out + static_cast<std::ptrdiff_t>(y) * pitch;

@@ -42,7 +42,9 @@ class PictureScaler {
              std::uint32_t* out, int pitch, PixelLayout layout);
 
  private:
-  void scaleRow(const std::uint8_t* sourceRow, const std::array<Rgb, kPictureColorCount>& palette,
+  // The colours as 0x00RRGGBB.
+  using PackedPalette = std::array<std::uint32_t, kPictureColorCount>;
+  void scaleRow(const std::uint8_t* sourceRow, const PackedPalette& packed,
                 std::vector<std::uint32_t>& line) const;
   std::vector<ScaleTap> columns_, rows_;
   int sourceWidth_ = 0, sourceHeight_ = 0, width_ = 0, height_ = 0;
