@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/BasicError.h"
+#include "screen/TextScreen.h"
 
 namespace paceward {
 
@@ -179,19 +180,15 @@ void setDisplayMode(Machine& machine, DisplayMode mode) {
 
   VideoMemory& video = machine.video;
   video.mode = mode;
-  video.pixels.fill(0);
-  video.cells.fill(0);
   video.background = 0;
   switch (mode) {
     case DisplayMode::Color16: video.foreground = 15; break;
     case DisplayMode::Mono2: video.foreground = 1; break;
     case DisplayMode::Text: video.foreground = 7; break;
   }
-  video.cursorRow = 1;
-  video.cursorColumn = 1;
   video.textAreaTop = 1;
   video.textAreaBottom = 24;
-  ++video.changeCount;
+  clearScreen(machine);
 }
 
 void drawLine(Machine& machine, Point from, Point to, int color) {
