@@ -93,10 +93,6 @@ void PictureScaler::scale(const std::uint8_t* indices, int sourceWidth, int sour
     }
     std::uint32_t* target = out + static_cast<std::ptrdiff_t>(y) * pitch;
     const std::uint32_t* upper = upperLine_.data();
-    if (tap.secondWeight == 0 && standardLayout) {
-      std::memcpy(target, upper, static_cast<std::size_t>(width) * sizeof(std::uint32_t));
-      continue;
-    }
     if (tap.secondWeight != 0) {
       const std::uint32_t* lower = lowerLine_.data();
       for (int x = 0; x < width; ++x) target[x] = blendAlways(upper[x], lower[x], tap.secondWeight);
