@@ -1,12 +1,12 @@
 #include "screen/Graphics.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
 
 #include "platform/BasicError.h"
+#include "screen/Arithmetic.h"
 #include "screen/TextScreen.h"
 
 namespace paceward {
@@ -164,12 +164,8 @@ std::size_t bytesPerPlaneRow(int width) { return static_cast<std::size_t>((width
 
 }  // namespace
 
-int pixelFromReal(float value) {
-  // The PC's coordinates are 16-bit: anything beyond is an overflow.
-  const double rounded = std::nearbyint(static_cast<double>(value));
-  if (!(rounded >= -32768.0 && rounded <= 32767.0)) raiseError(kOverflow);
-  return static_cast<int>(rounded);
-}
+// The PC's coordinates are 16-bit whole numbers: anything beyond is an overflow.
+int pixelFromReal(float value) { return toInteger(static_cast<double>(value)); }
 
 void setDisplayMode(Machine& machine, DisplayMode mode) {
   const Adapter adapter = machine.adapter;
