@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "ErrorCode.h"
 #include "log/YearFileFormat.h"
 #include "platform/BasicError.h"
 
 namespace paceward {
 namespace {
+
+using testing::errorCodeOf;
 
 std::string bytesOf(const char* text) { return text; }
 
@@ -321,12 +324,7 @@ TEST(DerivePace, ZeroMilesIsDivisionByZeroOrOverflow) {
     RunRecord record;
     record.minutes = c.minutes;
     record.seconds = c.seconds;
-    try {
-      derivePace(record);
-      ADD_FAILURE() << c.code;
-    } catch (const BasicError& error) {
-      EXPECT_EQ(error.code, c.code);
-    }
+    EXPECT_EQ(errorCodeOf([&] { derivePace(record); }), c.code) << c.minutes << ":" << c.seconds;
   }
   RunRecord tiny;
   tiny.miles = 1e-38f;

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/BasicError.h"
+#include "ErrorCode.h"
 #include "screen/NumberFormat.h"
 
 namespace paceward {
 namespace {
+
+using testing::errorCodeOf;
 
 struct PlainCase {
   float value;
@@ -103,12 +105,7 @@ TEST(TemplateFormat, RaisesIllegalFunctionForNoFieldOrAHugeOne) {
   const V one{kI3};
   for (const char* pattern : {"", "abc", "/:1\\9", "#########################",
                               "############.############"}) {
-    try {
-      formatWithTemplate(pattern, one);
-      ADD_FAILURE() << pattern;
-    } catch (const BasicError& error) {
-      EXPECT_EQ(error.code, 5) << pattern;
-    }
+    EXPECT_EQ(errorCodeOf([&] { formatWithTemplate(pattern, one); }), 5) << pattern;
   }
   EXPECT_NO_THROW(formatWithTemplate("########################", one));  // 24 characters
   // A point with no "#" after it is a literal.
@@ -116,18 +113,8 @@ TEST(TemplateFormat, RaisesIllegalFunctionForNoFieldOrAHugeOne) {
 }
 
 TEST(TemplateFormat, RaisesTypeMismatchForTheWrongKindOfValue) {
-  try {
-    formatWithTemplate("##", V{std::string("T")});
-    ADD_FAILURE();
-  } catch (const BasicError& error) {
-    EXPECT_EQ(error.code, 13);
-  }
-  try {
-    formatWithTemplate("\\\\", V{5.0f});
-    ADD_FAILURE();
-  } catch (const BasicError& error) {
-    EXPECT_EQ(error.code, 13);
-  }
+  EXPECT_EQ(errorCodeOf([] { formatWithTemplate("##", V{std::string("T")}); }), 13);
+  EXPECT_EQ(errorCodeOf([] { formatWithTemplate("\\\\", V{5.0f}); }), 13);
 }
 
 }  // namespace
