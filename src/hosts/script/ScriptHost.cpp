@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "hosts/common/BiosKeys.h"
 #include "hosts/common/Snapshot.h"
 #include "shell/ProgramState.h"
 
@@ -22,23 +23,39 @@ struct NamedKey {
   KeyPress key;
 };
 
-constexpr KeyPress extended(std::uint8_t scanCode) { return KeyPress{0, scanCode}; }
+constexpr KeyPress functionKey(int number) {
+  return extendedKey(static_cast<std::uint8_t>(scan::F1 + number - 1));
+}
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", {13, 0}},          {"Esc", {27, 0}},
-    {"Backspace", {8, 0}},       {"Tab", {9, 0}},
-    {"Space", {32, 0}},          {"Up", extended(72)},
-    {"Down", extended(80)},      {"Left", extended(75)},
-    {"Right", extended(77)},     {"Home", extended(71)},
-    {"End", extended(79)},       {"PgUp", extended(73)},
-    {"PgDn", extended(81)},      {"Ins", extended(82)},
-    {"Del", extended(83)},       {"Ctrl+Left", extended(115)},
-    {"Ctrl+Right", extended(116)}, {"Ctrl+End", extended(117)},
-    {"F1", extended(59)},        {"F2", extended(60)},
-    {"F3", extended(61)},        {"F4", extended(62)},
-    {"F5", extended(63)},        {"F6", extended(64)},
-    {"F7", extended(65)},        {"F8", extended(66)},
-    {"F9", extended(67)},        {"F10", extended(68)},
+    {"Enter", characterKey(13)},
+    {"Esc", characterKey(27)},
+    {"Backspace", characterKey(8)},
+    {"Tab", characterKey(9)},
+    {"Space", characterKey(32)},
+    {"Up", extendedKey(scan::Up)},
+    {"Down", extendedKey(scan::Down)},
+    {"Left", extendedKey(scan::Left)},
+    {"Right", extendedKey(scan::Right)},
+    {"Home", extendedKey(scan::Home)},
+    {"End", extendedKey(scan::End)},
+    {"PgUp", extendedKey(scan::PageUp)},
+    {"PgDn", extendedKey(scan::PageDown)},
+    {"Ins", extendedKey(scan::Insert)},
+    {"Del", extendedKey(scan::Delete)},
+    {"Ctrl+Left", extendedKey(scan::CtrlLeft)},
+    {"Ctrl+Right", extendedKey(scan::CtrlRight)},
+    {"Ctrl+End", extendedKey(scan::CtrlEnd)},
+    {"F1", functionKey(1)},
+    {"F2", functionKey(2)},
+    {"F3", functionKey(3)},
+    {"F4", functionKey(4)},
+    {"F5", functionKey(5)},
+    {"F6", functionKey(6)},
+    {"F7", functionKey(7)},
+    {"F8", functionKey(8)},
+    {"F9", functionKey(9)},
+    {"F10", functionKey(10)},
 };
 
 std::optional<KeyPress> keyByName(std::string_view name) {
@@ -140,7 +157,7 @@ std::string parseLine(std::string_view line, ScriptLine& parsed) {
       if (code < 32 || code > 126) {
         return "type takes only the characters 32 to 126 (found code " + std::to_string(code) + ")";
       }
-      parsed.keys.push_back(KeyPress{code, 0});
+      parsed.keys.push_back(characterKey(code));
     }
     return {};
   }

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "hosts/common/BiosKeys.h"
 #include "platform/CodePage437.h"
 
 namespace paceward {
 
 namespace {
-
-KeyPress character(std::uint8_t code) { return KeyPress{code, 0}; }
-KeyPress extended(std::uint8_t scanCode) { return KeyPress{0, scanCode}; }
 
 bool ctrlHeld(Uint16 modifiers) { return (modifiers & KMOD_CTRL) != 0; }
 bool altHeld(Uint16 modifiers) { return (modifiers & (KMOD_ALT | KMOD_MODE)) != 0; }
@@ -24,16 +22,16 @@ struct CursorKey {
 
 std::optional<CursorKey> cursorKey(SDL_Scancode scancode) {
   switch (scancode) {
-    case SDL_SCANCODE_UP: return CursorKey{72, 0};
-    case SDL_SCANCODE_DOWN: return CursorKey{80, 0};
-    case SDL_SCANCODE_LEFT: return CursorKey{75, 115};
-    case SDL_SCANCODE_RIGHT: return CursorKey{77, 116};
-    case SDL_SCANCODE_HOME: return CursorKey{71, 119};
-    case SDL_SCANCODE_END: return CursorKey{79, 117};
-    case SDL_SCANCODE_PAGEUP: return CursorKey{73, 132};
-    case SDL_SCANCODE_PAGEDOWN: return CursorKey{81, 118};
-    case SDL_SCANCODE_INSERT: return CursorKey{82, 0};
-    case SDL_SCANCODE_DELETE: return CursorKey{83, 0};
+    case SDL_SCANCODE_UP: return CursorKey{scan::Up, 0};
+    case SDL_SCANCODE_DOWN: return CursorKey{scan::Down, 0};
+    case SDL_SCANCODE_LEFT: return CursorKey{scan::Left, scan::CtrlLeft};
+    case SDL_SCANCODE_RIGHT: return CursorKey{scan::Right, scan::CtrlRight};
+    case SDL_SCANCODE_HOME: return CursorKey{scan::Home, scan::CtrlHome};
+    case SDL_SCANCODE_END: return CursorKey{scan::End, scan::CtrlEnd};
+    case SDL_SCANCODE_PAGEUP: return CursorKey{scan::PageUp, scan::CtrlPageUp};
+    case SDL_SCANCODE_PAGEDOWN: return CursorKey{scan::PageDown, scan::CtrlPageDown};
+    case SDL_SCANCODE_INSERT: return CursorKey{scan::Insert, 0};
+    case SDL_SCANCODE_DELETE: return CursorKey{scan::Delete, 0};
     default: return std::nullopt;
   }
 }
@@ -94,36 +92,36 @@ WindowCommand windowCommandForKey(SDL_Scancode scancode, Uint16 modifiers) {
 std::optional<KeyPress> keyPressForKey(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers) {
   switch (scancode) {
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return character(13);
-    case SDL_SCANCODE_ESCAPE: return character(27);
-    case SDL_SCANCODE_BACKSPACE: return character(8);
-    case SDL_SCANCODE_TAB: return shiftHeld(modifiers) ? extended(15) : character(9);
+    case SDL_SCANCODE_KP_ENTER: return characterKey(13);
+    case SDL_SCANCODE_ESCAPE: return characterKey(27);
+    case SDL_SCANCODE_BACKSPACE: return characterKey(8);
+    case SDL_SCANCODE_TAB: return shiftHeld(modifiers) ? extendedKey(scan::ShiftTab) : characterKey(9);
     default: break;
   }
 
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
     const auto index = static_cast<std::uint8_t>(scancode - SDL_SCANCODE_F1);
-    if (altHeld(modifiers)) return extended(static_cast<std::uint8_t>(104 + index));
-    if (ctrlHeld(modifiers)) return extended(static_cast<std::uint8_t>(94 + index));
-    if (shiftHeld(modifiers)) return extended(static_cast<std::uint8_t>(84 + index));
-    return extended(static_cast<std::uint8_t>(59 + index));
+    if (altHeld(modifiers)) return extendedKey(static_cast<std::uint8_t>(scan::AltF1 + index));
+    if (ctrlHeld(modifiers)) return extendedKey(static_cast<std::uint8_t>(scan::CtrlF1 + index));
+    if (shiftHeld(modifiers)) return extendedKey(static_cast<std::uint8_t>(scan::ShiftF1 + index));
+    return extendedKey(static_cast<std::uint8_t>(scan::F1 + index));
   }
-  if (scancode == SDL_SCANCODE_F11) return extended(133);
-  if (scancode == SDL_SCANCODE_F12) return extended(134);
+  if (scancode == SDL_SCANCODE_F11) return extendedKey(scan::F11);
+  if (scancode == SDL_SCANCODE_F12) return extendedKey(scan::F12);
 
   SDL_Scancode cursorScancode = scancode;
   if ((modifiers & KMOD_NUM) == 0) {
     if (auto asCursor = keypadAsCursorKey(scancode)) cursorScancode = *asCursor;
   }
   if (auto cursor = cursorKey(cursorScancode)) {
-    if (ctrlHeld(modifiers) && cursor->withCtrl != 0) return extended(cursor->withCtrl);
-    return extended(cursor->plain);
+    if (ctrlHeld(modifiers) && cursor->withCtrl != 0) return extendedKey(cursor->withCtrl);
+    return extendedKey(cursor->plain);
   }
 
   // Ctrl with a letter types the control code, as the PC's keyboard does; the
   // letter is the one the layout puts on the key.
   if (ctrlHeld(modifiers) && !altHeld(modifiers) && keycode >= SDLK_a && keycode <= SDLK_z) {
-    return character(static_cast<std::uint8_t>(keycode - SDLK_a + 1));
+    return characterKey(static_cast<std::uint8_t>(keycode - SDLK_a + 1));
   }
   return std::nullopt;
 }
@@ -134,7 +132,7 @@ std::vector<KeyPress> keyPressesForText(std::string_view utf8) {
   while (position < utf8.size()) {
     const auto decoded = decodeUtf8(utf8, position);
     if (!decoded || *decoded < 0x20 || *decoded == 0x7F) continue;
-    if (auto code = unicodeToCp437(*decoded)) presses.push_back(character(*code));
+    if (auto code = unicodeToCp437(*decoded)) presses.push_back(characterKey(*code));
   }
   return presses;
 }
