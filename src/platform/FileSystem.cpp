@@ -65,6 +65,16 @@ namespace {
 
 [[noreturn]] void raiseErrno(int hostErrno) { raiseError(errorCodeForErrno(hostErrno)); }
 
+// Calls again as long as a signal interrupts the call before it did anything.
+template <typename SystemCall>
+auto retryingInterrupts(SystemCall call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
 char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
@@ -101,10 +111,8 @@ class Descriptor {
 // very directory. A directory that has gone (removed, unmounted) is a drive
 // that is not ready.
 Descriptor openDirectory(const std::filesystem::path& directory) {
-  int fd;
-  do {
-    fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = retryingInterrupts(
+      [&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) raiseError(kDiskNotReady);
     raiseErrno(errno);
@@ -170,10 +178,9 @@ Descriptor openInDirectory(int directoryFd, const std::string& name, int flags) 
       !S_ISREG(before.st_mode)) {
     raiseError(kPathFileAccessError);
   }
-  int fd;
-  do {
-    fd = ::openat(directoryFd, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = retryingInterrupts([&] {
+    return ::openat(directoryFd, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  });
   if (fd < 0) raiseErrno(errno);
   Descriptor descriptor(fd);
   struct stat status {};
@@ -185,11 +192,7 @@ Descriptor openInDirectory(int directoryFd, const std::string& name, int flags) 
 }
 
 bool syncDescriptor(int fd) {
-  int result;
-  do {
-    result = ::fsync(fd);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+  return retryingInterrupts([fd] { return ::fsync(fd); }) == 0;
 }
 
 // DOS wildcards on one part of a name: * takes the rest, ? any one character.
@@ -289,10 +292,8 @@ void DosFile::close() {
 void DosFile::fill() {
   constexpr std::size_t kChunk = 4096;
   buffer_.resize(kChunk);
-  ssize_t got;
-  do {
-    got = ::read(descriptor_, buffer_.data(), kChunk);
-  } while (got < 0 && errno == EINTR);
+  const ssize_t got =
+      retryingInterrupts([this] { return ::read(descriptor_, buffer_.data(), kChunk); });
   if (got < 0) {
     const int failure = errno;
     buffer_.clear();
@@ -336,21 +337,16 @@ void DosFile::appendBytes(std::string_view bytes) {
   // On any failure the part that did reach the file is cut off again, so the
   // file never holds half a line.
   auto undoAndRaise = [this, sizeBefore](int failure) {
-    int result;
-    do {
-      result = ::ftruncate(descriptor_, sizeBefore);
-    } while (result != 0 && errno == EINTR);
+    retryingInterrupts([this, sizeBefore] { return ::ftruncate(descriptor_, sizeBefore); });
     syncDescriptor(descriptor_);
     raiseErrno(failure);
   };
 
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t put = ::write(descriptor_, bytes.data() + written, bytes.size() - written);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      undoAndRaise(errno);
-    }
+    const ssize_t put = retryingInterrupts(
+        [&] { return ::write(descriptor_, bytes.data() + written, bytes.size() - written); });
+    if (put < 0) undoAndRaise(errno);
     if (put == 0) undoAndRaise(ENOSPC);
     written += static_cast<std::size_t>(put);
   }
@@ -366,10 +362,8 @@ bool DosFile::endsInsideLine() {
   char chunk[512];
   for (off_t end = status.st_size; end > 0;) {
     const off_t start = std::max<off_t>(end - static_cast<off_t>(sizeof chunk), 0);
-    ssize_t got;
-    do {
-      got = ::pread(descriptor_, chunk, static_cast<std::size_t>(end - start), start);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = retryingInterrupts(
+        [&] { return ::pread(descriptor_, chunk, static_cast<std::size_t>(end - start), start); });
     // A file that may only be written cannot tell; it is taken as it stands.
     if (got != end - start) return false;
     for (off_t i = got; i > 0; --i) {
