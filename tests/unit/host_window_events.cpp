@@ -60,6 +60,13 @@ class WindowEvents : public ::testing::Test {
     event.button.y = y;
     push(event);
   }
+  static void pushMotion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    push(event);
+  }
   // The program's read of an empty keyboard, with the clock read first so
   // that the host does not wait for ever when nothing is queued.
   void starve() {
@@ -67,6 +74,16 @@ class WindowEvents : public ::testing::Test {
     host_->keyboardStarved(*machine_);
   }
   std::deque<KeyPress>& keys() { return machine_->keyboard.keys; }
+  // The colour the window shows at (x, y), as 0xRRGGBB.
+  int windowColorAt(int x, int y) const {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel,
+                surface->format->BytesPerPixel);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return (r << 16) | (g << 8) | b;
+  }
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowMachineHost> host_;
@@ -117,11 +134,7 @@ TEST_F(WindowEvents, ButtonsCombineIntoTheDriverBits) {
 }
 
 TEST_F(WindowEvents, MotionOverTheBarsIsClamped) {
-  SDL_Event motion{};
-  motion.type = SDL_MOUSEMOTION;
-  motion.motion.x = 20;
-  motion.motion.y = 599;
-  push(motion);
+  pushMotion(20, 599);
   starve();
   EXPECT_EQ(machine_->mouse.x, 0);
   EXPECT_EQ(machine_->mouse.y, 199);
@@ -163,41 +176,19 @@ TEST_F(WindowEvents, PresentsTheChangedPictureInsideTheLetterbox) {
   }
   ++machine_->video.changeCount;
   starve();
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  ASSERT_NE(surface, nullptr);
-  auto colorAt = [&](int x, int y) {
-    Uint32 pixel = 0;
-    std::memcpy(&pixel, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel,
-                surface->format->BytesPerPixel);
-    Uint8 r = 0, g = 0, b = 0;
-    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
-    return (r << 16) | (g << 8) | b;
-  };
-  EXPECT_EQ(colorAt(50, 300), 0x000000);   // left bar
-  EXPECT_EQ(colorAt(950, 300), 0x000000);  // right bar
-  EXPECT_EQ(colorAt(300, 300), 0x0000AA);  // blue background
-  EXPECT_EQ(colorAt(700, 300), 0xFFFF55);  // yellow
-  EXPECT_EQ(colorAt(100, 0), 0x0000AA);
-  EXPECT_EQ(colorAt(899, 599), 0xFFFF55);
+  ASSERT_NE(SDL_GetWindowSurface(window_), nullptr);
+  EXPECT_EQ(windowColorAt(50, 300), 0x000000);   // left bar
+  EXPECT_EQ(windowColorAt(950, 300), 0x000000);  // right bar
+  EXPECT_EQ(windowColorAt(300, 300), 0x0000AA);  // blue background
+  EXPECT_EQ(windowColorAt(700, 300), 0xFFFF55);  // yellow
+  EXPECT_EQ(windowColorAt(100, 0), 0x0000AA);
+  EXPECT_EQ(windowColorAt(899, 599), 0xFFFF55);
 }
 
 TEST_F(WindowEvents, TheDriversArrowShowsOnlyWhileItsCountIsZero) {
-  auto centreColor = [&] {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    Uint32 pixel = 0;
-    // Just inside the arrow's white fill, below and right of its tip.
-    const int x = 100 + (320 + 1) * 800 / 640 + 1, y = (100 + 4) * 600 / 200 + 1;
-    std::memcpy(&pixel, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel,
-                surface->format->BytesPerPixel);
-    Uint8 r = 0, g = 0, b = 0;
-    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
-    return (r << 16) | (g << 8) | b;
-  };
-  SDL_Event motion{};
-  motion.type = SDL_MOUSEMOTION;
-  motion.motion.x = 500;
-  motion.motion.y = 300;
-  push(motion);
+  // Just inside the arrow's white fill, below and right of its tip.
+  const auto centreColor = [&] { return windowColorAt(100 + (320 + 1) * 800 / 640 + 1, (100 + 4) * 600 / 200 + 1); };
+  pushMotion(500, 300);
   starve();
   ASSERT_EQ(machine_->mouse.x, 320);
   machine_->mouse.visibility = -1;  // hidden, as after the reset
