@@ -137,11 +137,9 @@ bool isShotName(std::string_view name) {
   return true;
 }
 
-// Parses one line that is neither empty nor a comment; an error text on failure.
-std::string parseLine(std::string_view line, ScriptLine& parsed) {
-  std::size_t start = 0;
-  while (start < line.size() && isBlank(line[start])) ++start;
-  std::string_view rest = line.substr(start);
+// Parses one line from its command on (the line is neither empty nor a
+// comment); an error text on failure.
+std::string parseLine(std::string_view rest, ScriptLine& parsed) {
   std::size_t commandEnd = 0;
   while (commandEnd < rest.size() && !isBlank(rest[commandEnd])) ++commandEnd;
   const std::string_view command = rest.substr(0, commandEnd);
@@ -254,7 +252,7 @@ bool parseScript(const std::string& text, std::vector<ScriptLine>& lines, std::s
 
     ScriptLine parsed;
     parsed.lineNumber = lineNumber;
-    std::string problem = parseLine(line, parsed);
+    std::string problem = parseLine(line.substr(first), parsed);
     if (!problem.empty()) {
       error = "script line " + std::to_string(lineNumber) + ": " + problem;
       lines.clear();
