@@ -289,6 +289,11 @@ void DosFile::close() {
   position_ = 0;
 }
 
+void DosFile::requireOpenFor(OpenMode mode) const {
+  if (descriptor_ < 0) raiseError(kBadFileNumber);
+  if (mode_ != mode) raiseError(kBadFileMode);
+}
+
 void DosFile::fill() {
   constexpr std::size_t kChunk = 4096;
   buffer_.resize(kChunk);
@@ -306,8 +311,7 @@ void DosFile::fill() {
 }
 
 int DosFile::peekByte() {
-  if (descriptor_ < 0) raiseError(kBadFileNumber);
-  if (mode_ != OpenMode::Input) raiseError(kBadFileMode);
+  requireOpenFor(OpenMode::Input);
   if (position_ >= buffer_.size()) {
     if (endReached_) return -1;
     fill();
@@ -325,8 +329,7 @@ int DosFile::readByte() {
 bool DosFile::atEnd() { return peekByte() < 0; }
 
 void DosFile::appendBytes(std::string_view bytes) {
-  if (descriptor_ < 0) raiseError(kBadFileNumber);
-  if (mode_ != OpenMode::Append) raiseError(kBadFileMode);
+  requireOpenFor(OpenMode::Append);
   struct stat status {};
   if (::fstat(descriptor_, &status) != 0) raiseErrno(errno);
   // A file removed since it was opened (with its directory, or alone) would
@@ -354,8 +357,7 @@ void DosFile::appendBytes(std::string_view bytes) {
 }
 
 bool DosFile::endsInsideLine() {
-  if (descriptor_ < 0) raiseError(kBadFileNumber);
-  if (mode_ != OpenMode::Append) raiseError(kBadFileMode);
+  requireOpenFor(OpenMode::Append);
   struct stat status {};
   if (::fstat(descriptor_, &status) != 0) raiseErrno(errno);
   // From the end back over blanks, to the last byte that is not one.

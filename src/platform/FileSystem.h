@@ -40,6 +40,8 @@ class DosFile {
   void close();
 
  private:
+  // Raises 52 once the file is closed, 54 when it was opened the other way.
+  void requireOpenFor(OpenMode mode) const;
   void fill();
   int descriptor_ = -1;
   OpenMode mode_;
