@@ -87,11 +87,17 @@ bool allDigits(std::string_view text) {
   return true;
 }
 
+// The value of a run of digits (none gives 0); callers keep it to 9 digits.
+int digitsValue(std::string_view digits) {
+  int value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
 // A whole number of at most 9 digits, within [low, high].
 std::optional<int> wholeNumber(std::string_view text, int low, int high) {
   if (!allDigits(text) || text.size() > 9) return std::nullopt;
-  int value = 0;
-  for (char c : text) value = value * 10 + (c - '0');
+  const int value = digitsValue(text);
   if (value < low || value > high) return std::nullopt;
   return value;
 }
@@ -106,8 +112,7 @@ std::optional<std::int64_t> durationCentiseconds(std::string_view text) {
   const auto digitsOrEmpty = [](std::string_view part) { return part.empty() || allDigits(part); };
   if (whole.empty() && fraction.empty()) return std::nullopt;
   if (!digitsOrEmpty(whole) || !digitsOrEmpty(fraction) || whole.size() > 9) return std::nullopt;
-  std::int64_t value = 0;
-  for (char c : whole) value = value * 10 + (c - '0');
+  const std::int64_t value = digitsValue(whole);
   std::int64_t hundredths = 0;
   for (std::size_t i = 0; i < 2; ++i) {
     hundredths = hundredths * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
