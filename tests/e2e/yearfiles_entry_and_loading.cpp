@@ -41,6 +41,19 @@ void typeRun(std::vector<std::string>& script, const std::string& kind, const st
   }
 }
 
+// From the title screen through a menu choice to the year typed at its prompt.
+std::vector<std::string> toYear(const std::string& menuChoice, const std::string& year) {
+  auto script = toMenu();
+  script.push_back("type " + menuChoice);
+  typeLine(script, year);
+  return script;
+}
+
+// The worked example: a training run of 5.2 miles in 40:30 on 3/15.
+void typeWorkedExampleRun(std::vector<std::string>& script) {
+  typeRun(script, "t", "3", "15", "5.2", "40", "30");
+}
+
 // Runs the script lines in a prepared folder; returns the exit status.
 int play(ScriptRun& run, const std::vector<std::string>& lines) {
   std::string script;
@@ -67,10 +80,8 @@ std::string fromColumn(const std::string& row, int column, std::size_t length) {
 
 TEST(RunEntry, ConfirmedRunIsWrittenAsOneLineAndShownAtItsColumns) {
   ScriptRun run = prepareRun();
-  auto script = toMenu();
-  script.push_back("type A");
-  typeLine(script, "87");
-  typeRun(script, "t", "3", "15", "5.2", "40", "30");
+  auto script = toYear("A", "87");
+  typeWorkedExampleRun(script);
   script.push_back("shot confirm");
   script.push_back("type C");
   script.push_back("shot another");
@@ -100,9 +111,7 @@ TEST(RunEntry, ConfirmedRunIsWrittenAsOneLineAndShownAtItsColumns) {
 
 TEST(RunEntry, IncorrectAsksAllSixAgainByKeyOrClickAndOnlyTheConfirmedRunIsWritten) {
   ScriptRun run = prepareRun();
-  auto script = toMenu();
-  script.push_back("type a");
-  typeLine(script, "87");
+  auto script = toYear("a", "87");
   typeRun(script, "r", "1", "1", "1", "1", "1");
   script.push_back("type i");
   script.push_back("shot form");
@@ -110,7 +119,7 @@ TEST(RunEntry, IncorrectAsksAllSixAgainByKeyOrClickAndOnlyTheConfirmedRunIsWritt
   // The row of "IF INCORRECT" under the pointer, left button down.
   script.push_back("mouse 300 127 1");
   script.push_back("mouse 0 0 0");
-  typeRun(script, "t", "3", "15", "5.2", "40", "30");
+  typeWorkedExampleRun(script);
   script.push_back("type c");
   script.push_back("type A");
   typeRun(script, "", "10", "4", "6.2", "38", "12");
@@ -132,10 +141,8 @@ TEST(RunEntry, IncorrectAsksAllSixAgainByKeyOrClickAndOnlyTheConfirmedRunIsWritt
 
 TEST(RunEntry, CancelWritesNothingButTheYearFileExists) {
   ScriptRun run = prepareRun();
-  auto script = toMenu();
-  script.push_back("type A");
-  typeLine(script, "87");
-  typeRun(script, "t", "3", "15", "5.2", "40", "30");
+  auto script = toYear("A", "87");
+  typeWorkedExampleRun(script);
   script.push_back("type R");
   script.push_back("shot menu");
 
@@ -147,9 +154,7 @@ TEST(RunEntry, CancelWritesNothingButTheYearFileExists) {
 
 TEST(YearLoading, MissingFileOffersANewYearThatRunEntryCreates) {
   ScriptRun run = prepareRun();
-  auto script = toMenu();
-  script.push_back("type Y");
-  typeLine(script, "87");
+  auto script = toYear("Y", "87");
   script.push_back("shot notfound");
   script.push_back("type n");
   typeLine(script, "88");
@@ -181,9 +186,7 @@ TEST(YearLoading, ListingShowsDatFilesFourToALineAndOpenTakesAnotherName) {
   ScriptRun run = prepareRun(
       {{"86.DAT", ""}, {"a.dat", ""}, {"Runs.Dat", ""}, {"longname.DAT", ""}, {"other.txt", ""}});
   fs::create_directory(run.directory / "old.dat");
-  auto script = toMenu();
-  script.push_back("type Y");
-  typeLine(script, "87");
+  auto script = toYear("Y", "87");
   script.push_back("shot listing");
   script.push_back("key End");  // its scan code 79 is O
   typeLine(script, "86");
@@ -210,9 +213,7 @@ class CorruptFile : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CorruptFile, BlankLineAtTheEndKeepsTheRunsReadAndGoesToTheMenu) {
   ScriptRun run = prepareRun({{"87.DAT", std::string(kWorkedExampleLine) + "\r\n"}});
-  auto script = toMenu();
-  script.push_back("type Y");
-  typeLine(script, "87");
+  auto script = toYear("Y", "87");
   script.push_back("shot corrupt");
   script.push_back("type x");  // not a choice: ignored
   script.push_back(GetParam());
@@ -232,9 +233,7 @@ INSTANTIATE_TEST_SUITE_P(ContinueKeys, CorruptFile, ::testing::Values("type c", 
 TEST(YearLoading, QuitOnTheCorruptFileScreenEndsTheProgram) {
   for (const char* quit : {"type Q", "key PgDn"}) {
     ScriptRun run = prepareRun({{"87.DAT", "T, 3  15\r\n"}});
-    auto script = toMenu();
-    script.push_back("type Y");
-    typeLine(script, "87");
+    auto script = toYear("Y", "87");
     script.push_back(quit);
     EXPECT_EQ(play(run, script), 0) << quit;
     EXPECT_EQ(run.fileBytes("87.DAT"), "T, 3  15\r\n");
@@ -248,9 +247,7 @@ TEST(YearLoading, MoreRunsThanTheLogHoldsAreReportedNotSilentlyDropped) {
     std::string file;
     for (int i = 0; i < runs; ++i) file += kWorkedExampleLine;
     ScriptRun run = prepareRun({{"87.DAT", file}});
-    auto script = toMenu();
-    script.push_back("type Y");
-    typeLine(script, "87");
+    auto script = toYear("Y", "87");
     script.push_back("shot loaded");
     script.push_back("type C");
     script.push_back("shot menu");
@@ -271,9 +268,7 @@ TEST(YearLoading, MoreRunsThanTheLogHoldsAreReportedNotSilentlyDropped) {
 
 TEST(YearLoading, ZeroMileRunEndsOnTheGeneralErrorScreen) {
   ScriptRun run = prepareRun({{"87.DAT", std::string(kWorkedExampleLine) + "T, 3  16 87 0  40  30 \r\n"}});
-  auto script = toMenu();
-  script.push_back("type Y");
-  typeLine(script, "87");
+  auto script = toYear("Y", "87");
   script.push_back("shot error");
   script.push_back("key Space");
 
@@ -288,14 +283,12 @@ TEST(YearLoading, ZeroMileRunEndsOnTheGeneralErrorScreen) {
 class PathLikeYear : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PathLikeYear, IsAnInvalidNameAndTheYearIsAskedAgain) {
-  for (const char* menuChoice : {"type A", "type Y"}) {
+  for (const std::string menuChoice : {"A", "Y"}) {
     ScriptRun run = prepareRun();
     fs::create_directory(run.directory / "a");
-    auto script = toMenu();
-    script.push_back(menuChoice);
     std::string year = GetParam();
     if (year.rfind("ROOT", 0) == 0) year.replace(0, 4, run.folder.string());
-    typeLine(script, year);
+    auto script = toYear(menuChoice, year);
     script.push_back("shot again");
     typeLine(script, "87");
     script.push_back("shot after");
@@ -310,8 +303,7 @@ TEST_P(PathLikeYear, IsAnInvalidNameAndTheYearIsAskedAgain) {
     EXPECT_EQ(namesIn(run.folder),
               (std::set<std::string>{"run", "shots", "script.txt", "stdout.txt", "stderr.txt"}));
     EXPECT_TRUE(namesIn(run.directory / "a").empty());
-    const std::string menuKey = menuChoice;
-    if (menuKey == "type A") {
+    if (menuChoice == "A") {
       EXPECT_EQ(namesIn(run.directory), (std::set<std::string>{"a", "87.DAT"}));
       EXPECT_EQ(fromColumn(textShot(run, "after")[7], 1, 41),
                 "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ");
