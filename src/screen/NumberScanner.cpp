@@ -63,6 +63,24 @@ long decimalMagnitude(const std::string& mantissa, const std::string& exponent,
   return power;
 }
 
+// Takes the decimal digits that follow onto `digits`; true when there was one.
+bool takeDigits(Cursor& cursor, std::string& digits) {
+  const std::size_t before = digits.size();
+  while (isDigit(cursor.peek())) {
+    digits += cursor.peek();
+    cursor.take();
+  }
+  return digits.size() > before;
+}
+
+// Takes a sign if one follows; true for a minus.
+bool takeSign(Cursor& cursor) {
+  const char sign = cursor.peek();
+  if (sign != '+' && sign != '-') return false;
+  cursor.take();
+  return sign == '-';
+}
+
 void scanRadix(Cursor& cursor, ScannedNumber& result) {
   cursor.take();  // "&"
   int radix = 8;
@@ -94,27 +112,15 @@ ScannedNumber scanNumber(std::string_view text, std::size_t start) {
     scanRadix(cursor, result);
   } else {
     std::string mantissa;
-    bool negative = false;
-    if (cursor.peek() == '+' || cursor.peek() == '-') {
-      negative = cursor.peek() == '-';
-      cursor.take();
-    }
-    while (isDigit(cursor.peek())) {
-      mantissa += cursor.peek();
-      result.anyDigit = true;
-      cursor.take();
-    }
+    const bool negative = takeSign(cursor);
+    if (takeDigits(cursor, mantissa)) result.anyDigit = true;
     bool point = false;
     if (cursor.peek() == '.') {
       point = true;
       result.hasFractionOrExponent = true;
       mantissa += '.';
       cursor.take();
-      while (isDigit(cursor.peek())) {
-        mantissa += cursor.peek();
-        result.anyDigit = true;
-        cursor.take();
-      }
+      if (takeDigits(cursor, mantissa)) result.anyDigit = true;
     }
     std::string exponent;
     bool negativeExponent = false;
@@ -123,14 +129,8 @@ ScannedNumber scanNumber(std::string_view text, std::size_t start) {
         (marker == 'E' || marker == 'e' || marker == 'D' || marker == 'd')) {
       result.hasFractionOrExponent = true;
       cursor.take();
-      if (cursor.peek() == '+' || cursor.peek() == '-') {
-        negativeExponent = cursor.peek() == '-';
-        cursor.take();
-      }
-      while (isDigit(cursor.peek())) {
-        exponent += cursor.peek();
-        cursor.take();
-      }
+      negativeExponent = takeSign(cursor);
+      takeDigits(cursor, exponent);
     }
     if (result.anyDigit) {
       // from_chars reads the digits exactly (correct decimal rounding) and
