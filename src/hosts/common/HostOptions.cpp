@@ -6,15 +6,11 @@ namespace {
 
 bool takeValue(const std::vector<std::string>& arguments, std::size_t& index, std::string& value,
                std::string& error) {
-  if (index + 1 >= arguments.size()) {
+  if (index + 1 >= arguments.size() || arguments[index + 1].empty()) {
     error = "option " + arguments[index] + " needs a value";
     return false;
   }
   value = arguments[++index];
-  if (value.empty()) {
-    error = "option " + arguments[index - 1] + " needs a value";
-    return false;
-  }
   return true;
 }
 
