@@ -140,7 +140,8 @@ std::vector<KeyPress> keyPressesForText(std::string_view utf8) {
 Letterbox letterboxFor(int areaWidth, int areaHeight) {
   Letterbox box;
   if (areaWidth <= 0 || areaHeight <= 0) return box;
-  // Integer arithmetic: the wider of the two fits decides.
+  // Integer arithmetic: the wider of the two fits decides; rounding stays
+  // within the area.
   if (static_cast<long long>(areaWidth) * 3 > static_cast<long long>(areaHeight) * 4) {
     box.height = areaHeight;
     box.width = static_cast<int>((static_cast<long long>(areaHeight) * 4 + 1) / 3);
@@ -148,8 +149,6 @@ Letterbox letterboxFor(int areaWidth, int areaHeight) {
     box.width = areaWidth;
     box.height = static_cast<int>((static_cast<long long>(areaWidth) * 3 + 2) / 4);
   }
-  box.width = std::min(box.width, areaWidth);
-  box.height = std::min(box.height, areaHeight);
   box.x = (areaWidth - box.width) / 2;
   box.y = (areaHeight - box.height) / 2;
   return box;
