@@ -133,26 +133,22 @@ struct Arms {
   int up, down, left, right;
 };
 
-std::optional<Arms> boxArms(char32_t c) {
-  static const std::map<char32_t, Arms> kArms = {
-      {U'\u2502', {1, 1, 0, 0}}, {U'\u2524', {1, 1, 1, 0}}, {U'\u2561', {1, 1, 2, 0}},
-      {U'\u2562', {2, 2, 1, 0}}, {U'\u2556', {0, 2, 1, 0}}, {U'\u2555', {0, 1, 2, 0}},
-      {U'\u2563', {2, 2, 2, 0}}, {U'\u2551', {2, 2, 0, 0}}, {U'\u2557', {0, 2, 2, 0}},
-      {U'\u255D', {2, 0, 2, 0}}, {U'\u255C', {2, 0, 1, 0}}, {U'\u255B', {1, 0, 2, 0}},
-      {U'\u2510', {0, 1, 1, 0}}, {U'\u2514', {1, 0, 0, 1}}, {U'\u2534', {1, 0, 1, 1}},
-      {U'\u252C', {0, 1, 1, 1}}, {U'\u251C', {1, 1, 0, 1}}, {U'\u2500', {0, 0, 1, 1}},
-      {U'\u253C', {1, 1, 1, 1}}, {U'\u255E', {1, 1, 0, 2}}, {U'\u255F', {2, 2, 0, 1}},
-      {U'\u255A', {2, 0, 0, 2}}, {U'\u2554', {0, 2, 0, 2}}, {U'\u2569', {2, 0, 2, 2}},
-      {U'\u2566', {0, 2, 2, 2}}, {U'\u2560', {2, 2, 0, 2}}, {U'\u2550', {0, 0, 2, 2}},
-      {U'\u256C', {2, 2, 2, 2}}, {U'\u2567', {1, 0, 2, 2}}, {U'\u2568', {2, 0, 1, 1}},
-      {U'\u2564', {0, 1, 2, 2}}, {U'\u2565', {0, 2, 1, 1}}, {U'\u2559', {2, 0, 0, 1}},
-      {U'\u2558', {1, 0, 0, 2}}, {U'\u2552', {0, 1, 0, 2}}, {U'\u2553', {0, 2, 0, 1}},
-      {U'\u256B', {2, 2, 1, 1}}, {U'\u256A', {1, 1, 2, 2}}, {U'\u2518', {1, 0, 1, 0}},
-      {U'\u250C', {0, 1, 0, 1}},
-  };
-  auto found = kArms.find(c);
-  if (found == kArms.end()) return std::nullopt;
-  return found->second;
+// The box-drawing characters are codes 179 to 218, in this order.
+constexpr std::uint8_t kFirstBoxCode = 179;
+constexpr std::array<Arms, 40> kBoxArms = {{
+    {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 2, 0}, {2, 2, 1, 0}, {0, 2, 1, 0},  // 179-183
+    {0, 1, 2, 0}, {2, 2, 2, 0}, {2, 2, 0, 0}, {0, 2, 2, 0}, {2, 0, 2, 0},  // 184-188
+    {2, 0, 1, 0}, {1, 0, 2, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}, {1, 0, 1, 1},  // 189-193
+    {0, 1, 1, 1}, {1, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}, {1, 1, 0, 2},  // 194-198
+    {2, 2, 0, 1}, {2, 0, 0, 2}, {0, 2, 0, 2}, {2, 0, 2, 2}, {0, 2, 2, 2},  // 199-203
+    {2, 2, 0, 2}, {0, 0, 2, 2}, {2, 2, 2, 2}, {1, 0, 2, 2}, {2, 0, 1, 1},  // 204-208
+    {0, 1, 2, 2}, {0, 2, 1, 1}, {2, 0, 0, 1}, {1, 0, 0, 2}, {0, 1, 0, 2},  // 209-213
+    {0, 2, 0, 1}, {2, 2, 1, 1}, {1, 1, 2, 2}, {1, 0, 1, 0}, {0, 1, 0, 1},  // 214-218
+}};
+
+std::optional<Arms> boxArms(std::uint8_t code) {
+  if (code < kFirstBoxCode || code >= kFirstBoxCode + kBoxArms.size()) return std::nullopt;
+  return kBoxArms[code - kFirstBoxCode];
 }
 
 // A simple box drawing: the single line on row/column 3 (counted from the
@@ -200,7 +196,7 @@ std::optional<Glyph> drawnGlyph(std::uint8_t code) {
     case 254: return Glyph{0, 0, 0x3C, 0x3C, 0x3C, 0x3C, 0, 0};
     default: break;
   }
-  if (auto arms = boxArms(paceward::cp437ToUnicode(code))) return drawBox(*arms);
+  if (auto arms = boxArms(code)) return drawBox(*arms);
   return std::nullopt;
 }
 
