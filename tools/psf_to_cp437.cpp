@@ -175,6 +175,10 @@ Glyph drawBox(const Arms& arms) {
   return g;
 }
 
+// The two graphic characters the program prints, as they must look.
+constexpr Glyph kLeftHalfBlock = {0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0};
+constexpr Glyph kThinVerticalLine = {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10};
+
 std::optional<Glyph> drawnGlyph(std::uint8_t code) {
   switch (code) {
     case 0: case 32: case 255: return Glyph{};
@@ -190,7 +194,7 @@ std::optional<Glyph> drawnGlyph(std::uint8_t code) {
     case 178: return Glyph{0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77};
     case 219: return Glyph{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     case 220: return Glyph{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
-    case 221: return Glyph{0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0};
+    case 221: return kLeftHalfBlock;
     case 222: return Glyph{0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F};
     case 223: return Glyph{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
     case 254: return Glyph{0, 0, 0x3C, 0x3C, 0x3C, 0x3C, 0, 0};
@@ -252,8 +256,8 @@ int main(int argc, char** argv) {
   // The two graphic characters the program prints must look exactly so:
   // the half block fills the left four pixel columns, and the vertical line
   // is one pixel wide through the middle of the cell.
-  table[221] = {0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0};
-  if (!isThinVerticalLine(table[179])) table[179] = {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10};
+  table[221] = kLeftHalfBlock;
+  if (!isThinVerticalLine(table[179])) table[179] = kThinVerticalLine;
 
   if (report) std::fprintf(stderr, "from font %d, drawn %d, boxed %d\n", fromFont, drawn, boxed);
 
