@@ -5,13 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/Machine.h"
 #include "shell/ProgramState.h"
@@ -116,6 +123,32 @@ inline bool confirmationShown(const Machine& m, const ProgramState&) {
 inline bool addAnotherShown(const Machine& m, const ProgramState&) {
   return showsText(m, 16, 1, "                     TO RETURN TO MAIN MENU,      TYPE `R'");
 }
+
+// A fresh folder of its own for year files, removed with it.
+struct ScratchFolder {
+  std::filesystem::path path;
+
+  ScratchFolder() {
+    char pattern[] = "/tmp/paceward-shell-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a scratch folder");
+    path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  void writeFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path / name, std::ios::binary) << bytes;
+  }
+  // The bytes of a file in it ("" when missing).
+  std::string fileBytes(const std::string& name) const {
+    std::ifstream in(path / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
 
 // From the main menu through A and the year 87 to the confirmation screen of
 // a training run of 5.2 miles in 40:30 on 3/15.

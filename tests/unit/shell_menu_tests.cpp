@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "log/YearFileFormat.h"
 #include "shell_ProgramHost.h"
@@ -24,7 +21,6 @@ constexpr std::array<std::string_view, 8> kChoiceTexts{
     "For coaching advice,                          type `C'",
     "To end,                                       type `E'",
 };
-
 
 // The rows 11-18 on which the bar now stands, seen at x 50 where no text is:
 // pixel 14 in the bar, 0 elsewhere.
@@ -220,18 +216,10 @@ TEST(MainMenu, ErrorInTheMenuShowsGeneralErrorScreenWithMenuLocation) {
 // A year file directory of its own for each test.
 class MenuWithYearFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/paceward-shell-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    run_.machine.files.setDirectory(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-  void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(directory_ / name, std::ios::binary) << bytes;
-  }
+  MenuWithYearFiles() { run_.machine.files.setDirectory(folder_.path); }
+  void writeFile(const std::string& name, const std::string& bytes) { folder_.writeFile(name, bytes); }
 
-  std::filesystem::path directory_;
+  ScratchFolder folder_;
   ProgramRun run_;
 };
 

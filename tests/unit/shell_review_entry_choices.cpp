@@ -3,11 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "shell_ProgramHost.h"
@@ -16,7 +12,6 @@ namespace paceward::testing {
 namespace {
 
 constexpr const char* kWorkedExampleLine = "T, 3  15 87 5.2  40  30 \r\n";
-
 
 // The rows on which the bar now stands, seen at x 61 where no text is.
 std::vector<int> barRows(const Machine& m) {
@@ -33,22 +28,15 @@ std::vector<int> barRows(const Machine& m) {
 // A program run of its own in a fresh folder, on the confirmation screen of
 // the worked example run.
 struct RunAtConfirmation {
-  std::filesystem::path directory;
+  ScratchFolder folder;
   ProgramRun run;
 
   RunAtConfirmation() {
-    char pattern[] = "/tmp/paceward-review-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) ADD_FAILURE() << "no folder";
-    directory = pattern;
-    run.machine.files.setDirectory(directory);
+    run.machine.files.setDirectory(folder.path);
     typeRunUpToConfirmation(run);
   }
-  ~RunAtConfirmation() { std::filesystem::remove_all(directory); }
 
-  std::string yearFile() const {
-    std::ifstream in(directory / "87.DAT", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string yearFile() const { return folder.fileBytes("87.DAT"); }
   void expectBarOn(int row, const std::string& what) {
     run.waitUntil([row](const Machine& m, const ProgramState&) {
       return barRows(m) == std::vector<int>{row};

@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 #include "log/YearFileFormat.h"
 #include "log/YearFiles.h"
@@ -17,22 +14,15 @@
 namespace paceward::testing {
 namespace {
 
-
 class FailureLocation : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/paceward-review-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    run_.machine.files.setDirectory(directory_);
+    run_.machine.files.setDirectory(folder_.path);
     run_.type("x");
     run_.waitUntil(menuShown, "the menu");
   }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
 
-  void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(directory_ / name, std::ios::binary) << bytes;
-  }
+  void writeFile(const std::string& name, const std::string& bytes) { folder_.writeFile(name, bytes); }
   // Run entry for 87 up to its confirmation screen.
   void enterRunUpToConfirmation() { typeRunFromMenuUpToConfirmation(run_); }
   void failHere(int code = kIllegalFunctionCall) {
@@ -48,7 +38,7 @@ class FailureLocation : public ::testing::Test {
     EXPECT_EQ(run_.run(), 0);
   }
 
-  std::filesystem::path directory_;
+  ScratchFolder folder_;
   ProgramRun run_;
 };
 
@@ -115,13 +105,11 @@ TEST_F(FailureLocation, CorruptFileScreenIs4940) {
 // A view that loads the year first and then fails must report its own number,
 // not the load's.
 TEST(YearLoadingLocation, ANormalLoadGivesTheCallersLocationBack) {
-  char pattern[] = "/tmp/paceward-review-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path directory = pattern;
-  std::ofstream(directory / "88.DAT", std::ios::binary) << runLineBytes("T", 3, 5, "88.DAT", 5, 40, 0);
+  const ScratchFolder folder;
+  folder.writeFile("88.DAT", runLineBytes("T", 3, 5, "88.DAT", 5, 40, 0));
 
   ProgramRun run;
-  run.machine.files.setDirectory(directory);
+  run.machine.files.setDirectory(folder.path);
   run.state.activeHandler = ActiveHandler::GeneralErrorScreen;
   for (int caller : {3000, 2000, 4000}) {
     SCOPED_TRACE(caller);
@@ -132,7 +120,6 @@ TEST(YearLoadingLocation, ANormalLoadGivesTheCallersLocationBack) {
     EXPECT_EQ(run.state.locationNumber, caller);
     EXPECT_EQ(run.state.activeHandler, ActiveHandler::GeneralErrorScreen);
   }
-  std::filesystem::remove_all(directory);
 }
 
 }  // namespace

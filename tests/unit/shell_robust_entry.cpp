@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "shell_ProgramHost.h"
@@ -20,18 +16,12 @@ bool driveNotReadyShown(const Machine& m, const ProgramState&) {
   return showsText(m, 10, 1, "** ERROR - Disk drive not ready");
 }
 
-std::string bytesOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A year file removed (with its folder) while the run waits for C is not
 // written to nowhere: the drive is not ready, and C, once the folder is back,
 // writes the run under the year file's name.
 TEST(RobustEntry, AYearFileThatWentAwayIsReportedAndCWritesTheRunWhenItIsBack) {
-  char pattern[] = "/tmp/paceward-robust-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path directory = pattern;
+  const ScratchFolder folder;
+  const fs::path& directory = folder.path;
   ProgramRun run;
   run.machine.files.setDirectory(directory);
   typeRunUpToConfirmation(run);
@@ -46,8 +36,7 @@ TEST(RobustEntry, AYearFileThatWentAwayIsReportedAndCWritesTheRunWhenItIsBack) {
   run.type("C");
   run.waitUntil(addAnotherShown, "the add-another screen");
   EXPECT_EQ(run.run(), std::nullopt);
-  EXPECT_EQ(bytesOf(directory / "87.DAT"), "T, 3  15 87 5.2  40  30 \r\n");
-  fs::remove_all(directory);
+  EXPECT_EQ(folder.fileBytes("87.DAT"), "T, 3  15 87 5.2  40  30 \r\n");
 }
 
 }  // namespace
