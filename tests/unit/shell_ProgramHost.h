@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/Machine.h"
 #include "shell/ProgramState.h"
@@ -122,6 +123,19 @@ inline bool confirmationShown(const Machine& m, const ProgramState&) {
 }
 inline bool addAnotherShown(const Machine& m, const ProgramState&) {
   return showsText(m, 16, 1, "                     TO RETURN TO MAIN MENU,      TYPE `R'");
+}
+
+// The rows from firstRow to lastRow on which the bar now stands, seen at
+// x 61 where no text is: pixel 14 in the bar.
+inline std::vector<int> barRows(const Machine& m, int firstRow, int lastRow) {
+  std::vector<int> rows;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const int top = 8 * (row - 1);
+    bool lit = true;
+    for (int y = top; y < top + 8; ++y) lit = lit && m.video.pixel(61, y) == 14;
+    if (lit) rows.push_back(row);
+  }
+  return rows;
 }
 
 // A fresh folder of its own for year files, removed with it.

@@ -22,19 +22,6 @@ constexpr std::array<std::string_view, 8> kChoiceTexts{
     "To end,                                       type `E'",
 };
 
-// The rows 11-18 on which the bar now stands, seen at x 50 where no text is:
-// pixel 14 in the bar, 0 elsewhere.
-std::vector<int> barRows(const Machine& m) {
-  std::vector<int> rows;
-  for (int row = 11; row <= 18; ++row) {
-    const int top = 8 * (row - 1);
-    bool lit = true;
-    for (int y = top; y < top + 8; ++y) lit = lit && m.video.pixel(61, y) == 14;
-    if (lit) rows.push_back(row);
-  }
-  return rows;
-}
-
 TEST(MainMenu, DrawsHeaderChoicesAndFrame) {
   ProgramRun run;
   run.machine.mouse.installed = false;
@@ -86,7 +73,7 @@ TEST(MainMenu, BarStartsOnRowElevenAndFollowsThePointerRows) {
     // The capture strip above row 11 is wiped again; the bar lights row 11.
     bool stripClear = true;
     for (int y = 71; y <= 78; ++y) stripClear = stripClear && m.video.pixel(61, y) == 0;
-    return menuShown(m, s) && stripClear && barRows(m) == std::vector<int>{11} && s.choiceBar.barY == 80 &&
+    return menuShown(m, s) && stripClear && barRows(m, 11, 18) == std::vector<int>{11} && s.choiceBar.barY == 80 &&
            m.mouse.x == 62 && m.mouse.y == 80;
   }, "bar on row 11 after drawing");
   struct Move {
@@ -99,7 +86,7 @@ TEST(MainMenu, BarStartsOnRowElevenAndFollowsThePointerRows) {
     run.mouse(600, move.y, 0);  // x plays no part
     run.idle(1);
     run.waitUntil([move](const Machine& m, const ProgramState& s) {
-      return barRows(m) == std::vector<int>{move.row} && s.choiceBar.barY == 8 * (move.row - 1) &&
+      return barRows(m, 11, 18) == std::vector<int>{move.row} && s.choiceBar.barY == 8 * (move.row - 1) &&
              m.mouse.visibility == -1;
     }, "bar on row " + std::to_string(move.row) + " for y " + std::to_string(move.y), 1);
   }

@@ -13,18 +13,6 @@ namespace {
 
 constexpr const char* kWorkedExampleLine = "T, 3  15 87 5.2  40  30 \r\n";
 
-// The rows on which the bar now stands, seen at x 61 where no text is.
-std::vector<int> barRows(const Machine& m) {
-  std::vector<int> rows;
-  for (int row = 1; row <= 25; ++row) {
-    const int top = 8 * (row - 1);
-    bool lit = true;
-    for (int y = top; y < top + 8; ++y) lit = lit && m.video.pixel(61, y) == 14;
-    if (lit) rows.push_back(row);
-  }
-  return rows;
-}
-
 // A program run of its own in a fresh folder, on the confirmation screen of
 // the worked example run.
 struct RunAtConfirmation {
@@ -39,7 +27,7 @@ struct RunAtConfirmation {
   std::string yearFile() const { return folder.fileBytes("87.DAT"); }
   void expectBarOn(int row, const std::string& what) {
     run.waitUntil([row](const Machine& m, const ProgramState&) {
-      return barRows(m) == std::vector<int>{row};
+      return barRows(m, 1, 25) == std::vector<int>{row};
     }, what + ": the bar on row " + std::to_string(row), 2);
   }
 };
