@@ -164,13 +164,18 @@ struct ScratchFolder {
   }
 };
 
-// From the main menu through A and the year 87 to the confirmation screen of
-// a training run of 5.2 miles in 40:30 on 3/15.
-inline void typeRunFromMenuUpToConfirmation(ProgramRun& run) {
+// From the main menu through A and the year 87 to the kind prompt of run entry.
+inline void typeFromMenuUpToKindPrompt(ProgramRun& run) {
   run.type("A");
   run.waitUntil(yearPromptShown, "the year prompt");
   run.type("87\r");
   run.waitUntil(kindPromptShown, "the kind prompt");
+}
+
+// From the main menu through A and the year 87 to the confirmation screen of
+// a training run of 5.2 miles in 40:30 on 3/15.
+inline void typeRunFromMenuUpToConfirmation(ProgramRun& run) {
+  typeFromMenuUpToKindPrompt(run);
   run.type("t\r3\r15\r5.2\r40\r30\r");
   run.waitUntil(confirmationShown, "the confirmation screen");
 }

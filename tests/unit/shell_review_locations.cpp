@@ -25,6 +25,12 @@ class FailureLocation : public ::testing::Test {
   void writeFile(const std::string& name, const std::string& bytes) { folder_.writeFile(name, bytes); }
   // Run entry for 87 up to its confirmation screen.
   void enterRunUpToConfirmation() { typeRunFromMenuUpToConfirmation(run_); }
+  // The same, confirmed, up to the add-another screen.
+  void enterRunUpToAddAnother() {
+    enterRunUpToConfirmation();
+    run_.type("C");
+    run_.waitUntil(addAnotherShown, "the add-another screen");
+  }
   void failHere(int code = kIllegalFunctionCall) {
     run_.act([code](Machine&, ProgramState&) { raiseError(code); });
   }
@@ -43,10 +49,7 @@ class FailureLocation : public ::testing::Test {
 };
 
 TEST_F(FailureLocation, RunEntryFormIs370) {
-  run_.type("A");
-  run_.waitUntil(yearPromptShown, "the year prompt");
-  run_.type("87\r");
-  run_.waitUntil(kindPromptShown, "the kind prompt");
+  typeFromMenuUpToKindPrompt(run_);
   failHere();
   expectErrorScreen(" 5 ", " 370 ");
 }
@@ -66,9 +69,7 @@ TEST_F(FailureLocation, WritingTheLineIs920) {
 }
 
 TEST_F(FailureLocation, AddAnotherChoiceIs920AndTheNextFormIs370Again) {
-  enterRunUpToConfirmation();
-  run_.type("C");
-  run_.waitUntil(addAnotherShown, "the add-another screen");
+  enterRunUpToAddAnother();
   run_.type("A");
   run_.waitUntil(kindPromptShown, "the next form");
   failHere();
@@ -76,9 +77,7 @@ TEST_F(FailureLocation, AddAnotherChoiceIs920AndTheNextFormIs370Again) {
 }
 
 TEST_F(FailureLocation, AddAnotherChoiceIs920) {
-  enterRunUpToConfirmation();
-  run_.type("C");
-  run_.waitUntil(addAnotherShown, "the add-another screen");
+  enterRunUpToAddAnother();
   failHere();
   expectErrorScreen(" 5 ", " 920 ");
 }
