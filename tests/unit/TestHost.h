@@ -23,6 +23,17 @@ inline void pushKeys(Machine& machine, std::string_view text) {
   for (char c : text) machine.keyboard.keys.push_back(ordinaryKey(c));
 }
 
+// The characters of a row from a column on, as written (unwritten cells as 0).
+inline std::string cellText(const Machine& machine, int row, int column, int length) {
+  std::string text;
+  for (int c = column; c < column + length; ++c) text += static_cast<char>(machine.video.cell(row, c));
+  return text;
+}
+
+inline bool showsText(const Machine& machine, int row, int column, std::string_view text) {
+  return cellText(machine, row, column, static_cast<int>(text.size())) == text;
+}
+
 class StepHost : public MachineHost {
  public:
   std::deque<std::function<void(Machine&)>> steps;

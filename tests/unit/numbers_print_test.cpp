@@ -5,6 +5,7 @@
 #include "platform/Machine.h"
 #include "screen/NumberFormat.h"
 #include "screen/TextScreen.h"
+#include "TestHost.h"
 
 namespace paceward {
 namespace {
@@ -12,9 +13,7 @@ namespace {
 class PrintTest : public ::testing::Test {
  protected:
   std::string cells(int row, int column, int count) const {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += static_cast<char>(machine.video.cell(row, column + i));
-    return text;
+    return testing::cellText(machine, row, column, count);
   }
   Machine machine;
 };

@@ -95,17 +95,6 @@ struct ProgramRun {
   }
 };
 
-// The characters of a row from a column on, as written (unwritten cells as 0).
-inline std::string cellText(const Machine& machine, int row, int column, int length) {
-  std::string text;
-  for (int c = column; c < column + length; ++c) text += static_cast<char>(machine.video.cell(row, c));
-  return text;
-}
-
-inline bool showsText(const Machine& machine, int row, int column, std::string_view text) {
-  return cellText(machine, row, column, static_cast<int>(text.size())) == text;
-}
-
 inline constexpr std::string_view kYearPrompt = "Enter the last two digits of the year of new data (YR) ";
 
 // Which screen the program stands on, told by a text only that screen shows.
