@@ -179,7 +179,7 @@ TEST(ScriptedRun, UnknownOptionIsAUsageError) {
 }
 
 TEST(ScriptedRun, ScriptFromStandardInput) {
-  ScriptRun folder = runScript("");  // only for a fresh folder
+  ScriptRun folder = prepareRun();  // only for a fresh folder: the binary is run by hand
   const std::filesystem::path script = folder.directory / ".." / "piped.txt";
   {
     std::ofstream(script) << "shot piped\n";
