@@ -81,8 +81,7 @@ TEST(TitleScreen, OnlyTheKeyThatEndsTheWaitIsDropped) {
   {
     ProgramRun run;
     run.type("E");  // E ends the title and is dropped
-    run.waitUntil([](const Machine& m, const ProgramState&) { return showsText(m, 8, 23, "PACEWARD Version 4.3"); },
-                  "the menu", 1);
+    run.waitUntil(menuShown, "the menu", 1);
     EXPECT_EQ(run.run(), std::nullopt);
   }
 }
@@ -91,8 +90,7 @@ TEST(TitleScreen, ExtendedKeyIsTakenWhole) {
   ProgramRun run;
   // Scan code 69 is the letter E: left behind, it would end the program in the menu.
   run.host.addKeys({extendedKey(69)});
-  run.waitUntil([](const Machine& m, const ProgramState&) { return showsText(m, 8, 23, "PACEWARD Version 4.3"); },
-                "the menu", 3);
+  run.waitUntil(menuShown, "the menu", 3);
   EXPECT_EQ(run.run(), std::nullopt);
 }
 
@@ -110,8 +108,7 @@ TEST(TitleScreen, OnlyTheLeftButtonAloneEndsTheWait) {
   run.mouse(300, 100, 1);
   // The button is still held when the menu is drawn: the pointer was put on
   // row 11, so run entry starts at once.
-  run.waitUntil([](const Machine& m, const ProgramState&) { return showsText(m, 8, 1, kYearPrompt); },
-                "run entry's year prompt");
+  run.waitUntil(yearPromptShown, "run entry's year prompt");
   EXPECT_EQ(run.run(), std::nullopt);
 }
 
@@ -124,8 +121,7 @@ TEST(TitleScreen, WithoutMouseDriverButtonsAreNotRead) {
     return s.pointerPresent == 0 && s.pointerState.buttons == -1 && m.video.mode == DisplayMode::Text;
   }, "still the title without a pointer", 1);
   run.type("x");
-  run.waitUntil([](const Machine& m, const ProgramState&) { return showsText(m, 8, 23, "PACEWARD Version 4.3"); },
-                "the menu, not run entry", 3);
+  run.waitUntil(menuShown, "the menu, not run entry", 3);
   EXPECT_EQ(run.run(), std::nullopt);
 }
 
