@@ -14,6 +14,8 @@ namespace {
 constexpr int kEndOfFile = -1;
 constexpr int kCarriageReturn = '\r';
 constexpr int kLineFeed = '\n';
+// Ctrl+Z: DOS editors end a text file with it.
+constexpr int kDosEndOfFile = 26;
 
 std::string plainItem(float value) { return formatNumber(value) + " "; }
 
@@ -123,45 +125,18 @@ float realFieldValue(std::string_view text) {
   return static_cast<float>(value);
 }
 
-}  // namespace
-
-std::string runLineBytes(std::string_view kind, float month, std::int16_t day,
-                         std::string_view yearFileName, float miles, float minutes,
-                         float seconds) {
-  // A kind typed in quotes may hold a comma; written bare, the comma would end
-  // the kind and shift every later field of the run. Quoted, it reads back
-  // whole. Every other kind is written exactly as typed.
-  const bool needsQuotes = kind.find(',') != std::string_view::npos &&
-                           kind.find('"') == std::string_view::npos;
-  std::string line = needsQuotes ? "\"" + std::string(kind) + "\"" : std::string(kind);
-  line += ',';
-  line += plainItem(month);
-  line += formatNumber(day) + " ";
-  line += yearFileName.substr(0, 2);
-  line += plainItem(miles);
-  line += plainItem(minutes);
-  line += plainItem(seconds);
-  line += "\r\n";
-  return line;
-}
-
-void writeRunLine(DosFile& file, std::string_view kind, float month, std::int16_t day,
-                  std::string_view yearFileName, float miles, float minutes, float seconds) {
-  std::string bytes = runLineBytes(kind, month, day, yearFileName, miles, minutes, seconds);
-  // A last line saved without its line end (by an editor, say) would run
-  // into the new one and make both unreadable; it is ended first.
-  if (file.endsInsideLine()) bytes.insert(0, "\r\n");
-  // One write for the whole line, so a failure never leaves half a line.
-  file.appendBytes(bytes);
-}
-
-void readRunRecord(DosFile& file, RunRecord& record) {
+void readWholeRecord(DosFile& file, RunRecord& record) {
   RunRecord read;
   std::string numbers[6];
   bool signCarried = false;
   for (int field = 0; field < 7; ++field) {
     if (!signCarried) {
-      skipBlanks(file);
+      // A DOS end-of-file mark where the record starts is no part of it:
+      // runs appended after such a mark follow it.
+      const bool markAllowed = field == 0;
+      while (file.peekByte() == ' ' || (markAllowed && file.peekByte() == kDosEndOfFile)) {
+        file.readByte();
+      }
       if (file.atEnd()) raiseError(kInputPastEnd);
     }
     if (field == 0) {
@@ -186,6 +161,53 @@ void readRunRecord(DosFile& file, RunRecord& record) {
   record.miles = read.miles;
   record.minutes = read.minutes;
   record.seconds = read.seconds;
+}
+
+}  // namespace
+
+std::string runLineBytes(std::string_view kind, float month, std::int16_t day,
+                         std::string_view yearFileName, float miles, float minutes,
+                         float seconds) {
+  // A kind typed in quotes may hold a comma; written bare, the comma would end
+  // the kind and shift every later field of the run. Quoted, it reads back
+  // whole. Every other kind is written exactly as typed.
+  const bool needsQuotes = kind.find(',') != std::string_view::npos &&
+                           kind.find('"') == std::string_view::npos;
+  std::string line = needsQuotes ? "\"" + std::string(kind) + "\"" : std::string(kind);
+  line += ',';
+  line += plainItem(month);
+  line += formatNumber(day) + " ";
+  line += yearFileName.substr(0, 2);
+  line += plainItem(miles);
+  line += plainItem(minutes);
+  line += plainItem(seconds);
+  line += "\r\n";
+  return line;
+}
+
+void writeRunLine(DosFile& file, std::string_view kind, float month, std::int16_t day,
+                  std::string_view yearFileName, float miles, float minutes, float seconds) {
+  // A last line saved without its line end (by an editor, say) would run
+  // into the new one and make both unreadable: appendLine ends it first.
+  // One write for the whole line, so a failure never leaves half a line.
+  file.appendLine(runLineBytes(kind, month, day, yearFileName, miles, minutes, seconds));
+}
+
+bool recordFollows(DosFile& file) {
+  while (file.peekByte() == kDosEndOfFile) file.readByte();
+  return !file.atEnd();
+}
+
+void readRunRecord(DosFile& file, RunRecord& record) {
+  // A read that fails on the way (the drive not ready) leaves the file where
+  // the record began, so that reading it again takes it whole.
+  const std::uint64_t recordStart = file.offset();
+  try {
+    readWholeRecord(file, record);
+  } catch (const BasicError&) {
+    file.seek(recordStart);
+    throw;
+  }
 }
 
 void derivePace(RunRecord& record) {

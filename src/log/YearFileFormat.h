@@ -19,8 +19,13 @@ std::string runLineBytes(std::string_view kind, float month, std::int16_t day,
 void writeRunLine(DosFile& file, std::string_view kind, float month, std::int16_t day,
                   std::string_view yearFileName, float miles, float minutes, float seconds);
 
+// True when a record follows at the reading position; DOS end-of-file marks
+// (Ctrl+Z) there are taken first.
+bool recordFollows(DosFile& file);
+
 // Reads the next seven fields into the record; raises 62 when the file ends
-// before the seventh field begins.
+// before the seventh field begins. On any failure the record is left
+// unchanged and the file where the record began.
 void readRunRecord(DosFile& file, RunRecord& record);
 
 // pace, paceMinutes and paceSeconds from miles and time; raises 11 for 0 miles

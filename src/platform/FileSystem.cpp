@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -110,16 +111,16 @@ class Descriptor {
 // The current directory, opened so that everything after it works on this
 // very directory. A directory that has gone (removed, unmounted) is a drive
 // that is not ready.
-Descriptor openDirectory(const std::filesystem::path& directory) {
+Descriptor openDirectory(SystemCalls& calls, const std::filesystem::path& directory) {
   const int fd = retryingInterrupts(
-      [&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+      [&] { return calls.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) raiseError(kDiskNotReady);
     raiseErrno(errno);
   }
   Descriptor descriptor(fd);
   struct stat status {};
-  if (::fstat(fd, &status) != 0) raiseErrno(errno);
+  if (calls.fstat(fd, &status) != 0) raiseErrno(errno);
   // A removed directory can still be open (as the process's current
   // directory, say) but has no links left and takes no new files.
   if (status.st_nlink == 0) raiseError(kDiskNotReady);
@@ -172,27 +173,76 @@ std::optional<std::string> findEntry(int directoryFd, std::string_view dosName) 
 // Opens a name of the directory. Symbolic links are not followed, so no name
 // leads out of the directory; a device or pipe would block or misbehave and
 // is refused like a directory.
-Descriptor openInDirectory(int directoryFd, const std::string& name, int flags) {
-  struct stat before {};
-  if (::fstatat(directoryFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0 &&
-      !S_ISREG(before.st_mode)) {
-    raiseError(kPathFileAccessError);
-  }
-  const int fd = retryingInterrupts([&] {
-    return ::openat(directoryFd, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  });
-  if (fd < 0) raiseErrno(errno);
-  Descriptor descriptor(fd);
+// Refuses what an open reached that is no plain file, and makes it block
+// again like any file.
+void finishOpening(SystemCalls& calls, int fd) {
   struct stat status {};
-  if (::fstat(fd, &status) != 0) raiseErrno(errno);
+  if (calls.fstat(fd, &status) != 0) raiseErrno(errno);
   if (!S_ISREG(status.st_mode)) raiseError(kPathFileAccessError);
   const int statusFlags = ::fcntl(fd, F_GETFL);
   if (statusFlags < 0 || ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) raiseErrno(errno);
+}
+
+constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// Opens a name of the directory. Symbolic links are not followed, so no name
+// leads out of the directory; a device or pipe would block or misbehave and
+// is refused like a directory.
+Descriptor openInDirectory(SystemCalls& calls, int directoryFd, const std::string& name, int flags) {
+  struct stat before {};
+  if (calls.fstatat(directoryFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISREG(before.st_mode)) {
+    raiseError(kPathFileAccessError);
+  }
+  const int fd = retryingInterrupts(
+      [&] { return calls.openat(directoryFd, name.c_str(), flags | kOpenFlags, 0644); });
+  if (fd < 0) raiseErrno(errno);
+  Descriptor descriptor(fd);
+  finishOpening(calls, fd);
   return descriptor;
 }
 
-bool syncDescriptor(int fd) {
-  return retryingInterrupts([fd] { return ::fsync(fd); }) == 0;
+bool syncDescriptor(SystemCalls& calls, int fd) {
+  return retryingInterrupts([&calls, fd] { return calls.fsync(fd); }) == 0;
+}
+
+constexpr char kDosEndOfFile = 26;  // Ctrl+Z, which DOS editors put at a file's end
+
+// Holds the exclusive advisory lock on an open file for as long as it lives.
+// Where the file system keeps no locks, the file is used without one.
+class FileLock {
+ public:
+  FileLock(SystemCalls& calls, int fd) : calls_(calls), fd_(fd) {
+    if (retryingInterrupts([&] { return calls_.flock(fd_, LOCK_EX); }) == 0) {
+      locked_ = true;
+    } else if (errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
+      raiseErrno(errno);
+    }
+  }
+  ~FileLock() {
+    if (locked_) calls_.flock(fd_, LOCK_UN);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  SystemCalls& calls_;
+  int fd_;
+  bool locked_ = false;
+};
+
+// Reads size bytes from offset on; false when they cannot all be read.
+bool readAt(SystemCalls& calls, int fd, off_t offset, std::size_t size, std::string& bytes) {
+  bytes.assign(size, '\0');
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t part = retryingInterrupts([&] {
+      return calls.pread(fd, bytes.data() + got, size - got, offset + static_cast<off_t>(got));
+    });
+    if (part <= 0) return false;
+    got += static_cast<std::size_t>(part);
+  }
+  return true;
 }
 
 // DOS wildcards on one part of a name: * takes the rest, ? any one character.
@@ -274,13 +324,39 @@ bool isValidDosFileName(std::string_view name) {
 
 // --- DosFile ---
 
+DosFile::DosFile(std::shared_ptr<FileLayer> layer, int descriptor, OpenMode mode, std::string name)
+    : layer_(std::move(layer)), descriptor_(descriptor), mode_(mode), name_(std::move(name)) {}
+
 DosFile::DosFile(int descriptor, OpenMode mode, std::string name)
-    : descriptor_(descriptor), mode_(mode), name_(std::move(name)) {}
+    : DosFile(std::make_shared<FileLayer>(), descriptor, mode, std::move(name)) {}
 
 DosFile::~DosFile() { close(); }
 
 void DosFile::close() {
   if (descriptor_ < 0) return;
+  // A fragment that a failed append could not cut off is tried once more,
+  // so that no retry coming does not leave it in the file. Whatever fails
+  // here was reported with the append already.
+  if (mode_ == OpenMode::Append && !layer_->unsettled.empty()) {
+    try {
+      FileLock lock(*layer_->calls, descriptor_);
+      struct stat status {};
+      if (layer_->calls->fstat(descriptor_, &status) != 0) raiseErrno(errno);
+      std::vector<UnsettledAppend>& unsettled = layer_->unsettled;
+      const auto earlier = std::find_if(unsettled.begin(), unsettled.end(), [&](const UnsettledAppend& a) {
+        return a.device == status.st_dev && a.inode == status.st_ino;
+      });
+      if (earlier != unsettled.end()) {
+        const std::optional<std::string> past = leftByEarlierAppend(*earlier, status.st_size);
+        // A whole line stays for a retry through another opening to keep.
+        if (past && !past->empty() && *past != earlier->bytes) {
+          cutBackTo(earlier->endBefore);
+          unsettled.erase(earlier);
+        }
+      }
+    } catch (const BasicError&) {
+    }
+  }
   // Appended lines were synced as they were written, so a failing close
   // loses nothing.
   ::close(descriptor_);
@@ -294,20 +370,36 @@ void DosFile::requireOpenFor(OpenMode mode) const {
   if (mode_ != mode) raiseError(kBadFileMode);
 }
 
+// Reads at the file's own offset, so that going back to an earlier place
+// needs no system call that could fail in turn.
 void DosFile::fill() {
   constexpr std::size_t kChunk = 4096;
+  const std::uint64_t start = offset();
   buffer_.resize(kChunk);
-  const ssize_t got =
-      retryingInterrupts([this] { return ::read(descriptor_, buffer_.data(), kChunk); });
+  const ssize_t got = retryingInterrupts([&] {
+    return layer_->calls->pread(descriptor_, buffer_.data(), kChunk, static_cast<off_t>(start));
+  });
+  bufferStart_ = start;
+  position_ = 0;
   if (got < 0) {
     const int failure = errno;
     buffer_.clear();
-    position_ = 0;
     raiseErrno(failure);
   }
   buffer_.resize(static_cast<std::size_t>(got));
-  position_ = 0;
   if (got == 0) endReached_ = true;
+}
+
+void DosFile::seek(std::uint64_t target) {
+  requireOpenFor(OpenMode::Input);
+  if (target >= bufferStart_ && target <= bufferStart_ + buffer_.size() && !buffer_.empty()) {
+    position_ = static_cast<std::size_t>(target - bufferStart_);
+    return;
+  }
+  buffer_.clear();
+  bufferStart_ = target;
+  position_ = 0;
+  endReached_ = false;
 }
 
 int DosFile::peekByte() {
@@ -328,49 +420,129 @@ int DosFile::readByte() {
 
 bool DosFile::atEnd() { return peekByte() < 0; }
 
-void DosFile::appendBytes(std::string_view bytes) {
+void DosFile::appendLine(std::string_view line) { append(line, true); }
+
+void DosFile::appendBytes(std::string_view bytes) { append(bytes, false); }
+
+void DosFile::append(std::string_view line, bool endLastLineFirst) {
   requireOpenFor(OpenMode::Append);
+  SystemCalls& calls = *layer_->calls;
+  // Another copy of the program appending to this file waits here, so the
+  // look at the last line and the write that follows see the same file.
+  FileLock lock(calls, descriptor_);
   struct stat status {};
-  if (::fstat(descriptor_, &status) != 0) raiseErrno(errno);
+  if (calls.fstat(descriptor_, &status) != 0) raiseErrno(errno);
   // A file removed since it was opened (with its directory, or alone) would
   // take the line where nobody finds it again: that is a drive not ready.
   if (status.st_nlink == 0) raiseError(kDiskNotReady);
-  const off_t sizeBefore = status.st_size;
+  off_t size = status.st_size;
 
-  // On any failure the part that did reach the file is cut off again, so the
-  // file never holds half a line.
-  auto undoAndRaise = [this, sizeBefore](int failure) {
-    retryingInterrupts([this, sizeBefore] { return ::ftruncate(descriptor_, sizeBefore); });
-    syncDescriptor(descriptor_);
-    raiseErrno(failure);
-  };
+  // An earlier attempt at this line may have left it whole, or in part.
+  if (settleEarlierAppend(status, line, size)) return;
+  std::string bytes(line);
+  if (endLastLineFirst && endsInsideLineAt(size)) bytes.insert(0, "\r\n");
+  if (bytes.empty()) return;
 
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t put = retryingInterrupts(
-        [&] { return ::write(descriptor_, bytes.data() + written, bytes.size() - written); });
-    if (put < 0) undoAndRaise(errno);
-    if (put == 0) undoAndRaise(ENOSPC);
+        [&] { return calls.write(descriptor_, bytes.data() + written, bytes.size() - written); });
+    if (put < 0) undoAppend(status, size, bytes, errno);
+    if (put == 0) undoAppend(status, size, bytes, ENOSPC);
     written += static_cast<std::size_t>(put);
   }
-  if (!syncDescriptor(descriptor_)) undoAndRaise(errno);
+  if (!syncDescriptor(calls, descriptor_)) undoAppend(status, size, bytes, errno);
+}
+
+// What an unsettled append left past the old end of this file; nothing when
+// the file has changed there since in a way that attempt cannot explain
+// (only what it wrote is ours to keep or cut).
+std::optional<std::string> DosFile::leftByEarlierAppend(const UnsettledAppend& earlier, off_t size) {
+  const std::string& attempted = earlier.bytes;
+  if (size < earlier.endBefore || size - earlier.endBefore > static_cast<off_t>(attempted.size())) {
+    return std::nullopt;
+  }
+  const auto length = static_cast<std::size_t>(size - earlier.endBefore);
+  std::string past;
+  if (!readAt(*layer_->calls, descriptor_, earlier.endBefore, length, past)) {
+    // A file that may only be written cannot show it; what fits is taken
+    // for what the attempt left.
+    if (errno != EBADF) raiseErrno(errno);
+    past = attempted.substr(0, length);
+  }
+  if (attempted.compare(0, past.size(), past) != 0) return std::nullopt;
+  return past;
+}
+
+void DosFile::cutBackTo(off_t endBefore) {
+  SystemCalls& calls = *layer_->calls;
+  if (retryingInterrupts([&] { return calls.ftruncate(descriptor_, endBefore); }) != 0 ||
+      !syncDescriptor(calls, descriptor_)) {
+    raiseErrno(errno);
+  }
+}
+
+bool DosFile::settleEarlierAppend(const struct stat& status, std::string_view line, off_t& size) {
+  std::vector<UnsettledAppend>& unsettled = layer_->unsettled;
+  const auto earlier = std::find_if(unsettled.begin(), unsettled.end(), [&](const UnsettledAppend& a) {
+    return a.device == status.st_dev && a.inode == status.st_ino;
+  });
+  if (earlier == unsettled.end()) return false;
+  const std::optional<std::string> past = leftByEarlierAppend(*earlier, size);
+  if (past) {
+    const std::string& attempted = earlier->bytes;
+    const bool sameLine = attempted == line || attempted == "\r\n" + std::string(line);
+    if (*past == attempted && sameLine) {
+      // The whole line is there already: written once more it would be doubled.
+      if (!syncDescriptor(*layer_->calls, descriptor_)) raiseErrno(errno);
+      unsettled.erase(earlier);
+      return true;
+    }
+    if (!past->empty()) {
+      // A fragment: cut off, and nothing written after it while it cannot be.
+      cutBackTo(earlier->endBefore);
+      size = earlier->endBefore;
+    }
+  }
+  unsettled.erase(earlier);
+  return false;
+}
+
+void DosFile::undoAppend(const struct stat& status, off_t endBefore, std::string_view bytes,
+                         int failure) {
+  SystemCalls& calls = *layer_->calls;
+  // The part that did reach the file is cut off again, so the file never
+  // holds half a line.
+  if (retryingInterrupts([&] { return calls.ftruncate(descriptor_, endBefore); }) == 0 &&
+      syncDescriptor(calls, descriptor_)) {
+    raiseErrno(failure);
+  }
+  // It could not be cut: the next append to the file settles what is left.
+  layer_->unsettled.push_back({status.st_dev, status.st_ino, endBefore, std::string(bytes)});
+  raiseErrno(failure);
 }
 
 bool DosFile::endsInsideLine() {
   requireOpenFor(OpenMode::Append);
   struct stat status {};
-  if (::fstat(descriptor_, &status) != 0) raiseErrno(errno);
-  // From the end back over blanks, to the last byte that is not one.
+  if (layer_->calls->fstat(descriptor_, &status) != 0) raiseErrno(errno);
+  return endsInsideLineAt(status.st_size);
+}
+
+bool DosFile::endsInsideLineAt(off_t size) {
+  // From the end back over blanks and end-of-file marks, to the last byte
+  // that is neither.
   char chunk[512];
-  for (off_t end = status.st_size; end > 0;) {
+  for (off_t end = size; end > 0;) {
     const off_t start = std::max<off_t>(end - static_cast<off_t>(sizeof chunk), 0);
-    const ssize_t got = retryingInterrupts(
-        [&] { return ::pread(descriptor_, chunk, static_cast<std::size_t>(end - start), start); });
+    const ssize_t got = retryingInterrupts([&] {
+      return layer_->calls->pread(descriptor_, chunk, static_cast<std::size_t>(end - start), start);
+    });
     // A file that may only be written cannot tell; it is taken as it stands.
     if (got != end - start) return false;
     for (off_t i = got; i > 0; --i) {
       const char byte = chunk[i - 1];
-      if (byte != ' ') return byte != '\n' && byte != '\r';
+      if (byte != ' ' && byte != kDosEndOfFile) return byte != '\n' && byte != '\r';
     }
     end = start;
   }
@@ -383,41 +555,77 @@ FileSystem::FileSystem() : directory_(".") {}
 
 FileSystem::FileSystem(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
+// Creates a new, empty file under the name; nothing when the name is taken
+// meanwhile. The file is there for good only once its directory is synced:
+// when that or anything else of its making fails, it is removed again, so a
+// failed start of a new year leaves no empty year file behind.
+std::optional<Descriptor> createInDirectory(SystemCalls& calls, int directoryFd, const std::string& name) {
+  const int fd = retryingInterrupts([&] {
+    return calls.openat(directoryFd, name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | kOpenFlags, 0644);
+  });
+  if (fd < 0) {
+    if (errno == EEXIST) return std::nullopt;
+    // The directory itself went away between the look and the create.
+    if (errno == ENOENT) raiseError(kDiskNotReady);
+    raiseErrno(errno);
+  }
+  Descriptor descriptor(fd);
+  try {
+    finishOpening(calls, fd);
+    // EINVAL: a file system that cannot sync a directory keeps names at once.
+    if (!syncDescriptor(calls, directoryFd) && errno != EINVAL) raiseErrno(errno);
+  } catch (const BasicError&) {
+    struct stat made {}, named {};
+    if (calls.fstat(fd, &made) == 0 &&
+        calls.fstatat(directoryFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        made.st_dev == named.st_dev && made.st_ino == named.st_ino &&
+        calls.unlinkat(directoryFd, name.c_str(), 0) == 0) {
+      syncDescriptor(calls, directoryFd);
+    }
+    throw;
+  }
+  return descriptor;
+}
+
 std::unique_ptr<DosFile> FileSystem::open(std::string_view dosName, OpenMode mode) {
   if (!isValidDosFileName(dosName)) raiseError(kBadFileName);
-  Descriptor directory = openDirectory(directory_);
+  SystemCalls& calls = *layer_->calls;
+  Descriptor directory = openDirectory(calls, directory_);
   const std::optional<std::string> existing = findEntry(directory.get(), dosName);
 
   if (mode == OpenMode::Input) {
     if (!existing) raiseError(kFileNotFound);
-    Descriptor file = openInDirectory(directory.get(), *existing, O_RDONLY);
-    return std::make_unique<DosFile>(file.release(), mode, *existing);
+    Descriptor file = openInDirectory(calls, directory.get(), *existing, O_RDONLY);
+    return std::make_unique<DosFile>(layer_, file.release(), mode, *existing);
   }
 
   const std::string hostName = existing ? *existing : std::string(dosName);
+  if (!existing) {
+    if (std::optional<Descriptor> created = createInDirectory(calls, directory.get(), hostName)) {
+      return std::make_unique<DosFile>(layer_, created->release(), mode, hostName);
+    }
+  }
   Descriptor file = [&] {
     try {
       // Read access as well, to see how the last line ends; a file that may
       // only be written is still appended to.
       try {
-        return openInDirectory(directory.get(), hostName, O_RDWR | O_APPEND | O_CREAT);
+        return openInDirectory(calls, directory.get(), hostName, O_RDWR | O_APPEND);
       } catch (const BasicError& error) {
         if (error.code != kPermissionDenied) throw;
-        return openInDirectory(directory.get(), hostName, O_WRONLY | O_APPEND | O_CREAT);
+        return openInDirectory(calls, directory.get(), hostName, O_WRONLY | O_APPEND);
       }
     } catch (const BasicError& error) {
-      // The directory itself went away between the look and the create.
+      // The file or its directory went away between the look and the open.
       if (error.code == kFileNotFound) raiseError(kDiskNotReady);
       throw;
     }
   }();
-  // A new file's name must be on disk as surely as the lines put into it.
-  if (!existing && !syncDescriptor(directory.get()) && errno != EINVAL) raiseErrno(errno);
-  return std::make_unique<DosFile>(file.release(), mode, hostName);
+  return std::make_unique<DosFile>(layer_, file.release(), mode, hostName);
 }
 
 DirectoryListing FileSystem::list(std::string_view pattern) {
-  Descriptor directory = openDirectory(directory_);
+  Descriptor directory = openDirectory(*layer_->calls, directory_);
   DirectoryListing listing;
   listing.directoryLine = absoluteDirectoryText(directory_);
   for (const HostEntry& entry : readEntries(directory.get())) {

@@ -5,18 +5,41 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/SystemCalls.h"
 
 namespace paceward {
 
 enum class OpenMode { Input, Append };
 
+// An append whose failure could not be undone: the bytes it tried to write,
+// and where the file ended before them. The next append to that file looks at
+// what is there before it writes anything.
+struct UnsettledAppend {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t endBefore = 0;
+  std::string bytes;
+};
+
+// What every file of one FileSystem shares: the system calls it goes through
+// and the appends still to be settled, which outlive the file that made them
+// (a retry opens the year file again by its name).
+struct FileLayer {
+  std::shared_ptr<SystemCalls> calls = std::make_shared<SystemCalls>();
+  std::vector<UnsettledAppend> unsettled;
+};
+
 // An open file. Input files are read byte by byte; append files take whole
-// lines, each on disk (written, flushed and synced) when appendBytes returns.
+// lines, each on disk (written, flushed and synced) when appendLine returns.
 class DosFile {
  public:
+  DosFile(std::shared_ptr<FileLayer> layer, int descriptor, OpenMode mode, std::string name);
+  // A descriptor of the host's own, read and written without test faults.
   DosFile(int descriptor, OpenMode mode, std::string name);
   ~DosFile();
   DosFile(const DosFile&) = delete;
@@ -31,11 +54,22 @@ class DosFile {
   int peekByte();
   // Input: takes the next byte; -1 at the end.
   int readByte();
-  // Append: writes the bytes as one piece at the end of the file and syncs it.
+  // Input: how many bytes have been taken so far, and going back (or on) to
+  // such a place, so that a read that failed half way can start again.
+  std::uint64_t offset() const { return bufferStart_ + position_; }
+  void seek(std::uint64_t offset);
+
+  // Append: one line (with its line end) at the end of the file, synced. A
+  // last line without its line end is ended first, so the new line never runs
+  // into it. Other copies of the program appending to the same file wait
+  // meanwhile, so that check and append see the file as it is.
+  void appendLine(std::string_view line);
+  // Append: the bytes as they are, as one piece at the end of the file, synced.
   // A write that fails leaves the file as it was before and raises the code.
   void appendBytes(std::string_view bytes);
-  // Append: true when the file's last line holds more than blanks and has no
-  // line end yet, so that a line appended there would run into it.
+  // Append: true when the file's last line holds more than blanks (and the DOS
+  // end-of-file mark, Ctrl+Z) and has no line end yet, so that a line appended
+  // there would run into it.
   bool endsInsideLine();
   void close();
 
@@ -43,11 +77,25 @@ class DosFile {
   // Raises 52 once the file is closed, 54 when it was opened the other way.
   void requireOpenFor(OpenMode mode) const;
   void fill();
+  void append(std::string_view bytes, bool endLastLineFirst);
+  bool endsInsideLineAt(off_t size);
+  // What an earlier failed append left past its old end: true when it is the
+  // very bytes now to be written, kept and synced; a fragment is cut off.
+  bool settleEarlierAppend(const struct stat& status, std::string_view line, off_t& size);
+  std::optional<std::string> leftByEarlierAppend(const UnsettledAppend& earlier, off_t size);
+  // Cuts the file back to that size and syncs it; raises what fails.
+  void cutBackTo(off_t endBefore);
+  // Cuts the file back to its old end after a failed write, or remembers what
+  // is left when even that fails; raises the failure either way.
+  [[noreturn]] void undoAppend(const struct stat& status, off_t endBefore, std::string_view bytes,
+                               int failure);
+  std::shared_ptr<FileLayer> layer_;
   int descriptor_ = -1;
   OpenMode mode_;
   std::string name_;
   std::vector<char> buffer_;
-  std::size_t position_ = 0;
+  std::size_t position_ = 0;      // next byte of buffer_
+  std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
   bool endReached_ = false;
 };
 
@@ -79,8 +127,13 @@ class FileSystem {
   // Entries matching a DOS pattern such as "*.DAT", without regard to case.
   DirectoryListing list(std::string_view pattern);
 
+  // Every file of this file system, open or still to be opened, makes its
+  // system calls through these.
+  void setSystemCalls(std::shared_ptr<SystemCalls> calls) { layer_->calls = std::move(calls); }
+
  private:
   std::filesystem::path directory_;
+  std::shared_ptr<FileLayer> layer_ = std::make_shared<FileLayer>();
 };
 
 // True when the text is a name a DOS file can have in the current directory.
