@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,7 +77,33 @@ TEST(SnapshotFiles, FailedWriteLeavesNoFileBehind) {
 
   std::filesystem::create_directories(root / "taken.png");  // a folder where the picture should go
   EXPECT_FALSE(writeSnapshotPng(video, root / "taken.png"));
-  EXPECT_FALSE(std::filesystem::exists(root / "taken.png.part"));
+  for (const auto& entry : std::filesystem::directory_iterator(root)) {
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+  }
+  std::filesystem::remove_all(root);
+}
+
+// Whatever sits under the old temporary names (a link out of the shots
+// folder, a pipe that nobody reads) is neither followed nor waited on.
+TEST(SnapshotFiles, TemporariesAreNewFilesOfTheirOwn) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("paceward-snapshot-part-" + std::to_string(::getpid()));
+  const std::filesystem::path shots = root / "shots";
+  std::filesystem::create_directories(shots);
+  { std::ofstream(root / "outside") << "keep"; }
+  std::filesystem::create_symlink(root / "outside", shots / "a.txt.part");
+  ASSERT_EQ(::mkfifo((shots / "a.png.part").c_str(), 0644), 0);
+
+  VideoMemory video;
+  std::string error;
+  ASSERT_TRUE(writeSnapshotFiles(video, shots, "a", error)) << error;
+  std::ifstream outside(root / "outside");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "keep");
+  EXPECT_EQ(std::filesystem::file_size(shots / "a.txt"), snapshotText(video).size());
+  EXPECT_TRUE(std::filesystem::is_regular_file(shots / "a.png"));
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(shots)) ++entries;
+  EXPECT_EQ(entries, 4u);  // the two planted names and the two snapshots, nothing more
   std::filesystem::remove_all(root);
 }
 

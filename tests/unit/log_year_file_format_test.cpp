@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ErrorCode.h"
+#include "FaultyCalls.h"
 #include "log/YearFileFormat.h"
 #include "platform/BasicError.h"
 
@@ -72,8 +73,8 @@ class YearFileTest : public ::testing::Test {
     auto file = files_->open("87.DAT", OpenMode::Input);
     std::vector<RunRecord> records;
     failure = 0;
-    for (int guard = 0; guard < 100; ++guard) {
-      if (file->atEnd()) return records;
+    for (int guard = 0; guard < 1000; ++guard) {
+      if (!recordFollows(*file)) return records;
       RunRecord record;
       try {
         readRunRecord(*file, record);
@@ -220,6 +221,10 @@ TEST_F(YearFileTest, ARunWrittenAfterALastLineWithoutLineEndStandsOnItsOwnLine) 
       {"T, 3  15 87 5.2  40  30 \r\n", "T, 3  15 87 5.2  40  30 \r\n" + line},
       // Stray blanks after the last line end are skipped before the next kind.
       {"T, 3  15 87 5.2  40  30 \r\n  ", "T, 3  15 87 5.2  40  30 \r\n  " + line},
+      // A DOS end-of-file mark ends no line: the run follows it directly, or
+      // after the line end the line before it lacked.
+      {"T, 3  15 87 5.2  40  30 \r\n\x1a", "T, 3  15 87 5.2  40  30 \r\n\x1a" + line},
+      {"T, 3  15 87 5.2  40  30\x1a", "T, 3  15 87 5.2  40  30\x1a\r\n" + line},
   };
   for (const auto& c : cases) {
     writeFile("87.DAT", c.before);
@@ -231,6 +236,86 @@ TEST_F(YearFileTest, ARunWrittenAfterALastLineWithoutLineEndStandsOnItsOwnLine) 
     ASSERT_EQ(records.size(), 2u) << c.before;
     expectFields(records[0], "T", 3, 15, 87, 5.2f, 40, 30);
     expectFields(records[1], "R", 10, 4, 87, 6.2f, 38, 12);
+  }
+}
+
+// Files saved on DOS end in Ctrl+Z; where a record would start it is the
+// end-of-file mark and is passed over, also with runs written after it.
+TEST_F(YearFileTest, ADosEndOfFileMarkWhereARecordStartsIsPassedOver) {
+  const std::string first = "T, 3  15 87 5.2  40  30 \r\n";
+  const std::string second = "R, 10  4 87 6.2  38  12 \r\n";
+  const struct {
+    std::string bytes;
+    std::size_t runs;
+  } cases[] = {
+      {first + "\x1a", 1},
+      {first + "\x1a\x1a\x1a", 1},
+      {"\x1a", 0},
+      {first + "\x1a" + second, 2},
+      {first + "\x1a" + second + "\x1a", 2},
+      {first + "  \x1a" + second, 2},
+  };
+  for (const auto& c : cases) {
+    int failure = 0;
+    const auto records = readAll(c.bytes, failure);
+    EXPECT_EQ(failure, 0) << ::testing::PrintToString(c.bytes);
+    ASSERT_EQ(records.size(), c.runs) << ::testing::PrintToString(c.bytes);
+    if (c.runs > 0) expectFields(records[0], "T", 3, 15, 87, 5.2f, 40, 30);
+    if (c.runs > 1) expectFields(records[1], "R", 10, 4, 87, 6.2f, 38, 12);
+  }
+  // Anywhere else it is a character like any other, as before.
+  int failure = 0;
+  const auto records = readAll("T\x1a, 3  15 87 5.2  40  30 \r\n", failure);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].kind, "T\x1a");
+}
+
+// The drive fails in the middle of a record, again and again; each time the
+// record is read again from where it began, so nothing shifts.
+TEST_F(YearFileTest, ARecordReadAgainAfterAFailedReadStartsWhereItBegan) {
+  std::string bytes;
+  for (int i = 0; i < 400; ++i) {
+    bytes += runLineBytes({i % 2 ? "R" : "T", static_cast<float>(i % 12 + 1),
+                           static_cast<std::int16_t>(i % 28 + 1), 3.1f + static_cast<float>(i),
+                           static_cast<float>(20 + i % 40), static_cast<float>(i % 60)},
+                          "87.DAT");
+  }
+  int failure = 0;
+  const auto expected = readAll(bytes, failure);
+  ASSERT_EQ(expected.size(), 400u);
+
+  auto faulty = std::make_shared<testing::FaultyCalls>();
+  int reads = 0;
+  faulty->plan = [&reads](testing::Call call, int) -> std::optional<testing::Fault> {
+    // Every first attempt at a read fails.
+    if (call == testing::Call::Pread && ++reads % 2 == 1) return testing::Fault{EIO};
+    return std::nullopt;
+  };
+  files_->setSystemCalls(faulty);
+  auto file = files_->open("87.DAT", OpenMode::Input);
+  std::vector<RunRecord> records;
+  int retries = 0;
+  for (;;) {
+    try {
+      if (!recordFollows(*file)) break;
+      RunRecord record;
+      readRunRecord(*file, record);
+      records.push_back(record);
+    } catch (const BasicError& error) {
+      ASSERT_EQ(error.code, kDiskNotReady);
+      ASSERT_LT(++retries, 100);
+    }
+  }
+  EXPECT_GT(retries, 2);
+  ASSERT_EQ(records.size(), expected.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(runLineBytes({records[i].kind, records[i].month, records[i].day, records[i].miles,
+                            records[i].minutes, records[i].seconds},
+                           "87.DAT"),
+              runLineBytes({expected[i].kind, expected[i].month, expected[i].day, expected[i].miles,
+                            expected[i].minutes, expected[i].seconds},
+                           "87.DAT"))
+        << i;
   }
 }
 

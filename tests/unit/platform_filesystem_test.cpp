@@ -176,7 +176,9 @@ TEST_F(FileSystemTest, TellsWhetherTheLastLineIsEnded) {
     bool insideLine;
   } cases[] = {{"", false},         {"T, 3\r\n", false}, {"T, 3\n", false},
                {"T, 3\r", false},   {"T, 3", true},       {"T, 3 ", true},
-               {"T, 3\r\n  ", false}, {"   ", false}};
+               {"T, 3\r\n  ", false}, {"   ", false},
+               // DOS's end-of-file mark after the last line is no line of its own.
+               {"T, 3\r\n\x1a", false}, {"T, 3\x1a", true}, {"\x1a", false}};
   FileSystem files(runs_);
   for (const auto& c : cases) {
     writeFile(runs_ / "87.DAT", c.bytes);

@@ -1,8 +1,13 @@
 #include "hosts/common/Snapshot.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -65,13 +70,35 @@ bool encodePng(std::FILE* out, png_bytep* rows, const png_color* palette, int pa
   return true;
 }
 
+// A new temporary beside the file, made for this write alone: created
+// exclusively and never through a symbolic link, so that nothing placed under
+// its name (a link out of the folder, a pipe) is opened. Null when none can
+// be made.
+std::FILE* createTemporary(const std::filesystem::path& file, std::filesystem::path& temporary) {
+  static constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    temporary = file;
+    temporary += ".part." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      std::FILE* out = ::fdopen(fd, "wb");
+      if (out == nullptr) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+      }
+      return out;
+    }
+    if (errno != EEXIST && errno != EINTR) return nullptr;
+  }
+  return nullptr;
+}
+
 // A file is written under a temporary name and renamed into place, so a
 // failed write never leaves half a file under the real name.
 template <typename WriteContent>
 bool writeReplacing(const std::filesystem::path& file, WriteContent writeContent) {
-  std::filesystem::path temporary = file;
-  temporary += ".part";
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  std::filesystem::path temporary;
+  std::FILE* out = createTemporary(file, temporary);
   if (out == nullptr) return false;
   bool written = writeContent(out);
   if (std::fflush(out) != 0 || std::ferror(out) != 0) written = false;

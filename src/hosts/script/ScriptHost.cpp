@@ -1,14 +1,13 @@
 #include "hosts/script/ScriptHost.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string_view>
-#include <system_error>
 
 #include "hosts/common/HostedProgram.h"
 #include "platform/Keys.h"
@@ -222,20 +221,31 @@ std::string parseLine(std::string_view rest, ScriptLine& parsed) {
   return "unknown command '" + std::string(command) + "'";
 }
 
-bool readScript(const std::string& path, std::string& text) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !std::cin.bad();
+// Every byte of a descriptor to its end. A read that fails (a folder, a
+// disk error) is a script that cannot be read, never a shorter script.
+bool readAll(int fd, std::string& text) {
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.append(chunk, static_cast<std::size_t>(got));
   }
-  // A folder opens as a stream but reads as nothing; it is no script.
-  std::error_code failure;
-  if (std::filesystem::is_directory(path, failure)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  text = content.str();
-  return !in.bad();
+}
+
+bool readScript(const std::string& path, std::string& text) {
+  if (path == "-") return readAll(STDIN_FILENO, text);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  const bool read = readAll(fd, text);
+  ::close(fd);
+  return read;
 }
 
 }  // namespace

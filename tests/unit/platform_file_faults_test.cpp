@@ -1,0 +1,272 @@
+// The file layer when its system calls fail, and when several copies of the
+// program append to one year file at once.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ErrorCode.h"
+#include "FaultyCalls.h"
+#include "platform/BasicError.h"
+#include "platform/FileSystem.h"
+
+namespace paceward {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Call;
+using testing::errorCodeOf;
+using testing::Fault;
+using testing::FaultyCalls;
+
+constexpr const char* kBefore = "T, 3  15 87 5.2  40  30 \r\n";
+constexpr const char* kLine = "R, 10  4 87 6.2  38  12 \r\n";
+
+class FileFaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "paceward-faults-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  void writeFile(const std::string& bytes) { std::ofstream(directory_ / "87.DAT", std::ios::binary) << bytes; }
+  std::string fileBytes() const {
+    std::ifstream in(directory_ / "87.DAT", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path directory_;
+};
+
+// Faults that fail one append, with every cut-back after them failing too.
+std::shared_ptr<FaultyCalls> appendFailingWith(std::vector<Fault> writes, Fault fsync, int truncates) {
+  auto faulty = std::make_shared<FaultyCalls>();
+  auto writesLeft = std::make_shared<std::vector<Fault>>(std::move(writes));
+  auto fsyncLeft = std::make_shared<std::optional<Fault>>(fsync.error ? std::optional(fsync) : std::nullopt);
+  auto truncatesLeft = std::make_shared<int>(truncates);
+  faulty->plan = [=](Call call, int) -> std::optional<Fault> {
+    if (call == Call::Write && !writesLeft->empty()) {
+      const Fault fault = writesLeft->front();
+      writesLeft->erase(writesLeft->begin());
+      return fault;
+    }
+    if (call == Call::Fsync && *fsyncLeft) {
+      const Fault fault = **fsyncLeft;
+      fsyncLeft->reset();
+      return fault;
+    }
+    if (call == Call::Ftruncate && *truncatesLeft > 0) {
+      --*truncatesLeft;
+      return Fault{EIO};
+    }
+    return std::nullopt;
+  };
+  return faulty;
+}
+
+// The cut-back after a failed write fails as well. What is left is settled
+// by the next append (the retry, through a fresh opening by name): a whole
+// copy of the line is kept rather than written twice, a fragment is cut, and
+// while it cannot be cut nothing is written after it.
+TEST_F(FileFaultsTest, ARetryAfterAFailedCutBackWritesTheLineOnce) {
+  const std::string fragment = std::string(kLine).substr(0, 13);
+  const struct {
+    const char* what;
+    std::vector<Fault> writes;
+    Fault fsync;
+    int failedTruncates;     // the cut-backs that fail, at the close and the retry too
+    std::string afterFailure;  // the file right after the failed append
+    int retryCode;           // what the first retry raises (0: it writes)
+  } cases[] = {
+      {"the line is written but not synced", {}, Fault{EIO}, 1, kLine, 0},
+      {"a short write, then a full disk", {Fault{0, true}, Fault{ENOSPC}}, {}, 1, fragment, 0},
+      {"a fragment that cannot be cut at the close or the retry either", {Fault{0, true}, Fault{EIO}},
+       {}, 3, fragment, kDiskNotReady},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(kBefore);
+    FileSystem files(directory_);
+    auto faulty = appendFailingWith(c.writes, c.fsync, c.failedTruncates);
+    files.setSystemCalls(faulty);
+    auto file = files.open("87.DAT", OpenMode::Append);
+    EXPECT_NE(errorCodeOf([&] { file->appendLine(kLine); }), 0);
+    EXPECT_EQ(fileBytes(), kBefore + c.afterFailure);
+
+    auto retry = files.open("87.DAT", OpenMode::Append);
+    file.reset();
+    const int writesBefore = static_cast<int>(std::count(faulty->made.begin(), faulty->made.end(), Call::Write));
+    EXPECT_EQ(errorCodeOf([&] { retry->appendLine(kLine); }), c.retryCode);
+    if (c.retryCode != 0) {
+      EXPECT_EQ(fileBytes(), kBefore + c.afterFailure);
+      EXPECT_EQ(std::count(faulty->made.begin(), faulty->made.end(), Call::Write), writesBefore);
+      retry = files.open("87.DAT", OpenMode::Append);
+      EXPECT_EQ(errorCodeOf([&] { retry->appendLine(kLine); }), 0);
+    }
+    EXPECT_EQ(fileBytes(), std::string(kBefore) + kLine);
+    if (c.afterFailure == kLine) {
+      EXPECT_EQ(std::count(faulty->made.begin(), faulty->made.end(), Call::Write), writesBefore);
+    }
+    // Settled: later lines go on as usual.
+    retry->appendLine(kBefore);
+    EXPECT_EQ(fileBytes(), std::string(kBefore) + kLine + kBefore);
+  }
+}
+
+// No retry comes (the program ends after the screen): the fragment is cut
+// when the file is closed, if it can be by then.
+TEST_F(FileFaultsTest, AFragmentLeftWithoutARetryIsCutAtTheClose) {
+  writeFile(kBefore);
+  FileSystem files(directory_);
+  files.setSystemCalls(appendFailingWith({Fault{0, true}, Fault{ENOSPC}}, {}, 1));
+  auto file = files.open("87.DAT", OpenMode::Append);
+  EXPECT_EQ(errorCodeOf([&] { file->appendLine(kLine); }), kDiskFull);
+  EXPECT_NE(fileBytes(), kBefore);
+  file.reset();
+  EXPECT_EQ(fileBytes(), kBefore);
+}
+
+// Another copy of the program must not append between the look at how the
+// last line ends and the write: at every system call of an append, the file
+// is locked against it.
+TEST_F(FileFaultsTest, TheFileIsLockedFromTheLineEndCheckToTheSync) {
+  writeFile("T, 3  15 87 5.2  40  30");
+  FileSystem files(directory_);
+  auto faulty = std::make_shared<FaultyCalls>();
+  files.setSystemCalls(faulty);
+  auto file = files.open("87.DAT", OpenMode::Append);
+  std::vector<std::string> unlocked;
+  bool appending = false;
+  faulty->watch = [&](Call call, int) {
+    if (!appending || call == Call::Flock) return;
+    const int other = ::open((directory_ / "87.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+    if (::flock(other, LOCK_EX | LOCK_NB) == 0) unlocked.push_back(testing::callName(call));
+    ::close(other);
+  };
+  appending = true;
+  file->appendLine(kLine);
+  appending = false;
+  EXPECT_TRUE(unlocked.empty()) << "unlocked at " << ::testing::PrintToString(unlocked);
+  for (Call call : {Call::Pread, Call::Write, Call::Fsync}) {
+    EXPECT_NE(std::find(faulty->made.begin(), faulty->made.end(), call), faulty->made.end())
+        << testing::callName(call);
+  }
+  EXPECT_EQ(fileBytes(), std::string("T, 3  15 87 5.2  40  30\r\n") + kLine);
+}
+
+// Two to eight copies append to one file at the same moment, the first of
+// them after a last line without its line end: every line arrives whole and
+// once, with no empty line between.
+TEST_F(FileFaultsTest, CopiesAppendingAtOnceLeaveOnlyWholeDistinctLines) {
+  constexpr int kLinesEach = 300;
+  for (const int copies : {2, 8}) {
+    SCOPED_TRACE(copies);
+    writeFile("T, 3  15 87 5.2  40  30");
+    std::vector<pid_t> children;
+    for (int copy = 0; copy < copies; ++copy) {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        FileSystem files(directory_);
+        auto file = files.open("87.DAT", OpenMode::Append);
+        for (int i = 0; i < kLinesEach; ++i) {
+          file->appendLine("T, " + std::to_string(copy + 1) + "  " + std::to_string(i) + " 87 3  20  0 \r\n");
+        }
+        ::_exit(0);
+      }
+      children.push_back(child);
+    }
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::istringstream lines(fileBytes());
+    std::set<std::string> seen;
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "T, 3  15 87 5.2  40  30\r");
+    int count = 0;
+    while (std::getline(lines, line)) {
+      ++count;
+      EXPECT_TRUE(line.size() > 2 && line.back() == '\r') << ::testing::PrintToString(line);
+      EXPECT_TRUE(seen.insert(line).second) << "twice: " << line;
+    }
+    EXPECT_EQ(count, copies * kLinesEach);
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(copies * kLinesEach));
+  }
+}
+
+// A new year whose name cannot be made lasting (the directory sync fails)
+// leaves no empty year file behind; one that can keeps it.
+TEST_F(FileFaultsTest, ANewFileIsRemovedWhenItsDirectorySyncFails) {
+  for (const int error : {ENOSPC, EIO}) {
+    FileSystem files(directory_);
+    auto faulty = std::make_shared<FaultyCalls>();
+    faulty->plan = [error](Call call, int) -> std::optional<Fault> {
+      if (call == Call::DirectoryFsync) return Fault{error};
+      return std::nullopt;
+    };
+    files.setSystemCalls(faulty);
+    EXPECT_EQ(errorCodeOf([&] { files.open("88.DAT", OpenMode::Append); }), errorCodeForErrno(error));
+    EXPECT_FALSE(fs::exists(directory_ / "88.DAT"));
+  }
+  // A file system that cannot sync a directory at all keeps its names anyway.
+  FileSystem files(directory_);
+  auto faulty = std::make_shared<FaultyCalls>();
+  faulty->plan = [](Call call, int) -> std::optional<Fault> {
+    if (call == Call::DirectoryFsync) return Fault{EINVAL};
+    return std::nullopt;
+  };
+  files.setSystemCalls(faulty);
+  files.open("88.DAT", OpenMode::Append)->appendLine(kLine);
+  EXPECT_TRUE(fs::exists(directory_ / "88.DAT"));
+}
+
+// A read that failed leaves the place as it was; going back reads the same
+// bytes again.
+TEST_F(FileFaultsTest, AFailedReadLosesNoByteAndAnEarlierPlaceReadsAgain) {
+  std::string bytes;
+  for (int i = 0; i < 10000; ++i) bytes.push_back(static_cast<char>('a' + i % 26));
+  writeFile(bytes);
+  FileSystem files(directory_);
+  auto faulty = std::make_shared<FaultyCalls>();
+  int reads = 0;
+  faulty->plan = [&reads](Call call, int) -> std::optional<Fault> {
+    if (call == Call::Pread && ++reads == 2) return Fault{EIO};
+    return std::nullopt;
+  };
+  files.setSystemCalls(faulty);
+  auto file = files.open("87.DAT", OpenMode::Input);
+  std::string read;
+  for (int i = 0; i < 4096; ++i) read.push_back(static_cast<char>(file->readByte()));
+  EXPECT_EQ(errorCodeOf([&] { file->readByte(); }), kDiskNotReady);
+  EXPECT_EQ(file->offset(), 4096u);
+  while (!file->atEnd()) read.push_back(static_cast<char>(file->readByte()));
+  EXPECT_EQ(read, bytes);
+  for (const std::uint64_t place : {9000u, 100u, 4095u, 4096u, 10000u}) {
+    file->seek(place);
+    EXPECT_EQ(file->offset(), place);
+    std::string rest;
+    while (!file->atEnd()) rest.push_back(static_cast<char>(file->readByte()));
+    EXPECT_EQ(rest, bytes.substr(place)) << place;
+  }
+}
+
+}  // namespace
+}  // namespace paceward
