@@ -26,5 +26,14 @@ TEST(RobustScriptHost, AFolderOrAMissingFileIsNoScript) {
   EXPECT_EQ(run.exitStatus, kScriptUsedUp);
 }
 
+// A script whose reading fails part way (a disk error: reading the program's
+// own memory file fails with EIO) is unreadable too, not a shorter script.
+TEST(RobustScriptHost, AScriptWhoseReadFailsIsNoScript) {
+  ScriptRun run = prepareRun();
+  run.execute("", {"--script", "/proc/self/mem"});
+  EXPECT_EQ(run.exitStatus, kScriptUnreadable) << run.standardError;
+  EXPECT_NE(run.standardError.find("cannot read the script"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace paceward::e2e
