@@ -1,0 +1,266 @@
+// Run entry and a year load with one system call of the file layer failing,
+// for every call of the road in turn: the year file holds what it held or
+// exactly one more whole line, the runner sees the screen for the failure,
+// a retry writes the line once, and a load retried after failed reads gives
+// the same log as one without faults.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FaultyCalls.h"
+#include "shell_ProgramHost.h"
+
+namespace paceward::testing {
+namespace {
+
+constexpr const char* kBefore = "R, 10  4 87 6.2  38  12 \r\n";
+constexpr const char* kLine = "T, 3  15 87 5.2  40  30 \r\n";
+
+bool driveNotReadyShown(const Machine& m) { return showsText(m, 10, 1, "** ERROR - Disk drive not ready"); }
+bool generalErrorShown(const Machine& m) { return showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL"); }
+// The menu, with a year loaded or none.
+bool anyMenuShown(const Machine& m) {
+  return showsText(m, 18, 13, "To end,                                       type `E'");
+}
+
+// What the runner saw on the way.
+struct Road {
+  int driveNotReadyScreens = 0;
+  std::vector<std::string> generalErrors;  // row 5 of each general error screen
+  bool runConfirmed = false;               // the add-another screen came
+  bool loaded = false;                     // the menu came back after the load
+  std::optional<int> exitStatus;
+};
+
+// A runner who answers whatever screen the program shows: C on the drive
+// screen, a key on the general error screen; otherwise either one run entered
+// for 87 (entry) or the year 87 loaded (load), then E at the menu.
+Road walk(ProgramRun& run, bool entry) {
+  auto road = std::make_shared<Road>();
+  auto menus = std::make_shared<int>(0);
+  run.type("x");
+  std::function<void(Machine&)> answer;
+  auto passes = std::make_shared<int>(0);
+  answer = [&run, road, menus, entry, passes, &answer](Machine& m) {
+    run.host.steps.push_front(answer);
+    if (++*passes > 200) throw HostStop{3, "the runner got lost"};
+    const ProgramState& state = run.state;
+    if (driveNotReadyShown(m)) {
+      ++road->driveNotReadyScreens;
+      pushKeys(m, "C");
+    } else if (generalErrorShown(m)) {
+      road->generalErrors.push_back(cellText(m, 5, 1, 20));
+      pushKeys(m, " ");
+    } else if (anyMenuShown(m)) {
+      if (++*menus == 1) {
+        pushKeys(m, entry ? "A" : "Y");
+      } else {
+        road->loaded = !entry;
+        pushKeys(m, "E");
+      }
+    } else if (yearPromptShown(m, state) && m.video.cursorRow <= 9) {
+      pushKeys(m, "87\r");
+    } else if (kindPromptShown(m, state)) {
+      pushKeys(m, "t\r3\r15\r5.2\r40\r30\r");
+    } else if (confirmationShown(m, state)) {
+      pushKeys(m, "C");
+    } else if (addAnotherShown(m, state)) {
+      road->runConfirmed = true;
+      pushKeys(m, "R");
+    }
+  };
+  run.host.steps.push_back(answer);
+  road->exitStatus = run.run();
+  run.host.steps.clear();
+  return *road;
+}
+
+struct Sweep {
+  const char* name;
+  int error;              // what the call fails with; 0 for a short write
+  int nextWriteError;     // after a short write: the write of the rest fails so
+  bool truncatesFailToo;  // the next cut-back after the fault fails as well
+};
+
+constexpr Sweep kSweeps[] = {
+    {"EIO", EIO, 0, false},
+    {"EIO, the cut-back failing too", EIO, 0, true},
+    {"ENOSPC", ENOSPC, 0, false},
+    {"ENOSPC, the cut-back failing too", ENOSPC, 0, true},
+    {"EINTR", EINTR, 0, false},
+    {"short write", 0, 0, false},
+    {"short write, then EIO, the cut-back failing too", 0, EIO, true},
+    {"short write, then ENOSPC, the cut-back failing too", 0, ENOSPC, true},
+};
+
+// Calls that can be interrupted by a signal; the others never give EINTR.
+bool interruptible(Call call) {
+  return call == Call::Open || call == Call::Openat || call == Call::Pread || call == Call::Write ||
+         call == Call::Fsync || call == Call::DirectoryFsync || call == Call::Ftruncate ||
+         call == Call::Flock;
+}
+
+std::shared_ptr<FaultyCalls> faultAt(int k, const Sweep& sweep) {
+  auto faulty = std::make_shared<FaultyCalls>();
+  auto faulted = std::make_shared<bool>(false);
+  auto truncateFailed = std::make_shared<bool>(false);
+  auto nextWriteFailed = std::make_shared<bool>(false);
+  faulty->plan = [k, sweep, faulted, truncateFailed, nextWriteFailed](Call call, int number) -> std::optional<Fault> {
+    const bool shortWrite = sweep.error == 0;
+    if (number == k) {
+      if (shortWrite && call != Call::Write) return std::nullopt;
+      if (sweep.error == EINTR && !interruptible(call)) return std::nullopt;
+      *faulted = true;
+      return Fault{sweep.error, shortWrite};
+    }
+    if (shortWrite && sweep.nextWriteError != 0 && *faulted && call == Call::Write && !*nextWriteFailed) {
+      *nextWriteFailed = true;
+      return Fault{sweep.nextWriteError};
+    }
+    if (sweep.truncatesFailToo && *faulted && call == Call::Ftruncate && !*truncateFailed) {
+      *truncateFailed = true;
+      return Fault{EIO};
+    }
+    return std::nullopt;
+  };
+  return faulty;
+}
+
+// The number of file-layer calls of the road without faults.
+int callsOnTheRoad(const std::string& before, bool entry) {
+  const ScratchFolder folder;
+  if (!before.empty()) folder.writeFile("87.DAT", before);
+  ProgramRun run;
+  run.machine.files.setDirectory(folder.path);
+  auto counting = std::make_shared<FaultyCalls>();
+  run.machine.files.setSystemCalls(counting);
+  const Road road = walk(run, entry);
+  EXPECT_TRUE(entry ? road.runConfirmed : road.loaded);
+  EXPECT_EQ(road.exitStatus, std::optional<int>(0));
+  return counting->calls;
+}
+
+// With the year file there and missing (then run entry creates it, and its
+// directory is synced).
+TEST(EntryUnderFaults, EveryFailingCallLeavesTheFileWholeAndARetryWritesTheLineOnce) {
+  for (const std::string& before : {std::string(kBefore), std::string()}) {
+    const int calls = callsOnTheRoad(before, true);
+    ASSERT_GE(calls, 10);
+    for (const Sweep& sweep : kSweeps) {
+      for (int k = 1; k <= calls; ++k) {
+        SCOPED_TRACE(std::string(sweep.name) + " at call " + std::to_string(k) +
+                     (before.empty() ? ", new year" : ""));
+        const ScratchFolder folder;
+        if (!before.empty()) folder.writeFile("87.DAT", before);
+        ProgramRun run;
+        run.machine.files.setDirectory(folder.path);
+        run.machine.files.setSystemCalls(faultAt(k, sweep));
+        const Road road = walk(run, true);
+        const std::string after = folder.fileBytes("87.DAT");
+        EXPECT_EQ(road.exitStatus, std::optional<int>(0));
+        const bool diskFull = sweep.error == ENOSPC || sweep.nextWriteError == ENOSPC;
+        if (diskFull && !road.generalErrors.empty()) {
+          // The disk is full: 61 is shown and the program ends; the line is
+          // not in the file, unless it was whole when the cut-back failed.
+          EXPECT_EQ(road.generalErrors.size(), 1u);
+          EXPECT_EQ(road.generalErrors[0].substr(0, 3), " 61");
+          EXPECT_FALSE(road.runConfirmed);
+          EXPECT_TRUE(after == before || (sweep.truncatesFailToo && after == before + kLine))
+              << ::testing::PrintToString(after);
+          // A new year whose file could not be made leaves none behind.
+          if (before.empty() && road.generalErrors[0].find("370") != std::string::npos) {
+            EXPECT_FALSE(std::filesystem::exists(folder.path / "87.DAT"));
+          }
+        } else {
+          // Anything else ends with the run confirmed and written once.
+          EXPECT_TRUE(road.generalErrors.empty()) << road.generalErrors[0];
+          EXPECT_TRUE(road.runConfirmed);
+          EXPECT_EQ(after, before + kLine);
+          if (sweep.error != EIO && sweep.nextWriteError != EIO) {
+            EXPECT_EQ(road.driveNotReadyScreens, 0);
+          }
+          EXPECT_LE(road.driveNotReadyScreens, 2);
+        }
+      }
+    }
+  }
+}
+
+std::string logText(const TrainingLog& log) {
+  std::string text = std::to_string(log.logEnd) + "\n";
+  for (int i = 1; i < log.logEnd; ++i) {
+    const RunRecord& r = log.slots[static_cast<std::size_t>(i)];
+    text += r.kind + " " + std::to_string(r.month) + " " + std::to_string(r.day) + " " +
+            std::to_string(r.year) + " " + std::to_string(r.miles) + " " + std::to_string(r.minutes) +
+            " " + std::to_string(r.seconds) + " " + std::to_string(r.pace) + "\n";
+  }
+  return text;
+}
+
+std::string yearOfRuns(int runs) {
+  std::string bytes;
+  for (int i = 0; i < runs; ++i) {
+    bytes += (i % 3 ? "T, " : "R, ") + std::to_string(i % 12 + 1) + "  " + std::to_string(i % 28 + 1) +
+             " 87 " + std::to_string(3 + i % 9) + ".25  " + std::to_string(20 + i % 50) + "  " +
+             std::to_string(i % 60) + " \r\n";
+  }
+  return bytes;
+}
+
+// A load of a file of several read buffers, a failing call anywhere on it;
+// EIO is retried with C and gives the same log as a load without faults.
+TEST(LoadUnderFaults, EveryRetriedFailureGivesTheLogOfALoadWithoutFaults) {
+  const std::string year = yearOfRuns(360);
+  ASSERT_GT(year.size(), 2 * 4096u);
+  std::string expected;
+  {
+    const ScratchFolder folder;
+    folder.writeFile("87.DAT", year);
+    ProgramRun run;
+    run.machine.files.setDirectory(folder.path);
+    ASSERT_TRUE(walk(run, false).loaded);
+    expected = logText(run.state.log);
+    ASSERT_EQ(run.state.log.logEnd, 361);
+  }
+  const int calls = callsOnTheRoad(year, false);
+  for (const Sweep& sweep : {kSweeps[0], kSweeps[4]}) {
+    for (int k = 1; k <= calls; ++k) {
+      SCOPED_TRACE(std::string(sweep.name) + " at call " + std::to_string(k));
+      const ScratchFolder folder;
+      folder.writeFile("87.DAT", year);
+      ProgramRun run;
+      run.machine.files.setDirectory(folder.path);
+      run.machine.files.setSystemCalls(faultAt(k, sweep));
+      const Road road = walk(run, false);
+      EXPECT_TRUE(road.loaded);
+      EXPECT_TRUE(road.generalErrors.empty());
+      EXPECT_EQ(logText(run.state.log), expected);
+      EXPECT_EQ(folder.fileBytes("87.DAT"), year);
+    }
+  }
+  // Every read failing once before it works: many retries in one load.
+  const ScratchFolder folder;
+  folder.writeFile("87.DAT", year);
+  ProgramRun run;
+  run.machine.files.setDirectory(folder.path);
+  auto faulty = std::make_shared<FaultyCalls>();
+  auto reads = std::make_shared<int>(0);
+  faulty->plan = [reads](Call call, int) -> std::optional<Fault> {
+    if (call == Call::Pread && ++*reads % 2 == 1) return Fault{EIO};
+    return std::nullopt;
+  };
+  run.machine.files.setSystemCalls(faulty);
+  const Road road = walk(run, false);
+  EXPECT_GE(road.driveNotReadyScreens, 4);
+  EXPECT_EQ(logText(run.state.log), expected);
+}
+
+}  // namespace
+}  // namespace paceward::testing
