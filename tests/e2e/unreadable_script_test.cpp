@@ -28,7 +28,7 @@ TEST(ScriptHost, AFolderOrAMissingFileIsNoScript) {
 
 // A script whose reading fails part way (a disk error: reading the program's
 // own memory file fails with EIO) is unreadable too, not a shorter script.
-TEST(RobustScriptHost, AScriptWhoseReadFailsIsNoScript) {
+TEST(ScriptHost, AScriptWhoseReadFailsIsNoScript) {
   ScriptRun run = prepareRun();
   run.execute("", {"--script", "/proc/self/mem"});
   EXPECT_EQ(run.exitStatus, kScriptUnreadable) << run.standardError;
