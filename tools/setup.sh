@@ -9,7 +9,7 @@ what="${1:-run}"
 shift || true
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
-          libgtest-dev console-setup-linux)
+          libgtest-dev console-setup-linux clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -27,6 +27,15 @@ cmake --build "$build_dir" -j "$(nproc)"
 
 case "$what" in
   run)  exec "$build_dir/paceward" "$@" ;;
-  test) ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" ;;
+  test)
+    ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+    # Then each fuzz target for a bounded number of inputs (PACEWARD_FUZZ_RUNS,
+    # 0 for none). They are built under ASan and UBSan already, so the
+    # sanitized pass leaves them out.
+    fuzz_runs="${PACEWARD_FUZZ_RUNS:-20000}"
+    if [ "$fuzz_runs" != 0 ] && [[ "${PACEWARD_CMAKE_ARGS:-}" != *PACEWARD_SANITIZE=ON* ]]; then
+      bash bench/fuzz.sh --runs "$fuzz_runs"
+    fi
+    ;;
   *)    echo "usage: tools/setup.sh run|test" >&2; exit 64 ;;
 esac
