@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -101,7 +102,7 @@ std::vector<std::string> linesOf(const std::string& bytes) {
 }
 
 TEST(RunEntryKilled, AtAnyMomentTheFileHoldsTheFirstRunsWholeAndOnce) {
-  constexpr int kRuns = 20;
+  constexpr int kRuns = 60;
   const int trials = countFromEnvironment("PACEWARD_KILL_TRIALS", 36);
   ScriptRun run = prepareRun();
   const fs::path script = run.folder / "entry.txt";
@@ -114,8 +115,9 @@ TEST(RunEntryKilled, AtAnyMomentTheFileHoldsTheFirstRunsWholeAndOnce) {
   ASSERT_EQ(linesOf(bytesOf(run.directory / "87.DAT")).size(), static_cast<std::size_t>(kRuns));
 
   std::mt19937 random(12);
-  std::uniform_int_distribution<long> moment(0, whole.count() * 6 / 5);
+  std::uniform_int_distribution<long> moment(0, whole.count());
   std::set<std::size_t> linesSeen;
+  int none = 0, some = 0, all = 0;
   for (int trial = 0; trial < trials; ++trial) {
     fs::remove(run.directory / "87.DAT");
     const pid_t child = start(run.directory, script);
@@ -128,7 +130,10 @@ TEST(RunEntryKilled, AtAnyMomentTheFileHoldsTheFirstRunsWholeAndOnce) {
       ASSERT_EQ(lines[i], runLine(3, static_cast<int>(i) + 1)) << "trial " << trial << ", line " << i;
     }
     linesSeen.insert(lines.size());
+    (lines.empty() ? none : lines.size() < kRuns ? some : all) += 1;
   }
+  std::printf("%d kills in an entry of %ld us: %d before the first run, %d part way, %d after the last\n",
+              trials, static_cast<long>(whole.count()), none, some, all);
   // The kills did land at different moments of the entry.
   EXPECT_GE(linesSeen.size(), trials >= 10 ? 3u : 1u);
 }

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The kill and side-by-side tests at a larger scale: run entry killed with
+# SIGKILL at random moments (TRIALS times), and two, four and eight copies of
+# the program each adding RUNS runs to one year file at once.
+#
+#   bench/kill.sh [TRIALS [RUNS]]     defaults 1000 and 200
+#
+# Needs the test build (bash tools/setup.sh test, or build/ made by hand).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${PACEWARD_BUILD_DIR:-build}"
+cmake --build "$build_dir" -j "$(nproc)" --target e2e_tests paceward >/dev/null
+PACEWARD_KILL_TRIALS="${1:-1000}" PACEWARD_COPIES_RUNS="${2:-200}" \
+  "$build_dir/e2e_tests" --gtest_filter='RunEntryKilled.*:RunEntrySideBySide.*'
