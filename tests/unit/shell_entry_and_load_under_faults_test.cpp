@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -153,6 +155,8 @@ TEST(EntryUnderFaults, EveryFailingCallLeavesTheFileWholeAndARetryWritesTheLineO
   for (const std::string& before : {std::string(kBefore), std::string()}) {
     const int calls = callsOnTheRoad(before, true);
     ASSERT_GE(calls, 10);
+    std::printf("run entry%s: %d calls, each failing in %zu ways\n", before.empty() ? " of a new year" : "",
+                calls, std::size(kSweeps));
     for (const Sweep& sweep : kSweeps) {
       for (int k = 1; k <= calls; ++k) {
         SCOPED_TRACE(std::string(sweep.name) + " at call " + std::to_string(k) +
@@ -230,6 +234,7 @@ TEST(LoadUnderFaults, EveryRetriedFailureGivesTheLogOfALoadWithoutFaults) {
     ASSERT_EQ(run.state.log.logEnd, 361);
   }
   const int calls = callsOnTheRoad(year, false);
+  std::printf("load of %zu bytes: %d calls, each failing with EIO and with EINTR\n", year.size(), calls);
   for (const Sweep& sweep : {kSweeps[0], kSweeps[4]}) {
     for (int k = 1; k <= calls; ++k) {
       SCOPED_TRACE(std::string(sweep.name) + " at call " + std::to_string(k));
