@@ -170,9 +170,6 @@ std::optional<std::string> findEntry(int directoryFd, std::string_view dosName) 
   return found;
 }
 
-// Opens a name of the directory. Symbolic links are not followed, so no name
-// leads out of the directory; a device or pipe would block or misbehave and
-// is refused like a directory.
 // Refuses what an open reached that is no plain file, and makes it block
 // again like any file.
 void finishOpening(SystemCalls& calls, int fd) {
@@ -334,9 +331,9 @@ DosFile::~DosFile() { close(); }
 
 void DosFile::close() {
   if (descriptor_ < 0) return;
-  // A fragment that a failed append could not cut off is tried once more,
-  // so that no retry coming does not leave it in the file. Whatever fails
-  // here was reported with the append already.
+  // A fragment that a failed append could not cut off is tried once more:
+  // with no retry to come, it would stay in the file. Whatever fails here
+  // was reported with the append already.
   if (mode_ == OpenMode::Append && !layer_->unsettled.empty()) {
     try {
       FileLock lock(*layer_->calls, descriptor_);
@@ -555,6 +552,8 @@ FileSystem::FileSystem() : directory_(".") {}
 
 FileSystem::FileSystem(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
+namespace {
+
 // Creates a new, empty file under the name; nothing when the name is taken
 // meanwhile. The file is there for good only once its directory is synced:
 // when that or anything else of its making fails, it is removed again, so a
@@ -586,6 +585,8 @@ std::optional<Descriptor> createInDirectory(SystemCalls& calls, int directoryFd,
   }
   return descriptor;
 }
+
+}  // namespace
 
 std::unique_ptr<DosFile> FileSystem::open(std::string_view dosName, OpenMode mode) {
   if (!isValidDosFileName(dosName)) raiseError(kBadFileName);
