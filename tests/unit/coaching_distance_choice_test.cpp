@@ -172,5 +172,23 @@ TEST(DistanceChoice, WithoutMouseOnlyKeysCount) {
   EXPECT_EQ(advice.slowestPace(), kTenKAdvice);
 }
 
+// A failure in the advice reports 6000; in its closing wait the shared
+// screens' 4940; afterwards the caller's own number is back.
+TEST(CoachingLocation, AdviceIs6000AndItsWaitIs4940) {
+  AdviceRun advice(true);
+  advice.state.locationNumber = 370;
+  std::vector<int> seen;
+  const auto note = [&seen, &advice](Machine&) { seen.push_back(advice.state.locationNumber); };
+  advice.host.steps.push_back(note);  // the time prompt
+  advice.host.addText("20\r");
+  advice.host.steps.push_back(note);  // the 5K or 10K question
+  advice.host.addText("a");
+  advice.host.steps.push_back(note);  // the closing wait
+  advice.host.addText(" ");
+  showCoachAdvice(advice.state);
+  EXPECT_EQ(seen, (std::vector<int>{6000, 6000, 4940}));
+  EXPECT_EQ(advice.state.locationNumber, 370);
+}
+
 }  // namespace
 }  // namespace paceward::testing
