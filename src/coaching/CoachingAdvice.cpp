@@ -4,6 +4,7 @@
 #include "coaching/CoachingAdvice.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
