@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "base/Location.h"
-#include "base/WaitForKeyOrClick.h"
 #include "screen/Templates.h"
 #include "screen/TextScreen.h"
 #include "views/RunRow.h"
+#include "views/ViewEnding.h"
 #include "views/month/MonthPicker.h"
 #include "views/month/MonthTableRuns.h"
 #include "yearfiles/YearLoading.h"
@@ -40,9 +40,6 @@ constexpr int kRateColor = 4;
 constexpr int kPlainColor = 7;
 constexpr int kBackground = 1;
 
-constexpr int kPromptRow = 25;
-constexpr int kPromptColumn = 50;
-constexpr std::string_view kPrompt = "TYPE ANY KEY TO CONTINUE";
 
 // The totals' colours show only in the 16-colour mode; the two-colour mode
 // sets none.
@@ -94,12 +91,6 @@ void printMonthTotals(ProgramState& state, const MonthTableRuns& runs) {
   moveCursor(machine, kRateRow, kTotalsValueColumn);
   printFormatted(machine, kRateTemplate, {rate.minutes, rate.seconds}, PrintEnding::NewLine);
   useColor(state, kPlainColor);
-}
-
-void waitToContinue(ProgramState& state) {
-  moveCursor(state.machine, kPromptRow, kPromptColumn);
-  printText(state.machine, kPrompt, PrintEnding::Stay);
-  waitForKeyOrClick(state);
 }
 
 }  // namespace
