@@ -10,12 +10,12 @@
 
 #include "base/ChoiceBar.h"
 #include "base/Location.h"
-#include "base/WaitForKeyOrClick.h"
 #include "coaching/TrainingPaces.h"
 #include "screen/Graphics.h"
 #include "screen/LineInput.h"
 #include "screen/NumberFormat.h"
 #include "screen/TextScreen.h"
+#include "views/ViewEnding.h"
 
 namespace paceward {
 
@@ -94,8 +94,6 @@ constexpr std::array<AdviceLine, 25> kAdviceLines{{
     {21, 68, Figure::QuarterMile, ")"},
 }};
 
-constexpr ScreenText kContinuePrompt{25, 50, "TYPE ANY KEY TO CONTINUE"};
-
 // The two-colour mode sets no colours: the frames take its foreground.
 void useColor(ProgramState& state, int foreground) {
   if (state.colorMode == -1) setColor(state.machine, foreground, kBackground);
@@ -154,12 +152,6 @@ void showAdvice(ProgramState& state, const TrainingPaces& paces) {
     }
     printText(machine, line.text, PrintEnding::NewLine);
   }
-}
-
-void waitToContinue(ProgramState& state) {
-  moveCursor(state.machine, kContinuePrompt.row, kContinuePrompt.column);
-  printText(state.machine, kContinuePrompt.text, PrintEnding::Stay);
-  waitForKeyOrClick(state);
 }
 
 }  // namespace
