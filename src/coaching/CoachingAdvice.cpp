@@ -10,6 +10,7 @@
 
 #include "base/ChoiceBar.h"
 #include "base/Location.h"
+#include "base/ScreenColors.h"
 #include "coaching/TrainingPaces.h"
 #include "screen/Graphics.h"
 #include "screen/LineInput.h"
@@ -52,7 +53,6 @@ constexpr std::array<std::array<Point, 2>, 4> kFrames{{
 }};
 constexpr int kFrameColor = 2;  // green
 constexpr int kTextColor = 7;
-constexpr int kBackground = 1;  // blue
 
 // What a line of the advice shows before its text: nothing, or a pace or a
 // time as minutes, ":" and seconds.
@@ -93,11 +93,6 @@ constexpr std::array<AdviceLine, 25> kAdviceLines{{
     {20, 56, Figure::None, "(Run the 440's in:"},
     {21, 68, Figure::QuarterMile, ")"},
 }};
-
-// The two-colour mode sets no colours: the frames take its foreground.
-void useColor(ProgramState& state, int foreground) {
-  if (state.colorMode == -1) setColor(state.machine, foreground, kBackground);
-}
 
 float askTime(ProgramState& state) {
   clearScreen(state.machine);
