@@ -27,10 +27,12 @@ constexpr long long kClockTickMilliseconds = 10;
 // While the program watches the clock (a timed wait), the host sleeps only
 // until the clock's next hundredth, so the wait sees every tick and ends on
 // time; otherwise it sleeps until an event.
+// One millisecond more than the rest of the tick: the event wait counts
+// whole milliseconds and may come back up to one early.
 int millisecondsToNextClockTick() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const long long intoTick = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % kClockTickMilliseconds;
-  return static_cast<int>(kClockTickMilliseconds - intoTick);
+  return static_cast<int>(kClockTickMilliseconds - intoTick + 1);
 }
 
 std::array<Rgb, kPictureColorCount> pictureColors(const VideoMemory& video) {
