@@ -344,6 +344,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, MonthGraphInBothModes, ::testing::Values(Mode::C
                            return std::string(param.param == Mode::Color16 ? "Color16" : "Mono2");
                          });
 
+// The month label takes the first two characters of the file name: a year
+// typed with four digits shows its century.
+TEST(MonthGraph, AFourDigitYearLabelsTheMonthWithItsFirstTwoDigits) {
+  const ScriptRun run = runScript("key Space\ntype G\ntype 1987\nkey Enter\ntype 3\nkey Enter\nshot graph\n",
+                                  {"--no-mouse"}, {{"1987.DAT", runLine(3, 15, "10", 80, 0)}});
+  ASSERT_EQ(run.exitStatus, kScriptUsedUp) << run.standardError;
+  EXPECT_EQ(run.shotLines("graph").at(22).substr(0, 6), " 3/19 ");
+}
+
 // A failure while the graph is worked out is reported at its location 2000.
 TEST(MonthGraph, AFailureReportsItsLocation) {
   const ScriptRun run = graphRun({Mode::Color16, false}, runLine(3, 1, ".001", 40, 0));
