@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "base/Location.h"
-#include "base/WaitForKeyOrClick.h"
 #include "screen/Graphics.h"
 #include "screen/NumberFormat.h"
 #include "screen/Templates.h"
 #include "screen/TextScreen.h"
+#include "views/ViewEnding.h"
 #include "views/month/MonthGraphScale.h"
 #include "views/month/MonthPicker.h"
 #include "yearfiles/YearLoading.h"
@@ -98,9 +98,6 @@ constexpr int kNoDataMonthRow = 8;
 constexpr int kNoDataMonthColumn = 29;
 constexpr int kNoDataTextRow = 9;
 constexpr int kNoDataTextColumn = 25;
-
-constexpr int kPromptRow = 25;
-constexpr int kPromptColumn = 50;
 
 constexpr int kBackground = 1;
 constexpr int kTextColor = 7;
@@ -296,11 +293,10 @@ void printNoDataScreen(ProgramState& state, std::int16_t month) {
   printText(machine, "NO DATA FOR MONTH AND YEAR SELECTED", PrintEnding::NewLine);
 }
 
-void waitToContinue(ProgramState& state) {
+// The closing prompt and wait have a location number of their own.
+void closeGraph(ProgramState& state) {
   ScreenScope scope(state, Location::kMonthGraphClosing);
-  moveCursor(state.machine, kPromptRow, kPromptColumn);
-  printText(state.machine, "TYPE ANY KEY TO CONTINUE", PrintEnding::Stay);
-  waitForKeyOrClick(state);
+  waitToContinue(state);
 }
 
 }  // namespace
@@ -315,7 +311,7 @@ void showMonthGraph(ProgramState& state) {
   } else {
     drawGraph(state, month, graph);
   }
-  waitToContinue(state);
+  closeGraph(state);
 }
 
 }  // namespace paceward
