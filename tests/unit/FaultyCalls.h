@@ -7,7 +7,7 @@
 
 #include <cerrno>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,16 +38,6 @@ class FaultyCalls : public SystemCalls {
   std::function<void(Call call, int number)> watch;
   int calls = 0;
   std::vector<Call> made;
-
-  // The k-th call fails with the errno.
-  static std::shared_ptr<FaultyCalls> failingAt(int k, int error) {
-    auto faulty = std::make_shared<FaultyCalls>();
-    faulty->plan = [k, error](Call, int number) -> std::optional<Fault> {
-      if (number == k) return Fault{error};
-      return std::nullopt;
-    };
-    return faulty;
-  }
 
   int open(const char* path, int flags) override {
     if (auto fault = next(Call::Open)) return fail(*fault);
