@@ -322,7 +322,13 @@ bool isValidDosFileName(std::string_view name) {
 // --- DosFile ---
 
 DosFile::DosFile(std::shared_ptr<FileLayer> layer, int descriptor, OpenMode mode, std::string name)
-    : layer_(std::move(layer)), descriptor_(descriptor), mode_(mode), name_(std::move(name)) {}
+    : layer_(std::move(layer)), descriptor_(descriptor), mode_(mode), name_(std::move(name)) {
+  struct stat status {};
+  if (mode_ == OpenMode::Append && layer_->calls->fstat(descriptor_, &status) == 0) {
+    identity_ = std::pair(status.st_dev, status.st_ino);
+    layer_->openForAppending.push_back(*identity_);
+  }
+}
 
 DosFile::DosFile(int descriptor, OpenMode mode, std::string name)
     : DosFile(std::make_shared<FileLayer>(), descriptor, mode, std::move(name)) {}
@@ -331,28 +337,13 @@ DosFile::~DosFile() { close(); }
 
 void DosFile::close() {
   if (descriptor_ < 0) return;
-  // A fragment that a failed append could not cut off is tried once more:
-  // with no retry to come, it would stay in the file. Whatever fails here
-  // was reported with the append already.
-  if (mode_ == OpenMode::Append && !layer_->unsettled.empty()) {
-    try {
-      FileLock lock(*layer_->calls, descriptor_);
-      struct stat status {};
-      if (layer_->calls->fstat(descriptor_, &status) != 0) raiseErrno(errno);
-      std::vector<UnsettledAppend>& unsettled = layer_->unsettled;
-      const auto earlier = std::find_if(unsettled.begin(), unsettled.end(), [&](const UnsettledAppend& a) {
-        return a.device == status.st_dev && a.inode == status.st_ino;
-      });
-      if (earlier != unsettled.end()) {
-        const std::optional<std::string> past = leftByEarlierAppend(*earlier, status.st_size);
-        // A whole line stays for a retry through another opening to keep.
-        if (past && !past->empty() && *past != earlier->bytes) {
-          cutBackTo(earlier->endBefore);
-          unsettled.erase(earlier);
-        }
-      }
-    } catch (const BasicError&) {
+  if (identity_) {
+    std::vector<std::pair<dev_t, ino_t>>& open = layer_->openForAppending;
+    if (const auto mine = std::find(open.begin(), open.end(), *identity_); mine != open.end()) {
+      open.erase(mine);
     }
+    settleAtClose(std::find(open.begin(), open.end(), *identity_) != open.end());
+    identity_.reset();
   }
   // Appended lines were synced as they were written, so a failing close
   // loses nothing.
@@ -360,6 +351,33 @@ void DosFile::close() {
   descriptor_ = -1;
   buffer_.clear();
   position_ = 0;
+}
+
+// What a failed append that could not be cut back left is tried once more:
+// with no retry to come, a fragment would stay in the file, and so would a
+// line the runner was told had failed. A whole line stays while the file is
+// open again elsewhere in the program: that is the retry, which keeps it.
+// Whatever fails here was reported with the append already.
+void DosFile::settleAtClose(bool openElsewhere) {
+  std::vector<UnsettledAppend>& unsettled = layer_->unsettled;
+  const auto earlier = std::find_if(unsettled.begin(), unsettled.end(), [&](const UnsettledAppend& a) {
+    return a.device == identity_->first && a.inode == identity_->second;
+  });
+  if (earlier == unsettled.end()) return;
+  try {
+    FileLock lock(*layer_->calls, descriptor_);
+    struct stat status {};
+    if (layer_->calls->fstat(descriptor_, &status) != 0) raiseErrno(errno);
+    const std::optional<std::string> past = leftByEarlierAppend(*earlier, status.st_size);
+    if (!past) {
+      unsettled.erase(earlier);
+      return;
+    }
+    if (*past == earlier->bytes && openElsewhere) return;
+    if (!past->empty()) cutBackTo(earlier->endBefore);
+    unsettled.erase(earlier);
+  } catch (const BasicError&) {
+  }
 }
 
 void DosFile::requireOpenFor(OpenMode mode) const {

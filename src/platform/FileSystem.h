@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/SystemCalls.h"
@@ -32,6 +33,9 @@ struct UnsettledAppend {
 struct FileLayer {
   std::shared_ptr<SystemCalls> calls = std::make_shared<SystemCalls>();
   std::vector<UnsettledAppend> unsettled;
+  // The files open for appending now, by device and inode: a line left whole
+  // by a failed append is kept while the file is open again (for the retry).
+  std::vector<std::pair<dev_t, ino_t>> openForAppending;
 };
 
 // An open file. Input files are read byte by byte; append files take whole
@@ -83,6 +87,7 @@ class DosFile {
   // very bytes now to be written, kept and synced; a fragment is cut off.
   bool settleEarlierAppend(const struct stat& status, std::string_view line, off_t& size);
   std::optional<std::string> leftByEarlierAppend(const UnsettledAppend& earlier, off_t size);
+  void settleAtClose(bool openElsewhere);
   // Cuts the file back to that size and syncs it; raises what fails.
   void cutBackTo(off_t endBefore);
   // Cuts the file back to its old end after a failed write, or remembers what
@@ -90,6 +95,7 @@ class DosFile {
   [[noreturn]] void undoAppend(const struct stat& status, off_t endBefore, std::string_view bytes,
                                int failure);
   std::shared_ptr<FileLayer> layer_;
+  std::optional<std::pair<dev_t, ino_t>> identity_;  // of an append file
   int descriptor_ = -1;
   OpenMode mode_;
   std::string name_;

@@ -128,17 +128,40 @@ TEST_F(FileFaultsTest, ARetryAfterAFailedCutBackWritesTheLineOnce) {
   }
 }
 
-// No retry comes (the program ends after the screen): the fragment is cut
-// when the file is closed, if it can be by then.
-TEST_F(FileFaultsTest, AFragmentLeftWithoutARetryIsCutAtTheClose) {
+// No retry comes (the program ends after the screen): what the failed append
+// left, a fragment or a line the runner was told had failed, is cut when the
+// file is closed, if it can be by then. A whole line stays while the file is
+// open again for the retry.
+TEST_F(FileFaultsTest, WhatAFailedAppendLeftIsCutAtTheLastClose) {
+  const struct {
+    const char* what;
+    std::vector<Fault> writes;
+    Fault fsync;
+  } cases[] = {
+      {"a fragment", {Fault{0, true}, Fault{ENOSPC}}, {}},
+      {"a whole line, not synced", {}, Fault{ENOSPC}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(kBefore);
+    FileSystem files(directory_);
+    files.setSystemCalls(appendFailingWith(c.writes, c.fsync, 1));
+    auto file = files.open("87.DAT", OpenMode::Append);
+    EXPECT_EQ(errorCodeOf([&] { file->appendLine(kLine); }), kDiskFull);
+    EXPECT_NE(fileBytes(), kBefore);
+    file.reset();
+    EXPECT_EQ(fileBytes(), kBefore);
+  }
   writeFile(kBefore);
   FileSystem files(directory_);
-  files.setSystemCalls(appendFailingWith({Fault{0, true}, Fault{ENOSPC}}, {}, 1));
+  files.setSystemCalls(appendFailingWith({}, Fault{EIO}, 1));
   auto file = files.open("87.DAT", OpenMode::Append);
-  EXPECT_EQ(errorCodeOf([&] { file->appendLine(kLine); }), kDiskFull);
-  EXPECT_NE(fileBytes(), kBefore);
+  EXPECT_EQ(errorCodeOf([&] { file->appendLine(kLine); }), kDiskNotReady);
+  auto retry = files.open("87.DAT", OpenMode::Append);
   file.reset();
-  EXPECT_EQ(fileBytes(), kBefore);
+  EXPECT_EQ(fileBytes(), std::string(kBefore) + kLine);
+  retry->appendLine(kLine);
+  EXPECT_EQ(fileBytes(), std::string(kBefore) + kLine);
 }
 
 // Another copy of the program must not append between the look at how the

@@ -171,13 +171,12 @@ TEST(EntryUnderFaults, EveryFailingCallLeavesTheFileWholeAndARetryWritesTheLineO
         EXPECT_EQ(road.exitStatus, std::optional<int>(0));
         const bool diskFull = sweep.error == ENOSPC || sweep.nextWriteError == ENOSPC;
         if (diskFull && !road.generalErrors.empty()) {
-          // The disk is full: 61 is shown and the program ends; the line is
-          // not in the file, unless it was whole when the cut-back failed.
+          // The disk is full: 61 is shown and the program ends, with the
+          // line not in the file (a failed cut-back is tried again at the close).
           EXPECT_EQ(road.generalErrors.size(), 1u);
           EXPECT_EQ(road.generalErrors[0].substr(0, 3), " 61");
           EXPECT_FALSE(road.runConfirmed);
-          EXPECT_TRUE(after == before || (sweep.truncatesFailToo && after == before + kLine))
-              << ::testing::PrintToString(after);
+          EXPECT_EQ(after, before);
           // A new year whose file could not be made leaves none behind.
           if (before.empty() && road.generalErrors[0].find("370") != std::string::npos) {
             EXPECT_FALSE(std::filesystem::exists(folder.path / "87.DAT"));
