@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets PACEWARD up on Debian 12: installs what is missing, builds, then either
-# starts the program ("run") or runs every test ("test"). Extra arguments after
-# "run" go to paceward.
+# Sets PACEWARD up on Debian 12: installs what is missing, builds, then
+# starts the program ("run"), runs every test ("test") or measures the window
+# under Xvfb ("bench"). Extra arguments after "run" go to paceward.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +10,8 @@ shift || true
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
           libgtest-dev console-setup-linux)
+# Only the window benchmark needs an X server of its own and a hand on it.
+if [ "$what" = bench ]; then packages+=(xvfb xdotool bc); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -28,5 +30,6 @@ cmake --build "$build_dir" -j "$(nproc)"
 case "$what" in
   run)  exec "$build_dir/paceward" "$@" ;;
   test) ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" ;;
-  *)    echo "usage: tools/setup.sh run|test" >&2; exit 64 ;;
+  bench) exec bash bench/window-bench.sh "$build_dir/paceward" ;;
+  *)    echo "usage: tools/setup.sh run|test|bench" >&2; exit 64 ;;
 esac
