@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ErrorCode.h"
@@ -53,25 +54,19 @@ class FileFaultsTest : public ::testing::Test {
   fs::path directory_;
 };
 
-// Faults that fail one append, with every cut-back after them failing too.
+// Faults that fail one append (writes and the fsync as given), and the next
+// `truncates` cut-backs failing too.
 std::shared_ptr<FaultyCalls> appendFailingWith(std::vector<Fault> writes, Fault fsync, int truncates) {
   auto faulty = std::make_shared<FaultyCalls>();
-  auto writesLeft = std::make_shared<std::vector<Fault>>(std::move(writes));
-  auto fsyncLeft = std::make_shared<std::optional<Fault>>(fsync.error ? std::optional(fsync) : std::nullopt);
-  auto truncatesLeft = std::make_shared<int>(truncates);
-  faulty->plan = [=](Call call, int) -> std::optional<Fault> {
-    if (call == Call::Write && !writesLeft->empty()) {
-      const Fault fault = writesLeft->front();
-      writesLeft->erase(writesLeft->begin());
+  faulty->plan = [writes, fsync, truncates](Call call, int) mutable -> std::optional<Fault> {
+    if (call == Call::Write && !writes.empty()) {
+      const Fault fault = writes.front();
+      writes.erase(writes.begin());
       return fault;
     }
-    if (call == Call::Fsync && *fsyncLeft) {
-      const Fault fault = **fsyncLeft;
-      fsyncLeft->reset();
-      return fault;
-    }
-    if (call == Call::Ftruncate && *truncatesLeft > 0) {
-      --*truncatesLeft;
+    if (call == Call::Fsync && fsync.error != 0) return std::exchange(fsync, Fault{});
+    if (call == Call::Ftruncate && truncates > 0) {
+      --truncates;
       return Fault{EIO};
     }
     return std::nullopt;

@@ -45,26 +45,27 @@ struct Road {
 // screen, a key on the general error screen; otherwise either one run entered
 // for 87 (entry) or the year 87 loaded (load), then E at the menu.
 Road walk(ProgramRun& run, bool entry) {
-  auto road = std::make_shared<Road>();
-  auto menus = std::make_shared<int>(0);
+  Road road;
+  int menus = 0;
+  int passes = 0;
   run.type("x");
+  // Answers each time the keyboard runs dry, and stays for the next time.
   std::function<void(Machine&)> answer;
-  auto passes = std::make_shared<int>(0);
-  answer = [&run, road, menus, entry, passes, &answer](Machine& m) {
+  answer = [&](Machine& m) {
     run.host.steps.push_front(answer);
-    if (++*passes > 200) throw HostStop{3, "the runner got lost"};
+    if (++passes > 200) throw HostStop{3, "the runner got lost"};
     const ProgramState& state = run.state;
     if (driveNotReadyShown(m)) {
-      ++road->driveNotReadyScreens;
+      ++road.driveNotReadyScreens;
       pushKeys(m, "C");
     } else if (generalErrorShown(m)) {
-      road->generalErrors.push_back(cellText(m, 5, 1, 20));
+      road.generalErrors.push_back(cellText(m, 5, 1, 20));
       pushKeys(m, " ");
     } else if (anyMenuShown(m)) {
-      if (++*menus == 1) {
+      if (++menus == 1) {
         pushKeys(m, entry ? "A" : "Y");
       } else {
-        road->loaded = !entry;
+        road.loaded = !entry;
         pushKeys(m, "E");
       }
     } else if (yearPromptShown(m, state) && m.video.cursorRow <= 9) {
@@ -74,14 +75,14 @@ Road walk(ProgramRun& run, bool entry) {
     } else if (confirmationShown(m, state)) {
       pushKeys(m, "C");
     } else if (addAnotherShown(m, state)) {
-      road->runConfirmed = true;
+      road.runConfirmed = true;
       pushKeys(m, "R");
     }
   };
   run.host.steps.push_back(answer);
-  road->exitStatus = run.run();
+  road.exitStatus = run.run();
   run.host.steps.clear();
-  return *road;
+  return road;
 }
 
 struct Sweep {
@@ -111,23 +112,21 @@ bool interruptible(Call call) {
 
 std::shared_ptr<FaultyCalls> faultAt(int k, const Sweep& sweep) {
   auto faulty = std::make_shared<FaultyCalls>();
-  auto faulted = std::make_shared<bool>(false);
-  auto truncateFailed = std::make_shared<bool>(false);
-  auto nextWriteFailed = std::make_shared<bool>(false);
-  faulty->plan = [k, sweep, faulted, truncateFailed, nextWriteFailed](Call call, int number) -> std::optional<Fault> {
+  faulty->plan = [k, sweep, faulted = false, truncateFailed = false, nextWriteFailed = false](
+                     Call call, int number) mutable -> std::optional<Fault> {
     const bool shortWrite = sweep.error == 0;
     if (number == k) {
       if (shortWrite && call != Call::Write) return std::nullopt;
       if (sweep.error == EINTR && !interruptible(call)) return std::nullopt;
-      *faulted = true;
+      faulted = true;
       return Fault{sweep.error, shortWrite};
     }
-    if (shortWrite && sweep.nextWriteError != 0 && *faulted && call == Call::Write && !*nextWriteFailed) {
-      *nextWriteFailed = true;
+    if (shortWrite && sweep.nextWriteError != 0 && faulted && call == Call::Write && !nextWriteFailed) {
+      nextWriteFailed = true;
       return Fault{sweep.nextWriteError};
     }
-    if (sweep.truncatesFailToo && *faulted && call == Call::Ftruncate && !*truncateFailed) {
-      *truncateFailed = true;
+    if (sweep.truncatesFailToo && faulted && call == Call::Ftruncate && !truncateFailed) {
+      truncateFailed = true;
       return Fault{EIO};
     }
     return std::nullopt;
@@ -255,9 +254,8 @@ TEST(LoadUnderFaults, EveryRetriedFailureGivesTheLogOfALoadWithoutFaults) {
   ProgramRun run;
   run.machine.files.setDirectory(folder.path);
   auto faulty = std::make_shared<FaultyCalls>();
-  auto reads = std::make_shared<int>(0);
-  faulty->plan = [reads](Call call, int) -> std::optional<Fault> {
-    if (call == Call::Pread && ++*reads % 2 == 1) return Fault{EIO};
+  faulty->plan = [reads = 0](Call call, int) mutable -> std::optional<Fault> {
+    if (call == Call::Pread && ++reads % 2 == 1) return Fault{EIO};
     return std::nullopt;
   };
   run.machine.files.setSystemCalls(faulty);
