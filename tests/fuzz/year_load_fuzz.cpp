@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "FuzzTarget.h"
 #include "base/ControlFlow.h"
@@ -32,13 +33,23 @@ class Runner : public paceward::MachineHost {
   int passes_ = 0;
 };
 
-const std::filesystem::path& folder() {
-  static const std::filesystem::path path = [] {
+// A folder of the process's own for the year file, removed at its end.
+struct ScratchFolder {
+  std::filesystem::path path;
+  ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "paceward-fuzz-load-XXXXXX").string();
     require(::mkdtemp(pattern.data()) != nullptr, "a scratch folder");
-    return std::filesystem::path(pattern);
-  }();
-  return path;
+    path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+const std::filesystem::path& folder() {
+  static const ScratchFolder scratch;
+  return scratch.path;
 }
 
 }  // namespace
