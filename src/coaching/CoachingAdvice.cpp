@@ -3,6 +3,6 @@
 namespace paceward {
 
 // Not built yet: the choice returns to the menu at once.
-void showCoachingAdvice(ProgramState&) {}
+void showCoachAdvice(ProgramState&) {}
 
 }  // namespace paceward

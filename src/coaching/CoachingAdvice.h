@@ -1,9 +1,9 @@
 #pragma once
-#include "shell/ProgramState.h"
+#include "base/ProgramState.h"
 
 namespace paceward {
 
 // Menu choice C: training paces from a recent race time.
-void showCoachingAdvice(ProgramState& state);
+void showCoachAdvice(ProgramState& state);
 
 }  // namespace paceward

@@ -1,17 +1,21 @@
 #include "entry/RunEntry.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "base/ChoiceBar.h"
+#include "base/Location.h"
 #include "log/YearFileFormat.h"
-#include "log/YearFiles.h"
+#include "yearfiles/FileErrorScreens.h"
 #include "screen/Graphics.h"
 #include "screen/LineInput.h"
 #include "screen/NumberFormat.h"
 #include "screen/Pointer.h"
+#include "screen/Keyboard.h"
+#include "screen/Templates.h"
 #include "screen/TextScreen.h"
-#include "shell/ControlFlow.h"
-#include "shell/MainMenu.h"
+#include "base/ControlFlow.h"
 
 namespace paceward {
 
@@ -29,38 +33,9 @@ void printAt(ProgramState& state, int row, int column, std::string_view text, Pr
   printText(state.machine, text, ending);
 }
 
-void placeBarOnFirstChoice(ProgramState& state) {
-  if (state.pointerPresent != -1) return;
-  state.choiceBar.barY = kFirstChoiceBarY;
-  state.choiceBar.previousBarY = kFirstChoiceBarY;
-  xorImage(state.machine, Point{ChoiceBar::kLeft, kFirstChoiceBarY}, state.choiceBar.barImage);
-}
-
-// One pass of a choice loop: the key (upper-cased) and whether the left
-// button alone is down; the bar follows the pointer's row on the way.
-struct ChoicePass {
-  std::string key;
-  bool leftClick = false;
-};
-
-template <typename RowForY>
-ChoicePass readChoicePass(ProgramState& state, RowForY rowForY) {
-  ChoicePass pass;
-  pass.key = upperCase(pollKey(state.machine));
-  if (state.pointerPresent == -1) {
-    pointerRead(state.machine, state.pointerState);
-    ChoiceBar& bar = state.choiceBar;
-    bar.barY = rowForY(state.pointerState.y);
-    // Unlike the menu, these screens move the bar without touching the pointer.
-    if (bar.barY != bar.previousBarY) moveChoiceBar(state);
-    pass.leftClick = state.pointerState.buttons == 1;
-  }
-  return pass;
-}
-
 void askForRun(ProgramState& state) {
   Machine& machine = state.machine;
-  TypedRun& run = state.typedRun;
+  RunLine& run = state.typedRun;
   clearScreen(machine);
   moveCursor(machine, 8, 1);
   run.kind = inputText(machine, "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ", QuestionMark::No);
@@ -75,7 +50,7 @@ void askForRun(ProgramState& state) {
 
 void showTypedRun(ProgramState& state) {
   Machine& machine = state.machine;
-  const TypedRun& run = state.typedRun;
+  const RunLine& run = state.typedRun;
   clearScreen(machine);
   printAt(state, 4, 24, "RUN TYPE:", PrintEnding::NewLine);
   const std::string_view kindName = run.kind == RunKind::kTraining ? "TRAINING RUN"
@@ -97,7 +72,6 @@ void showTypedRun(ProgramState& state) {
 }
 
 Confirmation confirmRun(ProgramState& state) {
-  state.locationNumber = Location::kEntryChoices;
   moveCursor(state.machine, 15, 1);
   printText(state.machine,
             "           IF CORRECT,                                     TYPE `C'",
@@ -108,33 +82,24 @@ Confirmation confirmRun(ProgramState& state) {
   printText(state.machine,
             "           TO CANCEL ENTRY AND RETURN TO MAIN MENU,        TYPE `R'",
             PrintEnding::NewLine);
-  placeBarOnFirstChoice(state);
-  const auto rowForY = [](std::int16_t y) {
-    if (y < 120) return kFirstChoiceBarY;
-    if (y < 128) return kSecondChoiceBarY;
-    return kThirdChoiceBarY;
-  };
-  for (;;) {
-    const ChoicePass pass = readChoicePass(state, rowForY);
-    const std::int16_t barY = state.choiceBar.barY;
-    if (pass.key == "C" || (barY == kFirstChoiceBarY && pass.leftClick)) return Confirmation::Correct;
-    if (pass.key == "I" || (barY == kSecondChoiceBarY && pass.leftClick)) return Confirmation::Incorrect;
-    if (pass.key == "R" || (barY == kThirdChoiceBarY && pass.leftClick)) return Confirmation::Cancel;
-    state.choiceBar.previousBarY = barY;
-  }
+  placeBar(state, kFirstChoiceBarY);
+  static constexpr std::array<BarChoice, 3> kChoices{{
+      {'C', kFirstChoiceBarY}, {'I', kSecondChoiceBarY}, {'R', kThirdChoiceBarY}}};
+  static constexpr std::array<Confirmation, 3> kOutcomes{
+      Confirmation::Correct, Confirmation::Incorrect, Confirmation::Cancel};
+  // Unlike the menu, these screens move the bar without touching the pointer.
+  return kOutcomes[chooseWithBar(state, kChoices, BarFollow::NearestBand, BarPointer::Untouched)];
 }
 
 void writeTypedRun(ProgramState& state) {
   bool retried = false;
-  runFileStep(state, FailingStep::WriteLine, [&state, &retried] {
+  runFileStep(state, [&state, &retried] {
     // A retry (C on the drive-not-ready screen) opens the year file again by
     // its name: the file or its drive that went away is back only under the
     // name, never under the open file that failed.
     if (retried) state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Append);
     retried = true;
-    const TypedRun& run = state.typedRun;
-    writeRunLine(*state.yearFile, run.kind, run.month, run.day, state.yearFileName, run.miles,
-                 run.minutes, run.seconds);
+    writeRunLine(*state.yearFile, state.typedRun, state.yearFileName);
   });
 }
 
@@ -145,51 +110,56 @@ AfterWriting askAddAnother(ProgramState& state) {
             PrintEnding::NewLine);
   printText(state.machine, "                     TO RETURN TO MAIN MENU,      TYPE `R'",
             PrintEnding::NewLine);
-  placeBarOnFirstChoice(state);
-  const auto rowForY = [](std::int16_t y) { return y < 120 ? kFirstChoiceBarY : kSecondChoiceBarY; };
-  for (;;) {
-    const ChoicePass pass = readChoicePass(state, rowForY);
-    const std::int16_t barY = state.choiceBar.barY;
-    if (pass.key == "A" || (barY == kFirstChoiceBarY && pass.leftClick)) return AfterWriting::AnotherEntry;
-    if (pass.key == "R" || (barY == kSecondChoiceBarY && pass.leftClick)) return AfterWriting::BackToMenu;
-    state.choiceBar.previousBarY = barY;
-  }
+  placeBar(state, kFirstChoiceBarY);
+  static constexpr std::array<BarChoice, 2> kChoices{{{'A', kFirstChoiceBarY}, {'R', kSecondChoiceBarY}}};
+  static constexpr std::array<AfterWriting, 2> kOutcomes{AfterWriting::AnotherEntry,
+                                                         AfterWriting::BackToMenu};
+  return kOutcomes[chooseWithBar(state, kChoices, BarFollow::NearestBand, BarPointer::Untouched)];
 }
 
-void endRunEntry(ProgramState& state) {
-  state.yearFile.reset();
-  // The file now holds runs the log lacks: the next view loads it again.
-  state.log.logEnd = 0;
-  state.choiceBar.barY = 80;
-  state.activeHandler = ActiveHandler::GeneralErrorScreen;
-}
-
-}  // namespace
-
-void addRuns(ProgramState& state) {
-  YearFileCloser closer{state};
-  state.activeHandler = ActiveHandler::FileErrorHandler;
-  clearScreen(state.machine);
+// Asks the year and opens its file for appending (creating it when missing);
+// a bad name is asked for again, like any other opening of the year.
+void openYearForAppending(ProgramState& state) {
   state.yearFileName = askYearFileName(state);
-  state.locationNumber = Location::kMenuAndEntry;
-  runFileStep(state, FailingStep::OpenForAppending, [&state] {
+  runFileStep(state, [&state] {
     state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Append);
   });
-  runEntryForm(state);
 }
 
+// The form, the typed run and its choices, until the runner goes back to the
+// menu. The year file is open for appending.
 void runEntryForm(ProgramState& state) {
   for (;;) {
-    state.locationNumber = Location::kMenuAndEntry;
+    ScreenScope form(state, Location::kMenuAndEntry);
     askForRun(state);
     showTypedRun(state);
+    ScreenScope choices(state, Location::kEntryChoices);
     const Confirmation confirmation = confirmRun(state);
     if (confirmation == Confirmation::Incorrect) continue;
     if (confirmation == Confirmation::Cancel) break;
     writeTypedRun(state);
     if (askAddAnother(state) == AfterWriting::BackToMenu) break;
   }
-  endRunEntry(state);
+  // The file now holds runs the log lacks: the next view loads it again.
+  state.log.logEnd = 0;
+  state.choiceBar.barY = 80;
+}
+
+}  // namespace
+
+void addRuns(ProgramState& state) {
+  ScreenScope scope(state, Location::kMenuAndEntry, ActiveHandler::FileErrorHandler);
+  YearFileCloser closer{state};
+  clearScreen(state.machine);
+  openYearForAppending(state);
+  runEntryForm(state);
+}
+
+void startNewYear(ProgramState& state) {
+  ScreenScope scope(state, Location::kMenuAndEntry, ActiveHandler::FileErrorHandler);
+  YearFileCloser closer{state};
+  openYearForAppending(state);
+  runEntryForm(state);
 }
 
 }  // namespace paceward

@@ -1,12 +1,12 @@
 #pragma once
-#include "shell/ProgramState.h"
+#include "base/ProgramState.h"
 
 namespace paceward {
 
 // Menu choice A: ask the year, open its file for appending, enter runs.
 void addRuns(ProgramState& state);
-// From the form on, with the year file already open for appending; returns
-// when the runner goes back to the menu.
-void runEntryForm(ProgramState& state);
+// The new-year road of the file-not-found screen: the year asked for, its
+// file created, runs entered; returns when the runner goes back to the menu.
+void startNewYear(ProgramState& state);
 
 }  // namespace paceward

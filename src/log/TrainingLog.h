@@ -2,6 +2,8 @@
 // One year of runs in memory, as loaded from its year file.
 
 #include <array>
+#include <cstddef>
+#include <span>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +38,13 @@ struct TrainingLog {
   std::array<RunRecord, kSlots> slots{};
   std::int16_t logCapacity = 365;
   std::int16_t logEnd = 0;  // 0: no year loaded; else runs + 1
+
+  bool loaded() const { return logEnd != 0; }
+  // The stored runs in file order: slots 1 to logEnd - 1.
+  std::span<const RunRecord> runs() const {
+    const std::size_t count = logEnd > 1 ? static_cast<std::size_t>(logEnd - 1) : 0;
+    return std::span<const RunRecord>(slots).subspan(1, count);
+  }
 };
 
 }  // namespace paceward

@@ -125,9 +125,8 @@ float realFieldValue(std::string_view text) {
 
 }  // namespace
 
-std::string runLineBytes(std::string_view kind, float month, std::int16_t day,
-                         std::string_view yearFileName, float miles, float minutes,
-                         float seconds) {
+std::string runLineBytes(const RunLine& run, std::string_view yearFileName) {
+  const std::string_view kind = run.kind;
   // A kind typed in quotes may hold a comma; written bare, the comma would end
   // the kind and shift every later field of the run. Quoted, it reads back
   // whole. Every other kind is written exactly as typed.
@@ -135,19 +134,18 @@ std::string runLineBytes(std::string_view kind, float month, std::int16_t day,
                            kind.find('"') == std::string_view::npos;
   std::string line = needsQuotes ? "\"" + std::string(kind) + "\"" : std::string(kind);
   line += ',';
-  line += plainItem(month);
-  line += formatNumber(day) + " ";
+  line += plainItem(run.month);
+  line += formatNumber(run.day) + " ";
   line += yearFileName.substr(0, 2);
-  line += plainItem(miles);
-  line += plainItem(minutes);
-  line += plainItem(seconds);
+  line += plainItem(run.miles);
+  line += plainItem(run.minutes);
+  line += plainItem(run.seconds);
   line += "\r\n";
   return line;
 }
 
-void writeRunLine(DosFile& file, std::string_view kind, float month, std::int16_t day,
-                  std::string_view yearFileName, float miles, float minutes, float seconds) {
-  std::string bytes = runLineBytes(kind, month, day, yearFileName, miles, minutes, seconds);
+void writeRunLine(DosFile& file, const RunLine& run, std::string_view yearFileName) {
+  std::string bytes = runLineBytes(run, yearFileName);
   // A last line saved without its line end (by an editor, say) would run
   // into the new one and make both unreadable; it is ended first.
   if (file.endsInsideLine()) bytes.insert(0, "\r\n");

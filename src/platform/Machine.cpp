@@ -3,11 +3,29 @@
 namespace paceward {
 
 std::optional<KeyPress> Machine::takeKey() {
-  if (keyboard.keys.empty() && host != nullptr) host->keyboardStarved(*this);
+  if (keyboard.keys.empty()) {
+    if (host == nullptr) throw HostStop{kInputEndedStatus, "no input left"};
+    host->keyboardStarved(*this);
+  }
   if (keyboard.keys.empty()) return std::nullopt;
   KeyPress key = keyboard.keys.front();
   keyboard.keys.pop_front();
   return key;
+}
+
+void Machine::pressKey(KeyPress key) { keyboard.keys.push_back(key); }
+
+bool Machine::movePointer(int x, int y) {
+  if (!mouse.installed || (x == mouse.x && y == mouse.y)) return false;
+  mouse.x = x;
+  mouse.y = y;
+  return true;
+}
+
+bool Machine::setButtons(int buttons) {
+  if (!mouse.installed || buttons == mouse.buttons) return false;
+  mouse.buttons = buttons;
+  return true;
 }
 
 std::int32_t Machine::timeOfDayCentiseconds() {

@@ -95,6 +95,9 @@ struct HostStop {
   std::string message;
 };
 
+// The exit status of a program that reads input its host will never give.
+inline constexpr int kInputEndedStatus = 2;
+
 struct Machine {
   Adapter adapter = Adapter::Ega;
   VideoMemory video;
@@ -103,8 +106,16 @@ struct Machine {
   FileSystem files;
   MachineHost* host = nullptr;
 
-  // The oldest waiting key, asking the host for input first when none waits.
+  // The oldest waiting key, asking the host for input first when none waits;
+  // nothing when the host had none. A machine without a host can never be
+  // given a key: reading one ends the program rather than waiting for good.
   std::optional<KeyPress> takeKey();
+
+  // Input from the host, in the PC's terms. Pointer input reaches the mouse
+  // driver only when one is installed; each returns whether anything changed.
+  void pressKey(KeyPress key);
+  bool movePointer(int x, int y);
+  bool setButtons(int buttons);
   std::int32_t timeOfDayCentiseconds();
   void bell();
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "platform/Keys.h"
 #include "screen/Arithmetic.h"
 #include "screen/NumberScanner.h"
 #include "screen/TextScreen.h"
@@ -14,24 +15,6 @@ namespace paceward {
 namespace {
 
 constexpr std::size_t kMaximumEntryLength = 255;
-
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kRubout = 127;
-
-constexpr std::uint8_t kScanUp = 72;
-constexpr std::uint8_t kScanDown = 80;
-constexpr std::uint8_t kScanLeft = 75;
-constexpr std::uint8_t kScanRight = 77;
-constexpr std::uint8_t kScanHome = 71;
-constexpr std::uint8_t kScanEnd = 79;
-constexpr std::uint8_t kScanInsert = 82;
-constexpr std::uint8_t kScanDelete = 83;
-constexpr std::uint8_t kScanControlLeft = 115;
-constexpr std::uint8_t kScanControlRight = 116;
-constexpr std::uint8_t kScanControlEnd = 117;
 
 bool isWordCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -52,7 +35,7 @@ class LineEditor {
       KeyPress key = nextKey();
       if (key.character == 0) {
         handleExtendedKey(key.scanCode);
-      } else if (key.character == kEnter) {
+      } else if (key.character == character::Enter) {
         cursor_ = line_.size();
         placeCursor();
         newLine(machine_);
@@ -67,26 +50,24 @@ class LineEditor {
   KeyPress nextKey() {
     for (;;) {
       if (std::optional<KeyPress> key = machine_.takeKey()) return *key;
-      // With no host nothing can ever be typed; waiting would hang for good.
-      if (machine_.host == nullptr) throw HostStop{1, "line input with no keyboard"};
     }
   }
 
   void handleCharacter(std::uint8_t character) {
     switch (character) {
-      case kEscape:
+      case character::Escape:
         insertMode_ = false;
         line_.clear();
         cursor_ = 0;
         redrawFrom(0);
         return;
-      case kBackspace:
+      case character::Backspace:
         if (cursor_ == 0) return;
         --cursor_;
         line_.erase(cursor_, 1);
         redrawFrom(cursor_);
         return;
-      case kTab: {
+      case character::Tab: {
         std::size_t blanks = 8 - cursor_ % 8;
         for (std::size_t i = 0; i < blanks; ++i) {
           if (!enterCharacter(' ')) return;
@@ -95,7 +76,7 @@ class LineEditor {
       }
       default:
         // Control characters and the rubout have no meaning in an entry.
-        if (character < 32 || character == kRubout) return;
+        if (character < 32 || character == character::Rubout) return;
         enterCharacter(static_cast<char>(character));
         return;
     }
@@ -103,16 +84,16 @@ class LineEditor {
 
   void handleExtendedKey(std::uint8_t scanCode) {
     switch (scanCode) {
-      case kScanUp:
-      case kScanDown:
+      case scan::Up:
+      case scan::Down:
         machine_.bell();
         return;
-      case kScanLeft:
+      case scan::Left:
         insertMode_ = false;
         if (cursor_ > 0) --cursor_;
         placeCursor();
         return;
-      case kScanRight:
+      case scan::Right:
         insertMode_ = false;
         if (cursor_ < line_.size()) {
           ++cursor_;
@@ -121,37 +102,37 @@ class LineEditor {
           enterCharacter(' ');
         }
         return;
-      case kScanHome:
+      case scan::Home:
         insertMode_ = false;
         cursor_ = 0;
         placeCursor();
         return;
-      case kScanEnd:
+      case scan::End:
         insertMode_ = false;
         cursor_ = line_.size();
         placeCursor();
         return;
-      case kScanControlLeft:
+      case scan::CtrlLeft:
         insertMode_ = false;
         while (cursor_ > 0 && !isWordCharacter(line_[cursor_ - 1])) --cursor_;
         while (cursor_ > 0 && isWordCharacter(line_[cursor_ - 1])) --cursor_;
         placeCursor();
         return;
-      case kScanControlRight:
+      case scan::CtrlRight:
         insertMode_ = false;
         while (cursor_ < line_.size() && isWordCharacter(line_[cursor_])) ++cursor_;
         while (cursor_ < line_.size() && !isWordCharacter(line_[cursor_])) ++cursor_;
         placeCursor();
         return;
-      case kScanInsert:
+      case scan::Insert:
         insertMode_ = !insertMode_;
         return;
-      case kScanDelete:
+      case scan::Delete:
         if (cursor_ == line_.size()) return;
         line_.erase(cursor_, 1);
         redrawFrom(cursor_);
         return;
-      case kScanControlEnd:
+      case scan::CtrlEnd:
         insertMode_ = false;
         line_.resize(cursor_);
         redrawFrom(cursor_);

@@ -1,32 +1,21 @@
 #pragma once
-// The plain number format and picture templates.
+// The plain number format: " 5", "-3", " .5", " 1.234568E+07". Pure text, so
+// that the year file format can use it without the text screen.
 
 #include <cstdint>
-#include <initializer_list>
-#include <span>
 #include <string>
-#include <string_view>
-#include <variant>
-
-#include "screen/TextScreen.h"
 
 namespace paceward {
 
-// The plain format without its trailing blank: " 5", "-3", " .5", " 1.234568E+07".
+struct Machine;
+enum class PrintEnding;
+
+// The plain format without its trailing blank.
 std::string formatNumber(float value);
 std::string formatNumber(std::int16_t value);
 
 // formatNumber and one blank, as a plain item.
 void printNumber(Machine& machine, float value, PrintEnding ending);
 void printNumber(Machine& machine, std::int16_t value, PrintEnding ending);
-
-// A value for a template field.
-using TemplateValue = std::variant<float, std::int16_t, std::string>;
-
-// What printFormatted writes; raises 5 for a template without a field or with
-// a numeric field of 25 or more characters, 13 for a value of the wrong kind.
-std::string formatWithTemplate(std::string_view pattern, std::span<const TemplateValue> values);
-void printFormatted(Machine& machine, std::string_view pattern,
-                    std::initializer_list<TemplateValue> values, PrintEnding ending);
 
 }  // namespace paceward

@@ -1,5 +1,5 @@
 #pragma once
-// The 80x25 text grid over the 640x200 surface, printing, and single keys.
+// The 80x25 text grid over the 640x200 surface, and printing on it.
 
 #include <cstdint>
 #include <string>
@@ -10,9 +10,6 @@
 namespace paceward {
 
 enum class PrintEnding { Stay, NextZone, NewLine };
-
-// What pollKey returns: empty, one character, or character 0 and a scan code.
-using KeyText = std::string;
 
 void clearScreen(Machine& machine);
 // Row 1-25, column 1-80; anything else raises 5.
@@ -32,12 +29,6 @@ void writePlainItem(Machine& machine, std::string_view text);
 void finishPrint(Machine& machine, PrintEnding ending);
 
 void printText(Machine& machine, std::string_view text, PrintEnding ending);
-
-KeyText pollKey(Machine& machine);
-// One character; an extended key gives 0 now and its scan code on the next call.
-char waitKey(Machine& machine);
-std::string upperCase(std::string_view text);
-float secondsSinceMidnight(Machine& machine);
 
 // The 8x8 glyph of a code page 437 character: eight rows, bit 7 the leftmost pixel.
 const std::uint8_t* glyphBits(std::uint8_t code);

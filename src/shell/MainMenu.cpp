@@ -4,14 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "base/ChoiceBar.h"
 #include "coaching/CoachingAdvice.h"
 #include "entry/RunEntry.h"
-#include "log/YearFiles.h"
+#include "yearfiles/YearLoading.h"
 #include "screen/Graphics.h"
 #include "screen/Pointer.h"
+#include "screen/Keyboard.h"
 #include "screen/TextScreen.h"
-#include "shell/ControlFlow.h"
-#include "shell/Location.h"
+#include "base/ControlFlow.h"
+#include "base/Location.h"
 #include "shell/MainMenu.h"
 #include "views/month/MonthGraph.h"
 #include "views/month/MonthTable.h"
@@ -24,7 +26,7 @@ namespace {
 
 constexpr int kFirstChoiceRow = 11;
 constexpr int kBarRight = 560;
-constexpr int kPointerX = 62;
+constexpr int kPointerX = 62;  // where the pointer waits, over the first choice
 
 // In screen order, rows 11 to 18.
 constexpr std::array<std::string_view, 8> kChoiceTexts{
@@ -39,59 +41,24 @@ constexpr std::array<std::string_view, 8> kChoiceTexts{
 };
 
 // The top pixel row of the bar over a choice row.
-constexpr int barYOfRow(int row) { return 8 * (row - 1); }
-
-struct MenuChoice {
-  char letter;
-  int barY;
-  void (*action)(ProgramState&);
-};
+constexpr std::int16_t barYOfRow(int row) { return static_cast<std::int16_t>(8 * (row - 1)); }
 
 // The order in which a key and a click seen in the same pass are tested.
-constexpr std::array<MenuChoice, 8> kChoiceOrder{{
-    {'A', barYOfRow(11), addRuns},
-    {'C', barYOfRow(17), showCoachingAdvice},
-    {'E', barYOfRow(18), endProgram},
-    {'Y', barYOfRow(16), loadYearFile},
-    {'G', barYOfRow(12), showMonthGraph},
-    {'T', barYOfRow(13), showMonthTable},
-    {'M', barYOfRow(14), showYearGraph},
-    {'R', barYOfRow(15), showRaceTable},
+constexpr std::array<BarChoice, 8> kChoiceOrder{{
+    {'A', barYOfRow(11)},
+    {'C', barYOfRow(17)},
+    {'E', barYOfRow(18)},
+    {'Y', barYOfRow(16)},
+    {'G', barYOfRow(12)},
+    {'T', barYOfRow(13)},
+    {'M', barYOfRow(14)},
+    {'R', barYOfRow(15)},
 }};
-
-// The pointer's y over a choice row puts the bar there; elsewhere it stays.
-void followPointer(ProgramState& state) {
-  const int y = state.pointerState.y;
-  for (int k = 0; k < 8; ++k) {
-    const int top = barYOfRow(kFirstChoiceRow) + 8 * k;
-    if (top <= y && y < top + 8) state.choiceBar.barY = static_cast<std::int16_t>(top);
-  }
-}
-
-// Polls until a choice is taken; returns it.
-const MenuChoice& chooseFromMenu(ProgramState& state) {
-  Machine& machine = state.machine;
-  ChoiceBar& bar = state.choiceBar;
-  for (;;) {
-    const KeyText key = upperCase(pollKey(machine));
-    if (state.pointerPresent == -1) {
-      pointerRead(machine, state.pointerState);
-      followPointer(state);
-      if (bar.previousBarY != bar.barY) {
-        hidePointer(state);
-        moveChoiceBar(state);
-        showPointerAt(state);
-      }
-    }
-    const bool leftButtonAlone = state.pointerState.buttons == 1;
-    for (const MenuChoice& choice : kChoiceOrder) {
-      const bool typed = key.size() == 1 && key[0] == choice.letter;
-      const bool clicked = bar.barY == choice.barY && leftButtonAlone;
-      if (typed || clicked) return choice;
-    }
-    bar.previousBarY = bar.barY;
-  }
-}
+// What each choice of kChoiceOrder runs, in the same order.
+constexpr std::array<void (*)(ProgramState&), 8> kChoiceActions{
+    addRuns,      showCoachAdvice, endProgram,   loadYearFile,
+    showMonthGraph, showMonthTable, showYearGraph, showRaceTable,
+};
 
 void setUpChoiceBar(ProgramState& state) {
   Machine& machine = state.machine;
@@ -134,35 +101,25 @@ void drawMainMenu(ProgramState& state) {
 }
 
 [[noreturn]] void mainMenuLoop(ProgramState& state) {
+  bool newYearAsked = false;
   for (;;) {
     try {
-      state.locationNumber = Location::kMenuAndEntry;
+      ScreenScope scope(state, Location::kMenuAndEntry, ActiveHandler::GeneralErrorScreen);
+      if (newYearAsked) {
+        // N on the file-not-found screen, from whichever screen loaded the year.
+        newYearAsked = false;
+        startNewYear(state);
+        continue;
+      }
       drawMainMenu(state);
-      const MenuChoice& choice = chooseFromMenu(state);
-      choice.action(state);
+      const std::size_t choice =
+          chooseWithBar(state, kChoiceOrder, BarFollow::OverRowsOnly, BarPointer::FollowsBar);
+      kChoiceActions[choice](state);
     } catch (const BackToMainMenu&) {
-      // Whatever was abandoned, its year file is closed before the menu.
-      state.yearFile.reset();
+    } catch (const StartNewYear&) {
+      newYearAsked = true;
     }
   }
-}
-
-void moveChoiceBar(ProgramState& state) {
-  ChoiceBar& bar = state.choiceBar;
-  // Exclusive-or twice: the old place comes back as it was, the new one lights up.
-  xorImage(state.machine, {ChoiceBar::kLeft, bar.previousBarY}, bar.barImage);
-  xorImage(state.machine, {ChoiceBar::kLeft, bar.barY}, bar.barImage);
-}
-
-void showPointerAt(ProgramState& state) {
-  LocationScope location(state, Location::kSharedScreens);
-  pointerMoveTo(state.machine, state.pointerState, kPointerX, state.choiceBar.barY);
-  pointerShow(state.machine);
-}
-
-void hidePointer(ProgramState& state) {
-  LocationScope location(state, Location::kSharedScreens);
-  pointerHide(state.machine);
 }
 
 }  // namespace paceward

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "platform/BasicError.h"
-#include "screen/Graphics.h"
 #include "screen/TextScreen.h"
-#include "shell/ControlFlow.h"
+#include "base/ControlFlow.h"
+#include "base/GeneralErrorScreen.h"
 #include "shell/MainMenu.h"
-#include "shell/ProgramState.h"
+#include "shell/Program.h"
 #include "shell/Startup.h"
 
 namespace paceward {
@@ -56,11 +56,6 @@ bool generalScreenInCharge(const ProgramState& state) {
 }
 
 }  // namespace
-
-[[noreturn]] void endProgram(ProgramState& state) {
-  setDisplayMode(state.machine, DisplayMode::Text);
-  throw ProgramEnd{0};
-}
 
 int runProgram(ProgramState& state) {
   // Every way out closes the year file; a HostStop passes on after it.

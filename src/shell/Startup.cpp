@@ -4,8 +4,9 @@
 #include "screen/Graphics.h"
 #include "screen/Pointer.h"
 #include "screen/TextScreen.h"
-#include "shell/ControlFlow.h"
-#include "shell/Location.h"
+#include "base/ControlFlow.h"
+#include "base/WaitForKeyOrClick.h"
+#include "base/Location.h"
 #include "shell/Startup.h"
 
 namespace paceward {
@@ -32,29 +33,28 @@ void startUp(ProgramState& state) {
   clearScreen(state.machine);
   drawTitleScreen(state);
   waitForKeyOrClick(state);
-  selectDisplayMode(state, state.colorMode);
+  selectDisplayMode(state);
 }
 
-void selectDisplayMode(ProgramState& state, std::int16_t& colorMode) {
+void selectDisplayMode(ProgramState& state) {
+  // Start-up's last step: no handler is in charge until a mode is set.
   state.locationNumber = Location::kSharedScreens;
-  colorMode = -1;
-  state.activeHandler = ActiveHandler::DisplayModeTrap;
+  state.colorMode = -1;
   try {
     setDisplayMode(state.machine, DisplayMode::Color16);
   } catch (const BasicError&) {
-    // The trap marks the program-wide flag and lets selection go on.
+    // The adapter cannot show 16 colours: the two-colour mode it is.
     state.colorMode = 0;
   }
-  state.activeHandler = ActiveHandler::GeneralErrorScreen;
-  if (colorMode == 0) {
-    state.activeHandler = ActiveHandler::AdapterErrorScreen;
+  if (state.colorMode == 0) {
     try {
       setDisplayMode(state.machine, DisplayMode::Mono2);
     } catch (const BasicError&) {
       adapterErrorScreen(state);
     }
-    state.activeHandler = ActiveHandler::GeneralErrorScreen;
   }
+  // From here on every failure ends on the general error screen.
+  state.activeHandler = ActiveHandler::GeneralErrorScreen;
 }
 
 }  // namespace paceward

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/ProgramState.h"
+#include "base/ProgramState.h"
 
 namespace paceward {
 
@@ -8,6 +8,6 @@ void startUp(ProgramState& state);
 // The PACE / WARD banner and the continue line, on the current text screen.
 void drawTitleScreen(ProgramState& state);
 // 16-colour mode, else the two-colour mode, else the adapter message and the end.
-void selectDisplayMode(ProgramState& state, std::int16_t& colorMode);
+void selectDisplayMode(ProgramState& state);
 
 }  // namespace paceward

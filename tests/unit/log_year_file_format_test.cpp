@@ -40,11 +40,11 @@ TEST(RunLineBytes, MatchesTheWrittenLayoutByteForByte) {
       {"a,b", 3, 15, "87.DAT", 5.2f, 40, 30, "\"a,b\", 3  15 87 5.2  40  30 \r\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(runLineBytes(c.kind, c.month, c.day, c.fileName, c.miles, c.minutes, c.seconds),
+    EXPECT_EQ(runLineBytes({c.kind, c.month, c.day, c.miles, c.minutes, c.seconds}, c.fileName),
               bytesOf(c.line))
         << c.line;
   }
-  EXPECT_EQ(runLineBytes("T", 3, 15, "87.DAT", 5.2f, 40, 30).size(), 26u);
+  EXPECT_EQ(runLineBytes({"T", 3, 15, 5.2f, 40, 30}, "87.DAT").size(), 26u);
 }
 
 class YearFileTest : public ::testing::Test {
@@ -105,11 +105,11 @@ void expectFields(const RunRecord& record, const char* kind, float month, int da
 TEST_F(YearFileTest, WrittenRunsReadBackWithTheSameFields) {
   {
     auto file = files_->open("87.DAT", OpenMode::Append);
-    writeRunLine(*file, "T", 3, 15, "87.DAT", 5.2f, 40, 30);
-    writeRunLine(*file, "R", 10, 4, "87.DAT", 6.2f, 38, 12);
-    writeRunLine(*file, "", 12, 31, "87.DAT", 0.1f, 0, 59.5f);
-    writeRunLine(*file, "T", 1, 1, "87.DAT", 1.0f / 3.0f, 12345678, 0.00000012f);
-    writeRunLine(*file, "easy, long", 1, 2, "87.DAT", 10, 80, 0);
+    writeRunLine(*file, {"T", 3, 15, 5.2f, 40, 30}, "87.DAT");
+    writeRunLine(*file, {"R", 10, 4, 6.2f, 38, 12}, "87.DAT");
+    writeRunLine(*file, {"", 12, 31, 0.1f, 0, 59.5f}, "87.DAT");
+    writeRunLine(*file, {"T", 1, 1, 1.0f / 3.0f, 12345678, 0.00000012f}, "87.DAT");
+    writeRunLine(*file, {"easy, long", 1, 2, 10, 80, 0}, "87.DAT");
   }
   EXPECT_EQ(fileBytes("87.DAT"),
             "T, 3  15 87 5.2  40  30 \r\nR, 10  4 87 6.2  38  12 \r\n"
@@ -129,8 +129,8 @@ TEST_F(YearFileTest, WrittenRunsReadBackWithTheSameFields) {
 
 TEST_F(YearFileTest, YearFieldsFromOddFileNamesReadBack) {
   int failure = 0;
-  const auto records = readAll(runLineBytes("T", 1, 2, "1988.DAT", 3, 25, 0) +
-                                   runLineBytes("T", 1, 2, "7.DAT", 3, 25, 0),
+  const auto records = readAll(runLineBytes({"T", 1, 2, 3, 25, 0}, "1988.DAT") +
+                                   runLineBytes({"T", 1, 2, 3, 25, 0}, "7.DAT"),
                                failure);
   EXPECT_EQ(failure, 0);
   ASSERT_EQ(records.size(), 2u);
@@ -140,10 +140,10 @@ TEST_F(YearFileTest, YearFieldsFromOddFileNamesReadBack) {
 
 TEST_F(YearFileTest, ANegativeDistanceAfterTheYearIsGivenBack) {
   int failure = 0;
-  const auto records = readAll(runLineBytes("T", 3, 15, "87.DAT", -5.2f, 40, 30) +
-                                   runLineBytes("T", 3, 16, "7.DAT", -0.5f, 4, 0) +
-                                   runLineBytes("R", 3, 17, "8-.DAT", 2, 16, 0) +
-                                   runLineBytes("R", 3, 18, "8-.DAT", -2, 16, 0),
+  const auto records = readAll(runLineBytes({"T", 3, 15, -5.2f, 40, 30}, "87.DAT") +
+                                   runLineBytes({"T", 3, 16, -0.5f, 4, 0}, "7.DAT") +
+                                   runLineBytes({"R", 3, 17, 2, 16, 0}, "8-.DAT") +
+                                   runLineBytes({"R", 3, 18, -2, 16, 0}, "8-.DAT"),
                                failure);
   EXPECT_EQ(failure, 0);
   ASSERT_EQ(records.size(), 4u);
@@ -173,8 +173,8 @@ TEST_F(YearFileTest, SplitsFieldsAtBlanksCommasAndLineEnds) {
 }
 
 TEST_F(YearFileTest, AFileEndingInsideARecordFailsAfterTheCompleteRuns) {
-  const std::string two = runLineBytes("T", 3, 15, "87.DAT", 5.2f, 40, 30) +
-                          runLineBytes("R", 10, 4, "87.DAT", 6.2f, 38, 12);
+  const std::string two = runLineBytes({"T", 3, 15, 5.2f, 40, 30}, "87.DAT") +
+                          runLineBytes({"R", 10, 4, 6.2f, 38, 12}, "87.DAT");
   for (const std::string& tail : {std::string("T, 3  15 87"), std::string("\r\n"),
                                   std::string("  "), std::string("T")}) {
     int failure = 0;
@@ -198,7 +198,7 @@ TEST_F(YearFileTest, AFailedRecordLeavesTheSlotAsItWas) {
 TEST_F(YearFileTest, ALastLineWithoutLineEndReadsWhole) {
   for (const char* last : {"T, 3  15 87 5.2  40  30 ", "T, 3  15 87 5.2  40  30"}) {
     int failure = 0;
-    const auto records = readAll(runLineBytes("R", 10, 4, "87.DAT", 6.2f, 38, 12) + last,
+    const auto records = readAll(runLineBytes({"R", 10, 4, 6.2f, 38, 12}, "87.DAT") + last,
                                  failure);
     EXPECT_EQ(failure, 0) << last;
     ASSERT_EQ(records.size(), 2u) << last;
@@ -209,7 +209,7 @@ TEST_F(YearFileTest, ALastLineWithoutLineEndReadsWhole) {
 // Appending after such a last line ends it first: both runs read back, and
 // the file is otherwise only added to.
 TEST_F(YearFileTest, ARunWrittenAfterALastLineWithoutLineEndStandsOnItsOwnLine) {
-  const std::string line = runLineBytes("R", 10, 4, "87.DAT", 6.2f, 38, 12);
+  const std::string line = runLineBytes({"R", 10, 4, 6.2f, 38, 12}, "87.DAT");
   const struct {
     std::string before;
     std::string after;
@@ -223,7 +223,7 @@ TEST_F(YearFileTest, ARunWrittenAfterALastLineWithoutLineEndStandsOnItsOwnLine) 
   };
   for (const auto& c : cases) {
     writeFile("87.DAT", c.before);
-    writeRunLine(*files_->open("87.DAT", OpenMode::Append), "R", 10, 4, "87.DAT", 6.2f, 38, 12);
+    writeRunLine(*files_->open("87.DAT", OpenMode::Append), {"R", 10, 4, 6.2f, 38, 12}, "87.DAT");
     EXPECT_EQ(fileBytes("87.DAT"), c.after);
     int failure = 0;
     const auto records = readAll(c.after, failure);

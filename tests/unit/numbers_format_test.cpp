@@ -5,6 +5,7 @@
 
 #include "ErrorCode.h"
 #include "screen/NumberFormat.h"
+#include "screen/Templates.h"
 
 namespace paceward {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/Machine.h"
 #include "screen/NumberFormat.h"
+#include "screen/Templates.h"
 #include "screen/TextScreen.h"
 #include "TestHost.h"
 

@@ -8,6 +8,7 @@
 #include "ErrorCode.h"
 #include "platform/BasicError.h"
 #include "screen/Graphics.h"
+#include "screen/Keyboard.h"
 #include "screen/TextScreen.h"
 #include "screen_TestMachine.h"
 
@@ -360,9 +361,10 @@ TEST_F(KeyboardTest, HostStopEndsTheWait) {
   EXPECT_THROW(waitKey(machine), HostStop);
 }
 
-TEST(KeyboardWithoutHost, WaitingForAKeyThatCanNeverComeStops) {
+TEST(KeyboardWithoutHost, ReadingAKeyThatCanNeverComeStops) {
+  // A poll would otherwise come back empty for ever, and its loop spin.
   Machine machine;
-  EXPECT_EQ(pollKey(machine), "");
+  EXPECT_THROW(pollKey(machine), HostStop);
   EXPECT_THROW(waitKey(machine), HostStop);
 }
 

@@ -22,7 +22,8 @@
 #include <vector>
 
 #include "platform/Machine.h"
-#include "shell/ProgramState.h"
+#include "base/ProgramState.h"
+#include "shell/Program.h"
 #include "TestHost.h"
 
 namespace paceward::testing {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "screen/Graphics.h"
-#include "shell/ControlFlow.h"
+#include "base/ControlFlow.h"
+#include "base/GeneralErrorScreen.h"
 #include "shell_ProgramHost.h"
 
 namespace paceward::testing {

@@ -211,7 +211,7 @@ class MenuWithYearFiles : public ::testing::Test {
 };
 
 TEST_F(MenuWithYearFiles, LoadingAYearNamesItInTheHeader) {
-  writeFile("88.DAT", runLineBytes("T", 3, 5, "88.DAT", 5, 40, 0) + runLineBytes("R", 3, 9, "88.DAT", 6.2f, 45, 30));
+  writeFile("88.DAT", runLineBytes({"T", 3, 5, 5, 40, 0}, "88.DAT") + runLineBytes({"R", 3, 9, 6.2f, 45, 30}, "88.DAT"));
   run_.type("x");
   run_.type("Y");
   run_.waitUntil(yearPromptShown, "the year prompt");
@@ -223,7 +223,7 @@ TEST_F(MenuWithYearFiles, LoadingAYearNamesItInTheHeader) {
 }
 
 TEST_F(MenuWithYearFiles, CorruptFileGoesBackToTheMenuWithTheFileClosed) {
-  writeFile("88.DAT", runLineBytes("T", 3, 5, "88.DAT", 5, 40, 0) + "\r\n");
+  writeFile("88.DAT", runLineBytes({"T", 3, 5, 5, 40, 0}, "88.DAT") + "\r\n");
   run_.type("x");
   run_.type("y");
   run_.waitUntil(yearPromptShown, "the year prompt");

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "log/YearFileFormat.h"
-#include "log/YearFiles.h"
+#include "yearfiles/FileErrorScreens.h"
+#include "yearfiles/YearLoading.h"
 #include "platform/BasicError.h"
 #include "shell_ProgramHost.h"
 
@@ -90,7 +91,7 @@ TEST_F(FailureLocation, YearPromptIs4940) {
 }
 
 TEST_F(FailureLocation, CorruptFileScreenIs4940) {
-  writeFile("88.DAT", runLineBytes("T", 3, 5, "88.DAT", 5, 40, 0) + "\r\n");
+  writeFile("88.DAT", runLineBytes({"T", 3, 5, 5, 40, 0}, "88.DAT") + "\r\n");
   run_.type("Y");
   run_.waitUntil(yearPromptShown, "the year prompt");
   run_.type("88\r");
@@ -105,7 +106,7 @@ TEST_F(FailureLocation, CorruptFileScreenIs4940) {
 // not the load's.
 TEST(YearLoadingLocation, ANormalLoadGivesTheCallersLocationBack) {
   const ScratchFolder folder;
-  folder.writeFile("88.DAT", runLineBytes("T", 3, 5, "88.DAT", 5, 40, 0));
+  folder.writeFile("88.DAT", runLineBytes({"T", 3, 5, 5, 40, 0}, "88.DAT"));
 
   ProgramRun run;
   run.machine.files.setDirectory(folder.path);

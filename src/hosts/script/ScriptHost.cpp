@@ -10,9 +10,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "hosts/common/BiosKeys.h"
+#include "hosts/common/HostedProgram.h"
+#include "platform/Keys.h"
 #include "hosts/common/Snapshot.h"
-#include "shell/ProgramState.h"
+#include "base/ProgramState.h"
 
 namespace paceward {
 
@@ -281,26 +282,25 @@ void ScriptPlayer::keyboardStarved(Machine& machine) {
       case ScriptLine::Kind::Shot: {
         std::string error;
         if (!writeSnapshotFiles(machine.video, shotsDirectory_, line.shotName, error)) {
-          throw HostStop{74, "paceward: script line " + std::to_string(line.lineNumber) +
+          throw HostStop{74, "script line " + std::to_string(line.lineNumber) +
                                  ": snapshot " + line.shotName + " not written: " + error};
         }
         break;
       }
       case ScriptLine::Kind::Type:
       case ScriptLine::Kind::Key:
-        for (const KeyPress& key : line.keys) machine.keyboard.keys.push_back(key);
+        for (const KeyPress& key : line.keys) machine.pressKey(key);
         return;
       case ScriptLine::Kind::Mouse:
-        machine.mouse.x = line.x;
-        machine.mouse.y = line.y;
-        machine.mouse.buttons = line.buttons;
+        machine.movePointer(line.x, line.y);
+        machine.setButtons(line.buttons);
         return;
       case ScriptLine::Kind::Wait:
         timeOfDay_ = static_cast<std::int32_t>((timeOfDay_ + line.centiseconds % kDayLength) % kDayLength);
         return;
     }
   }
-  throw HostStop{2, "paceward: script ended"};
+  throw HostStop{kInputEndedStatus, "script ended"};
 }
 
 int runScriptHost(const HostOptions& options) {
@@ -317,20 +317,7 @@ int runScriptHost(const HostOptions& options) {
   }
 
   ScriptPlayer player(std::move(lines), options.shotsDirectory);
-  Machine machine;
-  machine.adapter = options.adapter;
-  machine.mouse.installed = options.mousePresent;
-  machine.mouse.x = 0;
-  machine.mouse.y = 0;
-  machine.mouse.buttons = 0;
-  machine.host = &player;
-  ProgramState state(machine);
-  try {
-    return runProgram(state);
-  } catch (const HostStop& stop) {
-    std::fprintf(stderr, "%s\n", stop.message.c_str());
-    return stop.exitStatus;
-  }
+  return runHostedProgram(options, player);
 }
 
 }  // namespace paceward

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "hosts/common/BiosKeys.h"
+#include "platform/Keys.h"
 #include "platform/CodePage437.h"
 
 namespace paceward {

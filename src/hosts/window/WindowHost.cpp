@@ -5,13 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <memory>
 #include <string>
 
 #include "hosts/window/InputMapping.h"
 #include "hosts/window/WindowMachineHost.h"
-#include "shell/ProgramState.h"
+#include "hosts/common/HostedProgram.h"
 
 namespace paceward {
 
@@ -87,22 +85,7 @@ int runWindowHost(const HostOptions& options) {
   SDL_StartTextInput();
 
   WindowMachineHost host(session.window);
-  auto machine = std::make_unique<Machine>();
-  machine->adapter = options.adapter;
-  machine->mouse.installed = options.mousePresent;
-  machine->host = &host;
-  int status = 0;
-  try {
-    auto state = std::make_unique<ProgramState>(*machine);
-    status = runProgram(*state);
-  } catch (const HostStop& stop) {
-    if (!stop.message.empty()) std::fprintf(stderr, "paceward: %s\n", stop.message.c_str());
-    status = stop.exitStatus;
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "paceward: %s\n", failure.what());
-    status = 70;
-  }
-  return status;
+  return runHostedProgram(options, host);
 }
 
 }  // namespace paceward

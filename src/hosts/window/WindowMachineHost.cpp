@@ -129,24 +129,22 @@ bool WindowMachineHost::handle(const SDL_Event& event, Machine& machine) {
         case WindowCommand::None:
           break;
       }
-      if (auto press = keyPressForKey(key.scancode, key.sym, key.mod)) machine.keyboard.keys.push_back(*press);
+      if (auto press = keyPressForKey(key.scancode, key.sym, key.mod)) machine.pressKey(*press);
       return true;
     }
     case SDL_TEXTINPUT:
-      for (const KeyPress& press : keyPressesForText(event.text.text)) machine.keyboard.keys.push_back(press);
+      for (const KeyPress& press : keyPressesForText(event.text.text)) machine.pressKey(press);
       return true;
     case SDL_MOUSEMOTION:
-      if (machine.mouse.installed) movePointer(machine, event.motion.x, event.motion.y);
+      movePointer(machine, event.motion.x, event.motion.y);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (!machine.mouse.installed) return true;
       movePointer(machine, event.button.x, event.button.y);
       const int bit = buttonBitFor(event.button.button);
       const int buttons = event.type == SDL_MOUSEBUTTONDOWN ? (machine.mouse.buttons | bit)
                                                             : (machine.mouse.buttons & ~bit);
-      if (buttons == machine.mouse.buttons) return true;
-      machine.mouse.buttons = buttons;
+      if (!machine.setButtons(buttons)) return true;
       // The program looks at the buttons after this read returns: let it
       // come back once more before the host sleeps again.
       pollWithoutWaiting_ = true;
@@ -161,9 +159,7 @@ void WindowMachineHost::movePointer(Machine& machine, int windowX, int windowY) 
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   const GridPoint point = gridPointFor(letterboxFor(width, height), windowX, windowY);
-  if (point.x == machine.mouse.x && point.y == machine.mouse.y) return;
-  machine.mouse.x = point.x;
-  machine.mouse.y = point.y;
+  if (!machine.movePointer(point.x, point.y)) return;
   // The arrow, when shown, follows.
   if (machine.mouse.visibility == 0) pictureStale_ = true;
 }

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "log/YearFiles.h"
-#include "shell/ControlFlow.h"
-#include "shell/ProgramState.h"
+#include "yearfiles/FileErrorScreens.h"
+#include "yearfiles/YearLoading.h"
+#include "shell/MainMenu.h"
+#include "base/ControlFlow.h"
+#include "base/ProgramState.h"
 #include "TestHost.h"
 
 namespace paceward {
@@ -45,6 +47,12 @@ class YearFilesTest : public ::testing::Test {
       if (step.before) step.before();
       testing::pushKeys(m, step.keys);
     });
+  }
+
+  // The menu draws its frame: the 16-colour mode, as after start-up.
+  void useGraphicsForTheMenu() {
+    machine.video.mode = DisplayMode::Color16;
+    state.colorMode = -1;
   }
 
   void writeYear(const std::string& name, const std::string& bytes) {
@@ -110,14 +118,18 @@ TEST_F(YearFilesTest, CorruptFileKeepsTheCompleteRunsAndGoesToTheMenu) {
   EXPECT_EQ(state.yearFile, nullptr);
 }
 
+// N on the file-not-found screen leaves the load for the menu's new-year road;
+// these run from the menu (Y) so that the road is taken as in the program.
 TEST_F(YearFilesTest, NewYearFromALoadGoesToTheMenuAfterRunEntry) {
   fs::create_directories(root / "runs");
+  useGraphicsForTheMenu();
+  addStep({nullptr, "Y"});
   addStep({nullptr, "87\r"});
   // An invalid name at the new year's prompt is asked for again.
   addStep({nullptr, "n../88\r"});
   addStep({nullptr, "88\rt\r1\r2\r3\r30\r0\rC"});
   addStep({nullptr, "R"});
-  EXPECT_THROW(loadYearFile(state), BackToMainMenu);
+  EXPECT_THROW(mainMenuLoop(state), HostStop);  // the menu again, waiting for a key
 
   std::ifstream in(root / "runs" / "88.DAT", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "T, 1  2 88 3  30  0 \r\n");
@@ -129,9 +141,11 @@ TEST_F(YearFilesTest, NewYearFromALoadGoesToTheMenuAfterRunEntry) {
 
 TEST_F(YearFilesTest, HostStopDuringRunEntryLeavesTheYearFileClosed) {
   fs::create_directories(root / "runs");
+  useGraphicsForTheMenu();
+  addStep({nullptr, "Y"});
   addStep({nullptr, "87\r"});
   addStep({nullptr, "N87\rt\r1\r2\r3\r30\r0\r"});
-  EXPECT_THROW(loadYearFile(state), HostStop);
+  EXPECT_THROW(mainMenuLoop(state), HostStop);
   EXPECT_EQ(state.yearFile, nullptr);
   EXPECT_TRUE(fs::exists(root / "runs" / "87.DAT"));
 }

@@ -1,15 +1,17 @@
-// The last screen of every failure no other screen takes over.
+#include "base/GeneralErrorScreen.h"
 
 #include <cstdint>
 
+#include "base/ControlFlow.h"
+#include "base/Location.h"
+#include "base/WaitForKeyOrClick.h"
 #include "screen/NumberFormat.h"
 #include "screen/TextScreen.h"
-#include "shell/ControlFlow.h"
 
 namespace paceward {
 
 [[noreturn]] void generalErrorScreen(ProgramState& state, int code, int location) {
-  state.locationNumber = Location::kSharedScreens;
+  ScreenScope scope(state, Location::kSharedScreens);
   Machine& machine = state.machine;
   clearScreen(machine);
   moveCursor(machine, 5, 1);

@@ -1,14 +1,15 @@
 // The wait that ends the title screen and every view.
 
 #include "screen/Pointer.h"
+#include "screen/Keyboard.h"
 #include "screen/TextScreen.h"
-#include "shell/ControlFlow.h"
-#include "shell/Location.h"
+#include "base/WaitForKeyOrClick.h"
+#include "base/Location.h"
 
 namespace paceward {
 
 void waitForKeyOrClick(ProgramState& state) {
-  LocationScope location(state, Location::kSharedScreens);
+  ScreenScope scope(state, Location::kSharedScreens);
   Machine& machine = state.machine;
   bool waiting = true;
   while (waiting) {

@@ -1,16 +1,17 @@
-#include "log/YearFiles.h"
+#include "yearfiles/FileErrorScreens.h"
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include "entry/RunEntry.h"
-#include "log/YearFileFormat.h"
 #include "platform/BasicError.h"
 #include "screen/LineInput.h"
 #include "screen/NumberFormat.h"
+#include "screen/Keyboard.h"
 #include "screen/TextScreen.h"
-#include "shell/Location.h"
+#include "base/ControlFlow.h"
+#include "base/GeneralErrorScreen.h"
+#include "base/Location.h"
 
 namespace paceward {
 
@@ -33,19 +34,8 @@ void continueOrQuit(ProgramState& state) {
   for (;;) {
     const std::string key = nextKeyUpper(state);
     if (key == "C") return;
-    if (key == "Q") {
-      state.yearFile.reset();
-      throw ProgramEnd{0};
-    }
+    if (key == "Q") throw ProgramEnd{0};
   }
-}
-
-// Abandons the load (or the new year's run entry) for the main menu, with the
-// year file closed and the general error screen in charge again.
-[[noreturn]] void leaveForMainMenu(ProgramState& state) {
-  state.yearFile.reset();
-  state.activeHandler = ActiveHandler::GeneralErrorScreen;
-  throw BackToMainMenu{};
 }
 
 // The message of a load that stops early, then C keeps the runs read so far
@@ -55,21 +45,23 @@ void continueOrQuit(ProgramState& state) {
   moveCursor(state.machine, 10, 1);
   for (const std::string_view line : lines) printLine(state, line);
   continueOrQuit(state);
-  leaveForMainMenu(state);
+  throw BackToMainMenu{};
 }
 
-void corruptFileScreen(ProgramState& state) {
+[[noreturn]] void corruptFileScreen(ProgramState& state) {
   stopLoadScreen(state, {"** ERROR - Data file corrupt", "Data entered incorrectly",
                          "Press C to continue, Q to quit."});
 }
 
-// A year file holds more runs than the log has slots. The runner is told that
-// only the first runs are shown, rather than seeing a year that silently stops.
+}  // namespace
+
 void fileTooLargeScreen(ProgramState& state) {
-  state.locationNumber = Location::kSharedScreens;
+  ScreenScope scope(state, Location::kSharedScreens);
   stopLoadScreen(state, {"** ERROR - Data file too large", "Only the first 365 runs are loaded",
                          "Press C to continue, Q to quit."});
 }
+
+namespace {
 
 void invalidNameScreen(ProgramState& state) {
   clearScreen(state.machine);
@@ -86,19 +78,6 @@ void driveNotReadyScreen(ProgramState& state) {
   continueOrQuit(state);
 }
 
-// Starts a new year: its file is created and run entry takes over; the menu
-// follows, whoever asked for the load.
-[[noreturn]] void startNewYear(ProgramState& state) {
-  state.yearFileName = askYearFileName(state);
-  state.locationNumber = Location::kMenuAndEntry;
-  // A bad name here is asked for again, like any other opening of the year.
-  runFileStep(state, FailingStep::OpenForAppending, [&state] {
-    state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Append);
-  });
-  runEntryForm(state);
-  leaveForMainMenu(state);
-}
-
 void fileNotFoundScreen(ProgramState& state) {
   clearScreen(state.machine);
   moveCursor(state.machine, 10, 1);
@@ -111,7 +90,7 @@ void fileNotFoundScreen(ProgramState& state) {
   printLine(state, "Press O to open an existing file.");
   for (;;) {
     const std::string key = nextKeyUpper(state);
-    if (key == "N") startNewYear(state);
+    if (key == "N") throw StartNewYear{};
     if (key == "O") {
       state.yearFileName = askYearFileName(state);
       return;
@@ -133,7 +112,7 @@ std::string listingEntry(const DirectoryEntry& entry) {
 }  // namespace
 
 std::string askYearFileName(ProgramState& state) {
-  state.locationNumber = Location::kSharedScreens;
+  ScreenScope scope(state, Location::kSharedScreens);
   clearScreen(state.machine);
   moveCursor(state.machine, 8, 1);
   do {
@@ -144,80 +123,25 @@ std::string askYearFileName(ProgramState& state) {
   return state.yearText + ".DAT";
 }
 
-void loadYearFile(ProgramState& state) {
-  YearFileCloser closer{state};
-  // A view that asked for the load reports its own failures again afterwards.
-  LocationScope location(state, Location::kRaceTableAndLoading);
-  state.activeHandler = ActiveHandler::FileErrorHandler;
-  state.yearFileName = askYearFileName(state);
-  state.locationNumber = Location::kRaceTableAndLoading;
-  runFileStep(state, FailingStep::OpenForReading, [&state] {
-    state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Input);
-  });
-
-  moveCursor(state.machine, 10, 20);
-  printLine(state, "ACCESSING FILE: " + state.yearFileName);
-
-  TrainingLog& log = state.log;
-  for (RunRecord& slot : log.slots) slot.clearFileFields();
-  int slotIndex = 1;
-  log.logEnd = 1;
-  for (;;) {
-    const bool beyondCapacity = slotIndex > log.logCapacity;
-    RunRecord beyond;
-    RunRecord& slot =
-        beyondCapacity ? beyond : log.slots[static_cast<std::size_t>(slotIndex)];
-    bool recordFollows = false;
-    runFileStep(state, FailingStep::ReadRecord, [&] {
-      recordFollows = !state.yearFile->atEnd();
-      if (recordFollows) readRunRecord(*state.yearFile, slot);
-    });
-    if (!recordFollows) break;
-    // The log never holds more than its capacity: a record beyond it is
-    // not stored, and the runner hears that the rest was left out.
-    if (beyondCapacity) fileTooLargeScreen(state);
-    derivePace(slot);
-    ++slotIndex;
-    ++log.logEnd;
-  }
-
-  state.yearFile.reset();
-  state.activeHandler = ActiveHandler::GeneralErrorScreen;
-}
-
-void fileErrorHandler(ProgramState& state, int code, FailingStep step) {
-  (void)step;  // every retried step is carried out by runFileStep itself
+void fileErrorHandler(ProgramState& state, int code) {
   const int failingLocation = state.locationNumber;
+  ScreenScope scope(state, Location::kSharedScreens);
   switch (code) {
-    case kInputPastEnd:
-      state.locationNumber = Location::kSharedScreens;
-      corruptFileScreen(state);
-      break;
-    case kBadFileName:
-      state.locationNumber = Location::kSharedScreens;
-      invalidNameScreen(state);
-      break;
-    case kDiskNotReady:
-      state.locationNumber = Location::kSharedScreens;
-      driveNotReadyScreen(state);
-      break;
-    case kFileNotFound:
-      state.locationNumber = Location::kSharedScreens;
-      fileNotFoundScreen(state);
-      break;
-    default:
-      generalErrorScreen(state, code, failingLocation);
+    case kInputPastEnd: corruptFileScreen(state); break;
+    case kBadFileName: invalidNameScreen(state); break;
+    case kDiskNotReady: driveNotReadyScreen(state); break;
+    case kFileNotFound: fileNotFoundScreen(state); break;
+    default: generalErrorScreen(state, code, failingLocation);
   }
-  state.locationNumber = failingLocation;
 }
 
-void runFileStep(ProgramState& state, FailingStep step, const std::function<void()>& action) {
+void runFileStep(ProgramState& state, const std::function<void()>& action) {
   for (;;) {
     try {
       action();
       return;
     } catch (const BasicError& error) {
-      fileErrorHandler(state, error.code, step);
+      fileErrorHandler(state, error.code);
     }
   }
 }

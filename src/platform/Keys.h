@@ -1,6 +1,6 @@
 #pragma once
-// The BIOS's key codes both hosts hand the program: characters, and the scan
-// codes of the extended keys (which come with character 0).
+// The PC's key codes: the control characters the program tells apart, and the
+// scan codes of the extended keys (which come with character 0).
 
 #include <cstdint>
 
@@ -10,6 +10,10 @@ namespace paceward {
 
 constexpr KeyPress characterKey(std::uint8_t code) { return KeyPress{code, 0}; }
 constexpr KeyPress extendedKey(std::uint8_t scanCode) { return KeyPress{0, scanCode}; }
+
+namespace character {
+inline constexpr std::uint8_t Backspace = 8, Tab = 9, Enter = 13, Escape = 27, Rubout = 127;
+}  // namespace character
 
 namespace scan {
 inline constexpr std::uint8_t ShiftTab = 15;

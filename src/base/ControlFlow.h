@@ -1,0 +1,24 @@
+#pragma once
+// The program's transfers of control. Each is an exception caught in one
+// place, so that leaving a screen unwinds it and closes what it opened.
+
+#include "base/ProgramState.h"
+
+namespace paceward {
+
+// Ends the program with this status; caught only by runProgram.
+struct ProgramEnd {
+  int exitStatus = 0;
+};
+
+// Abandons what is running and draws the main menu again; caught by the menu loop.
+struct BackToMainMenu {};
+
+// Abandons what is running for the new-year road (a year asked for, its file
+// created, run entry), then the main menu; caught by the menu loop.
+struct StartNewYear {};
+
+// Back to the text mode, then exit status 0. Does not return.
+[[noreturn]] void endProgram(ProgramState& state);
+
+}  // namespace paceward

@@ -1,0 +1,33 @@
+#include "hosts/common/HostedProgram.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "shell/Program.h"
+
+namespace paceward {
+
+namespace {
+constexpr int kInternalFailureStatus = 70;
+}  // namespace
+
+int runHostedProgram(const HostOptions& options, MachineHost& host) {
+  try {
+    // Both are large (the screen, the log): the heap, not the stack.
+    auto machine = std::make_unique<Machine>();
+    machine->adapter = options.adapter;
+    machine->mouse.installed = options.mousePresent;
+    machine->host = &host;
+    auto state = std::make_unique<ProgramState>(*machine);
+    return runProgram(*state);
+  } catch (const HostStop& stop) {
+    if (!stop.message.empty()) std::fprintf(stderr, "paceward: %s\n", stop.message.c_str());
+    return stop.exitStatus;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "paceward: %s\n", failure.what());
+    return kInternalFailureStatus;
+  }
+}
+
+}  // namespace paceward

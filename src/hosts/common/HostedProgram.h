@@ -1,0 +1,14 @@
+#pragma once
+// The one way every host starts the program.
+
+#include "hosts/HostOptions.h"
+#include "platform/Machine.h"
+
+namespace paceward {
+
+// Runs the program on a fresh machine set up from the options, with this host
+// feeding it input; returns the process exit status. A HostStop gives its own
+// status (its message, if any, on standard error); an unexpected failure gives 70.
+int runHostedProgram(const HostOptions& options, MachineHost& host);
+
+}  // namespace paceward

@@ -1,0 +1,51 @@
+#include "yearfiles/YearLoading.h"
+
+#include <string>
+
+#include "base/Location.h"
+#include "log/YearFileFormat.h"
+#include "screen/TextScreen.h"
+#include "yearfiles/FileErrorScreens.h"
+
+namespace paceward {
+
+void loadYearFile(ProgramState& state) {
+  ScreenScope scope(state, Location::kRaceTableAndLoading, ActiveHandler::FileErrorHandler);
+  YearFileCloser closer{state};
+  state.yearFileName = askYearFileName(state);
+  runFileStep(state, [&state] {
+    state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Input);
+  });
+
+  moveCursor(state.machine, 10, 20);
+  printText(state.machine, "ACCESSING FILE: " + state.yearFileName, PrintEnding::NewLine);
+
+  TrainingLog& log = state.log;
+  for (RunRecord& slot : log.slots) slot.clearFileFields();
+  int slotIndex = 1;
+  log.logEnd = 1;
+  for (;;) {
+    const bool beyondCapacity = slotIndex > log.logCapacity;
+    RunRecord beyond;
+    RunRecord& slot =
+        beyondCapacity ? beyond : log.slots[static_cast<std::size_t>(slotIndex)];
+    bool recordFollows = false;
+    runFileStep(state, [&] {
+      recordFollows = !state.yearFile->atEnd();
+      if (recordFollows) readRunRecord(*state.yearFile, slot);
+    });
+    if (!recordFollows) break;
+    // The log never holds more than its capacity: a record beyond it is
+    // not stored, and the runner hears that the rest was left out.
+    if (beyondCapacity) fileTooLargeScreen(state);
+    derivePace(slot);
+    ++slotIndex;
+    ++log.logEnd;
+  }
+}
+
+void ensureYearLoaded(ProgramState& state) {
+  if (!state.log.loaded()) loadYearFile(state);
+}
+
+}  // namespace paceward

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a header of a layer above its own.
+# From the bottom: the emulated PC, the screen runtime, the log, the program's
+# base, the year-file screens, the other screens, the shell, the hosts.
+set -euo pipefail
+src="${1:?usage: check_layers.sh SRC_DIR}"
+
+level_of() {
+  case "$1" in
+    platform/*) echo 0 ;;
+    screen/*) echo 1 ;;
+    log/*) echo 2 ;;
+    base/*) echo 3 ;;
+    yearfiles/*) echo 4 ;;
+    entry/*|views/*|coaching/*) echo 5 ;;
+    shell/*) echo 6 ;;
+    hosts/*) echo 7 ;;
+    *) echo -1 ;;
+  esac
+}
+
+status=0
+cd "$src"
+while IFS= read -r file; do
+  own=$(level_of "$file")
+  if [ "$own" -lt 0 ]; then
+    echo "check_layers: $file is in no layer" >&2
+    status=1
+    continue
+  fi
+  while IFS= read -r included; do
+    theirs=$(level_of "$included")
+    [ "$theirs" -lt 0 ] && continue   # a system or library header
+    if [ "$theirs" -gt "$own" ]; then
+      echo "check_layers: $file includes $included, a layer above its own" >&2
+      status=1
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort)
+exit $status
