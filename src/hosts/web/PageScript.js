@@ -89,7 +89,6 @@ var PacewardPage = (function () {
   // IndexedDB keeps an entry by its time stamp, so a changed file whose stamp
   // has not moved on (a write within the same millisecond) gets a newer one.
   function saveChangedFolder() {
-    if (stats.ended && !storageWorks) return Promise.resolve();
     const entries = folderEntries();
     let changed = entries.length !== savedStamps.size;
     for (const entry of entries) {
@@ -446,10 +445,12 @@ var PacewardPage = (function () {
     finishImport,
     adapter: () => ({ cga: 1, mda: 2 })[options.get('adapter')] || 0,
     mousePresent: () => options.get('mouse') !== 'no',
-    programEnded(status) {
+    // Whatever the program wrote last is stored before the page says it ended.
+    async programEnded(status) {
+      opener.disabled = true;
+      await saveChangedFolder();
       stats.ended = true;
       stats.status = status;
-      opener.disabled = true;
       say('PACEWARD has ended' + (status === 0 ? '' : ' (status ' + status + ')') +
         '. Reload the page to start it again; your year files stay in the folder.');
     },

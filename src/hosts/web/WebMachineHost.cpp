@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/common/BiosKeys.h"
 #include "platform/BasicError.h"
 #include "platform/CodePage437.h"
+#include "platform/Keys.h"
 #include "platform/Palette.h"
 
 namespace paceward {
@@ -93,13 +93,9 @@ std::string importRefusal(Machine& machine, const std::string& name) {
 
 }  // namespace
 
-void WebMachineHost::settle(const Machine& machine) {
+void WebMachineHost::keyboardStarved(Machine& machine) {
   pageSaveChangedFolder();
   if (machine.video.changeCount != presentedChangeCount_ || pictureStale_) present(machine);
-}
-
-void WebMachineHost::keyboardStarved(Machine& machine) {
-  settle(machine);
 
   int timeout = -1;
   if (pollWithoutWaiting_) {
@@ -125,25 +121,20 @@ bool WebMachineHost::takeInput(Machine& machine) {
     case NoInput:
       return false;
     case TypedCharacter:
-      if (auto code = unicodeToCp437(static_cast<char32_t>(fields[0]))) {
-        machine.keyboard.keys.push_back(characterKey(*code));
-      }
+      if (auto code = unicodeToCp437(static_cast<char32_t>(fields[0]))) machine.pressKey(characterKey(*code));
       return true;
     case Key:
-      machine.keyboard.keys.push_back(
-          KeyPress{static_cast<std::uint8_t>(fields[0]), static_cast<std::uint8_t>(fields[1])});
+      machine.pressKey(KeyPress{static_cast<std::uint8_t>(fields[0]), static_cast<std::uint8_t>(fields[1])});
       return true;
     case PointerMove:
-      if (!machine.mouse.installed) return true;
-      if (fields[0] == machine.mouse.x && fields[1] == machine.mouse.y) return true;
-      machine.mouse.x = std::clamp(fields[0], 0, kScreenWidth - 1);
-      machine.mouse.y = std::clamp(fields[1], 0, kScreenHeight - 1);
+      if (!machine.movePointer(std::clamp(fields[0], 0, kScreenWidth - 1), std::clamp(fields[1], 0, kScreenHeight - 1))) {
+        return true;
+      }
       // The arrow, when shown, follows.
       if (machine.mouse.visibility == 0) pictureStale_ = true;
       return true;
     case Buttons:
-      if (!machine.mouse.installed || fields[0] == machine.mouse.buttons) return true;
-      machine.mouse.buttons = fields[0];
+      if (!machine.setButtons(fields[0])) return true;
       // The program looks at the buttons after this read returns: let it
       // come back once more before the page sleeps again.
       pollWithoutWaiting_ = true;

@@ -19,8 +19,6 @@ class WebMachineHost final : public MachineHost {
   // limit while the program only waits for input, 10 ms at a time while it
   // watches the clock, not at all right after a button change.
   void keyboardStarved(Machine& machine) override;
-  // Saves the folder and shows the picture as they stand (at the end).
-  void settle(const Machine& machine);
   // The browser's local time of day.
   std::int32_t timeOfDayCentiseconds() override;
 
