@@ -1,0 +1,190 @@
+// The web page in a real browser: Debian's chromium, headless.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { readFileSync } from 'node:fs';
+
+import {
+  compareCanvas, decodeIndexedPng, openPage, pagePoint, playInPage, runNative, scriptOf, settled, startBrowser,
+} from './harness.mjs';
+
+let session;
+before(async () => { session = await startBrowser(); });
+after(async () => { await session.close(); });
+
+// Plays the script in the page and under the headless host; at every shot
+// the canvas must show the headless snapshot, pixel for pixel.
+async function expectSameScreens(script, { query = '', args = [] } = {}) {
+  const native = runNative(script, args);
+  const { page, context, problems } = await openPage(session, query);
+  try {
+    const shots = [];
+    await playInPage(page, script, async (name) => {
+      const result = await compareCanvas(page, native.shot(name));
+      assert.equal(result.differing, 0, `shot ${name}: ${JSON.stringify(result)}`);
+      shots.push(name);
+    });
+    assert.ok(shots.length > 0);
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+    native.remove();
+  }
+}
+
+const toMenu = ['shot title', 'key Space', 'shot menu'];
+const workedExample = ['type A', 'type 87', 'key Enter',
+  'type t', 'key Enter', 'type 3', 'key Enter', 'type 15', 'key Enter',
+  'type 5.2', 'key Enter', 'type 40', 'key Enter', 'type 30', 'key Enter'];
+const workedExampleLine = 'T, 3  15 87 5.2  40  30 \r\n';
+
+describe('the page shows what the headless host shows', () => {
+  test('title and menu in 16 colours, a click on the menu choosing run entry', () =>
+    expectSameScreens(scriptOf([...toMenu, 'mouse 300 84 0', 'shot bar', 'mouse 300 84 1', 'mouse 300 84 0',
+      'shot year-prompt'])));
+
+  test('the two-colour adapter, keys typed into a prompt and edited', () =>
+    expectSameScreens(scriptOf([...toMenu, 'type a', 'shot year-prompt', 'type 8x7', 'key Left Backspace',
+      'shot edited', 'key Home Del End', 'shot moved', 'key Esc', 'type 87', 'key Enter', 'shot kind']),
+    { query: '?adapter=cga', args: ['--adapter', 'cga'] }));
+
+  test('without a mouse driver the click does nothing and keys still work', () =>
+    expectSameScreens(scriptOf([...toMenu, 'mouse 300 84 1', 'mouse 300 84 0', 'shot still-menu', 'type A',
+      'shot year-prompt']), { query: '?mouse=no', args: ['--no-mouse'] }));
+
+  test('the worked example run up to the add-another screen', () =>
+    expectSameScreens(scriptOf([...toMenu, ...workedExample, 'shot confirm', 'type C', 'shot another'])));
+});
+
+describe('year files in the browser', () => {
+  test('a confirmed run is kept across a reload and downloads byte for byte', async () => {
+    const typed = [...toMenu, ...workedExample, 'type C', 'shot another'];
+    const native = runNative(scriptOf(typed));
+    const nativeYear = native.file('87.DAT');
+    assert.equal(nativeYear.toString('latin1'), workedExampleLine);
+    const loading = scriptOf([...toMenu, 'type Y', 'type 87', 'key Enter', 'shot loaded']);
+    const nativeLoad = runNative(loading, [], { '87.DAT': nativeYear });
+
+    const { page, context } = await openPage(session);
+    try {
+      await playInPage(page, scriptOf(typed), async () => {});
+      // At once, as a runner closing the tab would: the run must be stored already.
+      await page.reload();
+      await settled(page);
+      assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), ['87.DAT']);
+      await playInPage(page, loading, async (name) => {
+        assert.equal((await compareCanvas(page, nativeLoad.shot(name))).differing, 0, name);
+      });
+
+      const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        page.locator('#files button', { hasText: '87.DAT' }).click(),
+      ]);
+      assert.equal(download.suggestedFilename(), '87.DAT');
+      assert.deepEqual(readFileSync(await download.path()), nativeYear);
+    } finally {
+      await context.close();
+      native.remove();
+      nativeLoad.remove();
+    }
+  });
+
+  test('a file from the computer joins the folder; names the program would refuse are refused', async () => {
+    const { page, context } = await openPage(session);
+    const message = () => page.locator('#message').textContent();
+    const offer = async (name, text) => {
+      await page.locator('#choose-file').setInputFiles({ name, mimeType: 'application/octet-stream',
+        buffer: Buffer.from(text, 'latin1') });
+      await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+      await settled(page);
+    };
+    try {
+      const refused = [
+        ['RUNS.TXT', /not a year file/],
+        ['my 87.DAT', /not a name PACEWARD can open/],
+        ['8.7.DAT', /not a name PACEWARD can open/],
+        ['CON.DAT', /not a name PACEWARD can open/],
+      ];
+      for (const [name, reason] of refused) {
+        await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+        await offer(name, workedExampleLine);
+        assert.match(await message(), reason, name);
+      }
+      await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+      await offer('86.dat', workedExampleLine);
+      assert.match(await message(), /86\.dat is now in the folder/);
+
+      // Dropped onto the page: the same check, and a name already there is never replaced.
+      await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+      await page.evaluate((text) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([text], '86.DAT'));
+        document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+      }, 'R, 1  1 86 1  1  1 \r\n');
+      await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+      assert.match(await message(), /already in the folder/);
+      assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), ['86.dat']);
+
+      // The program reads it: year 86 loads like any other.
+      const loading = scriptOf([...toMenu, 'type Y', 'type 86', 'key Enter', 'shot loaded']);
+      const native = runNative(loading, [], { '86.dat': workedExampleLine });
+      await playInPage(page, loading, async (name) => {
+        assert.equal((await compareCanvas(page, native.shot(name))).differing, 0, name);
+      });
+      native.remove();
+      // Kept for the next visit.
+      await page.reload();
+      await settled(page);
+      assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), ['86.dat']);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('screenshots', () => {
+  test('Ctrl+F5 downloads the picture as shown and the raw 640x200 picture of a shot', async () => {
+    const native = runNative(scriptOf(['shot title']));
+    const { page, context } = await openPage(session);
+    try {
+      const downloads = [];
+      page.on('download', (download) => downloads.push(download));
+      await page.keyboard.press('Control+F5');
+      await page.waitForFunction(() => /Screenshot/.test(document.getElementById('message').textContent));
+      while (downloads.length < 2) await new Promise((done) => setTimeout(done, 20));
+      const byName = Object.fromEntries(downloads.map((d) => [d.suggestedFilename(), d]));
+      const names = Object.keys(byName).sort();
+      assert.match(names[0], /^PACEWARD-\d{8}-\d{6}-640x200\.png$/);
+      assert.equal(names[1], names[0].replace('-640x200', ''));
+      const raw = decodeIndexedPng(readFileSync(await byName[names[0]].path()));
+      const expected = native.shot('title');
+      assert.deepEqual([raw.width, raw.height], [640, 200]);
+      assert.deepEqual(raw.palette, expected.palette);
+      assert.deepEqual(Array.from(raw.indices), Array.from(expected.indices));
+      const shown = readFileSync(await byName[names[1]].path());
+      assert.deepEqual([shown.readUInt32BE(16), shown.readUInt32BE(20)], [1280, 960]);
+      // The key stays the page's: the program was not given F5.
+      assert.equal(await page.evaluate(() => PacewardPage.stats.frames), 1);
+    } finally {
+      await context.close();
+      native.remove();
+    }
+  });
+});
+
+describe('waiting', () => {
+  test('no frame is drawn while the program waits, and none for input that changes nothing', async () => {
+    const { page, context } = await openPage(session);
+    try {
+      await page.waitForTimeout(300);
+      assert.equal(await page.evaluate(() => PacewardPage.stats.frames), 1);
+      // A pointer move over the title screen changes nothing on it.
+      await page.mouse.move(...await pagePoint(page, 100, 100));
+      await settled(page);
+      await page.waitForTimeout(100);
+      assert.equal(await page.evaluate(() => PacewardPage.stats.frames), 1);
+    } finally {
+      await context.close();
+    }
+  });
+});
