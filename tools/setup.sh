@@ -1,32 +1,75 @@
 #!/usr/bin/env bash
-# Sets PACEWARD up on Debian 12: installs what is missing, builds, then either
-# starts the program ("run") or runs every test ("test"). Extra arguments after
-# "run" go to paceward.
+# Sets PACEWARD up on Debian 12: installs what is missing, builds, then
+#   run    starts the program in its window (extra arguments go to paceward),
+#   test   runs every test, the web page's in headless chromium included
+#          (PACEWARD_WEB_TESTS=0 leaves those out),
+#   web    builds the web page into build-web/ and serves it on
+#          http://127.0.0.1:8087/ (PACEWARD_WEB_PORT picks another port).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 what="${1:-run}"
 shift || true
+case "$what" in
+  run|test|web) ;;
+  *) echo "usage: tools/setup.sh run|test|web" >&2; exit 64 ;;
+esac
+web_tests="${PACEWARD_WEB_TESTS:-1}"
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
-          libgtest-dev console-setup-linux)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  as_root=()
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  ((${#missing[@]})) || return 0
+  local as_root=()
   [ "$(id -u)" -ne 0 ] && as_root=(sudo)
   "${as_root[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+native_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
+                 libgtest-dev console-setup-linux)
+# The page: Debian's emscripten (its JavaScript tools need node-acorn), and
+# for its tests Debian's chromium and npm (for playwright-core, which drives
+# chromium over its DevTools protocol). npm comes with some builds of node.
+web_packages=(cmake zlib1g-dev console-setup-linux emscripten node-acorn)
+web_test_packages=(chromium)
+command -v npm >/dev/null || web_test_packages+=(npm)
+
+build_web() {
+  # emscripten's JavaScript tools look for Debian's acorn among node's modules.
+  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
+  cmake --build build-web -j "$(nproc)"
+}
+
+if [ "$what" = web ]; then
+  install_missing "${web_packages[@]}"
+  build_web
+  exec node tools/serve-web.mjs build-web "${PACEWARD_WEB_PORT:-8087}"
 fi
+
+packages=("${native_packages[@]}")
+if [ "$what" = test ] && [ "$web_tests" != 0 ]; then
+  packages+=("${web_packages[@]}" "${web_test_packages[@]}")
+fi
+install_missing "${packages[@]}"
 
 build_dir="${PACEWARD_BUILD_DIR:-build}"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${PACEWARD_CMAKE_ARGS:-}
 cmake --build "$build_dir" -j "$(nproc)"
 
 case "$what" in
-  run)  exec "$build_dir/paceward" "$@" ;;
-  test) ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" ;;
-  *)    echo "usage: tools/setup.sh run|test" >&2; exit 64 ;;
+  run) exec "$build_dir/paceward" "$@" ;;
+  test)
+    ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+    if [ "$web_tests" != 0 ]; then
+      build_web
+      (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+      # The page against the native program's snapshots of the same scripts.
+      binary="$(realpath "$build_dir")/paceward"
+      (cd tests/web && PACEWARD_BINARY="$binary" node --test --test-concurrency=1)
+    fi
+    ;;
 esac
