@@ -6,6 +6,7 @@ import { readFileSync } from 'node:fs';
 
 import {
   compareCanvas, decodeIndexedPng, openPage, pagePoint, playInPage, runNative, scriptOf, settled, startBrowser,
+  viewport,
 } from './harness.mjs';
 
 let session;
@@ -45,7 +46,8 @@ describe('the page shows what the headless host shows', () => {
 
   test('the two-colour adapter, keys typed into a prompt and edited', () =>
     expectSameScreens(scriptOf([...toMenu, 'type a', 'shot year-prompt', 'type 8x7', 'key Left Backspace',
-      'shot edited', 'key Home Del End', 'shot moved', 'key Esc', 'type 87', 'key Enter', 'shot kind']),
+      'shot edited', 'key Home Del End', 'shot moved', 'key Tab', 'type 7 7', 'key Ctrl+Left Left Ctrl+End',
+      'shot cut', 'key Ctrl+Right Ins', 'type 1', 'shot inserted', 'key Esc', 'type 87', 'key Enter', 'shot kind']),
     { query: '?adapter=cga', args: ['--adapter', 'cga'] }));
 
   test('without a mouse driver the click does nothing and keys still work', () =>
@@ -183,6 +185,107 @@ describe('waiting', () => {
       await settled(page);
       await page.waitForTimeout(100);
       assert.equal(await page.evaluate(() => PacewardPage.stats.frames), 1);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('keys and the pointer', () => {
+  // What a key-down gives: [character, scan code] by position, a code point
+  // by what it types, or nothing; and whether the browser keeps the key too.
+  const cases = [
+    ['Enter', {}, { press: [13, 0] }],
+    ['NumpadEnter', { key: 'Enter' }, { press: [13, 0] }],
+    ['Escape', {}, { press: [27, 0] }],
+    ['Backspace', {}, { press: [8, 0] }],
+    ['Tab', {}, { press: [9, 0] }],
+    ['Tab', { shiftKey: true }, { press: [0, 15] }],
+    ['ArrowUp', {}, { press: [0, 72] }],
+    ['ArrowLeft', { ctrlKey: true }, { press: [0, 115] }],
+    ['ArrowRight', { ctrlKey: true }, { press: [0, 116] }],
+    ['ArrowDown', { ctrlKey: true }, { press: [0, 80] }],
+    ['Home', { ctrlKey: true }, { press: [0, 119] }],
+    ['End', { ctrlKey: true }, { press: [0, 117] }],
+    ['PageUp', {}, { press: [0, 73] }],
+    ['PageUp', { ctrlKey: true }, { press: [0, 132], browser: true }],
+    ['PageDown', { ctrlKey: true }, { press: [0, 118], browser: true }],
+    ['Insert', {}, { press: [0, 82] }],
+    ['Delete', {}, { press: [0, 83] }],
+    ['F1', {}, { press: [0, 59], browser: true }],
+    ['F10', { shiftKey: true }, { press: [0, 93], browser: true }],
+    ['F5', { ctrlKey: true }, { press: [0, 98], browser: true }],
+    ['F1', { altKey: true }, { press: [0, 104], browser: true }],
+    ['F11', {}, { press: [0, 133], browser: true }],
+    ['F12', {}, { press: [0, 134], browser: true }],
+    // The keypad: Num Lock off makes its keys the cursor block; on, they type.
+    ['Numpad8', { key: 'ArrowUp' }, { press: [0, 72] }],
+    ['Numpad1', { key: 'End', ctrlKey: true }, { press: [0, 117] }],
+    ['NumpadDecimal', { key: 'Delete' }, { press: [0, 83] }],
+    ['Numpad8', { key: '8' }, { text: 56 }],
+    // Text keys by what they type on the layout.
+    ['KeyQ', { key: 'a' }, { text: 97 }],
+    ['KeyA', { key: 'A', shiftKey: true }, { text: 65 }],
+    ['Digit2', { key: '@', altKey: true, altGraph: true }, { text: 64 }],
+    ['Space', { key: ' ' }, { text: 32 }],
+    ['KeyE', { key: '\u00e9' }, { text: 0xe9 }],
+    ['KeyC', { key: 'c', ctrlKey: true }, { press: [3, 0], browser: true }],
+    ['KeyQ', { key: 'a', ctrlKey: true }, { press: [1, 0], browser: true }],
+    ['KeyX', { key: 'x', altKey: true }, null],
+    ['KeyX', { key: 'x', metaKey: true }, null],
+    ['ShiftLeft', { key: 'Shift', shiftKey: true }, null],
+    ['BracketLeft', { key: 'Dead' }, null],
+  ];
+
+  test('key-downs give the PC\'s characters and scan codes as the window does', async () => {
+    const { page, context } = await openPage(session);
+    try {
+      const got = await page.evaluate((all) => all.map(([code, fields]) => PacewardPage.keyFor({
+        code, key: fields.key ?? code, ctrlKey: !!fields.ctrlKey, altKey: !!fields.altKey,
+        shiftKey: !!fields.shiftKey, metaKey: !!fields.metaKey,
+        getModifierState: (name) => name === 'AltGraph' && !!fields.altGraph,
+      })), cases);
+      cases.forEach(([code, fields, wanted], i) => assert.deepEqual(got[i], wanted, `${code} ${JSON.stringify(fields)}`));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a tap on a menu row chooses it as a click does', async () => {
+    const script = scriptOf([...toMenu, 'mouse 300 84 1', 'mouse 300 84 0', 'shot year-prompt']);
+    const native = runNative(script);
+    const context = await session.browser.newContext({ viewport, hasTouch: true });
+    const { page } = await openPage(session, '', context);
+    try {
+      await page.keyboard.press(' ');
+      await settled(page);
+      await page.touchscreen.tap(...await pagePoint(page, 300, 84));
+      await settled(page);
+      assert.equal((await compareCanvas(page, native.shot('year-prompt'))).differing, 0);
+    } finally {
+      await context.close();
+      native.remove();
+    }
+  });
+
+  test('the program ends on the menu\'s E: the page says so and shows the cleared text screen', async () => {
+    const { page, context } = await openPage(session);
+    try {
+      await page.keyboard.press(' ');
+      await settled(page);
+      await page.keyboard.type('E');
+      await page.waitForFunction(() => PacewardPage.stats.ended);
+      assert.equal(await page.evaluate(() => PacewardPage.stats.status), 0);
+      assert.match(await page.locator('#message').textContent(), /PACEWARD has ended/);
+      const lit = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let count = 0;
+        for (let i = 0; i < data.length; i += 4) if (data[i] || data[i + 1] || data[i + 2]) count += 1;
+        return count;
+      });
+      assert.equal(lit, 0);
+      assert.ok(await page.locator('#open-file').isDisabled());
     } finally {
       await context.close();
     }

@@ -311,7 +311,7 @@ var PacewardPage = (function () {
     const cursor = cursorKeys[cursorName];
     if (cursor) {
       const scanCode = ctrl && cursor[1] !== 0 ? cursor[1] : cursor[0];
-      return { press: [0, scanCode], browser: browserKeeps.has(scanCode) };
+      return browserKeeps.has(scanCode) ? { press: [0, scanCode], browser: true } : { press: [0, scanCode] };
     }
     // Ctrl with a letter types the control code; the letter is the layout's.
     if (ctrl && !alt && /^[a-zA-Z]$/.test(event.key)) {
@@ -451,13 +451,18 @@ var PacewardPage = (function () {
       await saveChangedFolder();
       stats.ended = true;
       stats.status = status;
+      // The program leaves the PC in its text mode, cleared: a black screen.
+      latest = null;
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, canvas.width, canvas.height);
       say('PACEWARD has ended' + (status === 0 ? '' : ' (status ' + status + ')') +
         '. Reload the page to start it again; your year files stay in the folder.');
     },
     // True when the program waits for input with nothing queued and its
     // picture is on the canvas (or when it has ended).
     idle: () => stats.ended || (stats.waiting && queue.length === 0 && !frameRequested),
-    // For the tests: the names in the folder and a file's bytes.
+    // For the tests: the names in the folder, and what a key-down gives.
     folderNames: () => folderEntries().map((e) => e.name),
+    keyFor,
   };
 })();
