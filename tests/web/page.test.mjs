@@ -70,6 +70,8 @@ describe('year files in the browser', () => {
     const { page, context } = await openPage(session);
     try {
       await playInPage(page, scriptOf(typed), async () => {});
+      // Every screen, the add-another screen included, came after the run was stored.
+      assert.equal(await page.evaluate(() => PacewardPage.stats.framesBeforeStored), 0);
       // At once, as a runner closing the tab would: the run must be stored already.
       await page.reload();
       await settled(page);

@@ -29,9 +29,10 @@ var PacewardPage = (function () {
   let savedStamps = new Map();  // name -> "size:mtime" as last stored
   let storageWorks = true;
   let buttons = 0;
-  // For the tests and the benchmark: frames drawn, when the first was, and
-  // whether the program is waiting for input with nothing left to show.
-  const stats = { frames: 0, firstFrameAt: 0, waiting: false, ended: false, status: null };
+  // For the tests and the benchmark: frames drawn, when the first was,
+  // whether the program is waiting for input with nothing left to show, and
+  // how many pictures came while a written file was not yet stored.
+  const stats = { frames: 0, firstFrameAt: 0, waiting: false, ended: false, status: null, framesBeforeStored: 0 };
 
   function say(text) { message.textContent = text; }
 
@@ -85,22 +86,28 @@ var PacewardPage = (function () {
     });
   }
 
+  // True when a file of the folder changed since the folder was last stored.
+  function folderChanged() {
+    const entries = folderEntries();
+    return entries.length !== savedStamps.size ||
+      entries.some((entry) => savedStamps.get(entry.name) !== entry.size + ':' + entry.mtime);
+  }
+
   // Stores the folder when a file in it changed since it was last stored.
   // IndexedDB keeps an entry by its time stamp, so a changed file whose stamp
   // has not moved on (a write within the same millisecond) gets a newer one.
   function saveChangedFolder() {
+    if (!folderChanged()) return Promise.resolve();
     const entries = folderEntries();
-    let changed = entries.length !== savedStamps.size;
     for (const entry of entries) {
       const before = savedStamps.get(entry.name);
-      if (before === entry.size + ':' + entry.mtime) continue;
-      changed = true;
-      if (before !== undefined && Number(before.split(':')[1]) >= entry.mtime) {
-        entry.mtime = Number(before.split(':')[1]) + 1;
+      if (before === undefined || before === entry.size + ':' + entry.mtime) continue;
+      const stampBefore = Number(before.split(':')[1]);
+      if (stampBefore >= entry.mtime) {
+        entry.mtime = stampBefore + 1;
         FS.utime(folder + '/' + entry.name, entry.mtime, entry.mtime);
       }
     }
-    if (!changed) return Promise.resolve();
     showFiles(entries);
     if (!storageWorks) return Promise.resolve();
     return new Promise((resolve) => {
@@ -202,6 +209,8 @@ var PacewardPage = (function () {
   }
 
   function showPicture(rgba, width, height, indices, palette, paletteSize) {
+    // The host stores the folder first; the tests hold it to that.
+    if (storageWorks && folderChanged()) stats.framesBeforeStored += 1;
     latest = {
       image: new ImageData(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + width * height * 4).buffer), width, height),
       indices: HEAPU8.slice(indices, indices + screenWidth * screenHeight),
@@ -414,6 +423,7 @@ var PacewardPage = (function () {
 
   return {
     stats,
+    folderChanged,
     saveChangedFolder,
     waitForInput(timeoutMilliseconds) {
       if (queue.length) return Promise.resolve();

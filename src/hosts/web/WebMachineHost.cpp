@@ -16,6 +16,7 @@ namespace paceward {
 
 // The page's side of each call lives in PageScript.js (PacewardPage).
 // clang-format off
+EM_JS(int, pageFolderChanged, (), { return PacewardPage.folderChanged() ? 1 : 0; });
 EM_ASYNC_JS(void, pageSaveChangedFolder, (), {
   await PacewardPage.saveChangedFolder();
 });
@@ -94,7 +95,8 @@ std::string importRefusal(Machine& machine, const std::string& name) {
 }  // namespace
 
 void WebMachineHost::keyboardStarved(Machine& machine) {
-  pageSaveChangedFolder();
+  // Only a real store gives the browser a turn: most reads change no file.
+  if (pageFolderChanged() != 0) pageSaveChangedFolder();
   if (machine.video.changeCount != presentedChangeCount_ || pictureStale_) present(machine);
 
   int timeout = -1;
