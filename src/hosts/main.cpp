@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/HostOptions.h"
+#include "hosts/common/HostOptions.h"
 #include "hosts/script/ScriptHost.h"
 #include "hosts/window/WindowHost.h"
 

@@ -8,6 +8,7 @@
 #include "base/WaitForKeyOrClick.h"
 #include "base/Location.h"
 #include "shell/Startup.h"
+#include "shell/TitleScreen.h"
 
 namespace paceward {
 

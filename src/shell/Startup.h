@@ -5,8 +5,6 @@ namespace paceward {
 
 // Start-up up to the main menu: pointer reset, title screen, wait, display mode.
 void startUp(ProgramState& state);
-// The PACE / WARD banner and the continue line, on the current text screen.
-void drawTitleScreen(ProgramState& state);
 // 16-colour mode, else the two-colour mode, else the adapter message and the end.
 void selectDisplayMode(ProgramState& state);
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "screen/TextScreen.h"
-#include "shell/Startup.h"
+#include "shell/TitleScreen.h"
 
 namespace paceward {
 

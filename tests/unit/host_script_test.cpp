@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/HostOptions.h"
+#include "hosts/common/HostOptions.h"
 #include "hosts/script/ScriptHost.h"
 
 namespace paceward {

@@ -1,4 +1,4 @@
-#include "hosts/HostOptions.h"
+#include "hosts/common/HostOptions.h"
 
 namespace paceward {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one way every host starts the program.
 
-#include "hosts/HostOptions.h"
+#include "hosts/common/HostOptions.h"
 #include "platform/Machine.h"
 
 namespace paceward {

@@ -3,7 +3,7 @@
 
 #include <emscripten.h>
 
-#include "hosts/HostOptions.h"
+#include "hosts/common/HostOptions.h"
 #include "hosts/common/HostedProgram.h"
 #include "hosts/web/WebMachineHost.h"
 

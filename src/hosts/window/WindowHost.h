@@ -1,7 +1,7 @@
 #pragma once
 // The SDL2 window host. Its header stays free of SDL.
 
-#include "hosts/HostOptions.h"
+#include "hosts/common/HostOptions.h"
 
 namespace paceward {
 

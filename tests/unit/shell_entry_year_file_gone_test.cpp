@@ -19,7 +19,7 @@ bool driveNotReadyShown(const Machine& m, const ProgramState&) {
 // A year file removed (with its folder) while the run waits for C is not
 // written to nowhere: the drive is not ready, and C, once the folder is back,
 // writes the run under the year file's name.
-TEST(RobustEntry, AYearFileThatWentAwayIsReportedAndCWritesTheRunWhenItIsBack) {
+TEST(RunEntryYearFileGone, AYearFileThatWentAwayIsReportedAndCWritesTheRunWhenItIsBack) {
   const ScratchFolder folder;
   const fs::path& directory = folder.path;
   ProgramRun run;

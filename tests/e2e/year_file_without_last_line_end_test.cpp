@@ -22,7 +22,7 @@ const char* const kAddOneRunAndReload =
 
 // A file whose last line was saved without its line end loads whole; a run
 // added to it must not run into that line and turn the file corrupt.
-TEST(RobustYearFile, ARunAddedAfterALastLineWithoutLineEndLoadsWithIt) {
+TEST(DamagedYearFile, ARunAddedAfterALastLineWithoutLineEndLoadsWithIt) {
   for (const std::string before :
        {"T, 3  15 87 5.2  40  30", "T, 3  15 87 5.2  40  30 \nT, 3  16 87 5.2  40  30"}) {
     ScriptRun run = runScript(kAddOneRunAndReload, {}, {{"87.DAT", before}});

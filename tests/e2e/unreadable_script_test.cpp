@@ -15,7 +15,7 @@ constexpr int kScriptUsedUp = 2;
 
 // A folder or a missing file named as the script is unreadable; an empty
 // script is a script with no lines.
-TEST(RobustScriptHost, AFolderOrAMissingFileIsNoScript) {
+TEST(ScriptHost, AFolderOrAMissingFileIsNoScript) {
   ScriptRun run = prepareRun();
   for (const std::filesystem::path& path : {run.directory, run.folder / "missing.txt"}) {
     run.execute("", {"--script", path.string()});
