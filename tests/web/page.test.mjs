@@ -2,12 +2,15 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 
 import {
-  compareCanvas, decodeIndexedPng, openPage, pagePoint, playInPage, runNative, scriptOf, settled, startBrowser,
-  viewport,
+  compareCanvas, decodeIndexedPng, openPage, pagePoint, playInPage, runNative, scriptOf, settled, sourceDir,
+  startBrowser, viewport,
 } from './harness.mjs';
+
+const casesDir = join(sourceDir, 'tests/e2e/cases');
 
 let session;
 before(async () => { session = await startBrowser(); });
@@ -15,10 +18,11 @@ after(async () => { await session.close(); });
 
 // Plays the script in the page and under the headless host; at every shot
 // the canvas must show the headless snapshot, pixel for pixel.
-async function expectSameScreens(script, { query = '', args = [] } = {}) {
-  const native = runNative(script, args);
+async function expectSameScreens(script, { query = '', args = [], files = {} } = {}) {
+  const native = runNative(script, args, files);
   const { page, context, problems } = await openPage(session, query);
   try {
+    for (const [name, bytes] of Object.entries(files)) await openFromComputer(page, name, bytes);
     const shots = [];
     await playInPage(page, script, async (name) => {
       const result = await compareCanvas(page, native.shot(name));
@@ -31,6 +35,16 @@ async function expectSameScreens(script, { query = '', args = [] } = {}) {
     await context.close();
     native.remove();
   }
+}
+
+// Opens a file through the page's file chooser; the page's message after it.
+async function openFromComputer(page, name, bytes) {
+  await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+  await page.locator('#choose-file').setInputFiles({ name, mimeType: 'application/octet-stream',
+    buffer: Buffer.from(bytes) });
+  await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+  await settled(page);
+  return page.locator('#message').textContent();
 }
 
 const toMenu = ['shot title', 'key Space', 'shot menu'];
@@ -54,8 +68,27 @@ describe('the page shows what the headless host shows', () => {
     expectSameScreens(scriptOf([...toMenu, 'mouse 300 84 1', 'mouse 300 84 0', 'shot still-menu', 'type A',
       'shot year-prompt']), { query: '?mouse=no', args: ['--no-mouse'] }));
 
-  test('the worked example run up to the add-another screen', () =>
-    expectSameScreens(scriptOf([...toMenu, ...workedExample, 'shot confirm', 'type C', 'shot another'])));
+});
+
+// The screen cases of the end-to-end tests, played in the page: every one
+// whose time comes from its keys alone (no wait or clock lines).
+describe('the screen cases, played in the page', () => {
+  for (const name of readdirSync(casesDir).sort()) {
+    const folder = join(casesDir, name);
+    if (!existsSync(join(folder, 'script'))) continue;
+    const script = readFileSync(join(folder, 'script'), 'utf8');
+    if (/^\s*(wait|clock)\b/m.test(script)) continue;
+    const args = existsSync(join(folder, 'args')) ? readFileSync(join(folder, 'args'), 'utf8').trim().split(/\s+/) : [];
+    const query = new URLSearchParams();
+    if (args.includes('cga')) query.set('adapter', 'cga');
+    if (args.includes('mda')) query.set('adapter', 'mda');
+    if (args.includes('--no-mouse')) query.set('mouse', 'no');
+    const filesDir = join(folder, 'files');
+    const files = existsSync(filesDir)
+      ? Object.fromEntries(readdirSync(filesDir).map((file) => [file, readFileSync(join(filesDir, file))]))
+      : {};
+    test(name, () => expectSameScreens(script, { query: query.size ? '?' + query : '', args, files }));
+  }
 });
 
 describe('year files in the browser', () => {
@@ -96,12 +129,6 @@ describe('year files in the browser', () => {
   test('a file from the computer joins the folder; names the program would refuse are refused', async () => {
     const { page, context } = await openPage(session);
     const message = () => page.locator('#message').textContent();
-    const offer = async (name, text) => {
-      await page.locator('#choose-file').setInputFiles({ name, mimeType: 'application/octet-stream',
-        buffer: Buffer.from(text, 'latin1') });
-      await page.waitForFunction(() => document.getElementById('message').textContent !== '');
-      await settled(page);
-    };
     try {
       const refused = [
         ['RUNS.TXT', /not a year file/],
@@ -110,13 +137,9 @@ describe('year files in the browser', () => {
         ['CON.DAT', /not a name PACEWARD can open/],
       ];
       for (const [name, reason] of refused) {
-        await page.evaluate(() => { document.getElementById('message').textContent = ''; });
-        await offer(name, workedExampleLine);
-        assert.match(await message(), reason, name);
+        assert.match(await openFromComputer(page, name, workedExampleLine), reason, name);
       }
-      await page.evaluate(() => { document.getElementById('message').textContent = ''; });
-      await offer('86.dat', workedExampleLine);
-      assert.match(await message(), /86\.dat is now in the folder/);
+      assert.match(await openFromComputer(page, '86.dat', workedExampleLine), /86\.dat is now in the folder/);
 
       // Dropped onto the page: the same check, and a name already there is never replaced.
       await page.evaluate(() => { document.getElementById('message').textContent = ''; });
