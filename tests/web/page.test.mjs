@@ -169,6 +169,25 @@ describe('year files in the browser', () => {
   });
 });
 
+describe('one tab at a time', () => {
+  test('a second tab waits for the first to close, then finds the run the first one stored', async () => {
+    const { page: first, context } = await openPage(session);
+    try {
+      await playInPage(first, scriptOf([...toMenu, ...workedExample, 'type C']), async () => {});
+      const second = await context.newPage();
+      await second.goto(session.base);
+      await second.waitForFunction(() => /open in another tab/.test(document.getElementById('message').textContent));
+      assert.equal(await second.evaluate(() => PacewardPage.stats.frames), 0);
+      await first.close();
+      await settled(second);
+      assert.deepEqual(await second.evaluate(() => PacewardPage.folderNames()), ['87.DAT']);
+      assert.equal(await second.locator('#message').textContent(), '');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('screenshots', () => {
   test('Ctrl+F5 downloads the picture as shown and the raw 640x200 picture of a shot', async () => {
     const native = runNative(scriptOf(['shot title']));

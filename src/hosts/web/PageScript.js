@@ -417,7 +417,30 @@ var PacewardPage = (function () {
   new ResizeObserver(layOut).observe(stage);
   window.addEventListener('resize', layOut);
 
-  Module.preRun = (Module.preRun || []).concat([loadFolder, layOut]);
+  // Two tabs running the program on one folder would each store their own
+  // copy over the other's, losing the runs confirmed in the other tab; so the
+  // program runs in one tab of the browser at a time, and a second tab waits
+  // for the first to close before it reads the folder.
+  function takeFolder() {
+    if (!navigator.locks) {
+      loadFolder();
+      return;
+    }
+    addRunDependency('paceward-tab');
+    let granted = false;
+    setTimeout(() => {
+      if (!granted) say('PACEWARD is open in another tab of this browser: it starts here when that tab is closed.');
+    }, 200);
+    navigator.locks.request('paceward-folder', () => {
+      granted = true;
+      say('');
+      loadFolder();
+      removeRunDependency('paceward-tab');
+      return new Promise(() => {});  // held as long as the page is open
+    });
+  }
+
+  Module.preRun = (Module.preRun || []).concat([takeFolder, layOut]);
 
   const options = new URLSearchParams(location.search);
 
