@@ -187,8 +187,9 @@ export function decodeIndexedPng(bytes) {
 // Compares the canvas with a 640x200 picture: for every picture pixel, a
 // canvas pixel that the scaler fills with that pixel alone must show its
 // colour exactly. Returns the number of pixels that differ and the first.
-export async function compareCanvas(page, picture) {
-  return page.evaluate(({ packed, palette }) => {
+// Text rows (1-25) listed in skipRows are left out.
+export async function compareCanvas(page, picture, skipRows = []) {
+  return page.evaluate(({ packed, palette, skipRows }) => {
     const indices = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
     // The window's scaler: whole factors first, then linear (PictureScaler.cpp).
     function pureTaps(source, output) {
@@ -212,6 +213,7 @@ export async function compareCanvas(page, picture) {
     let differing = 0;
     let first = null;
     for (let y = 0; y < 200; y++) {
+      if (skipRows.includes(Math.floor(y / 8) + 1)) continue;
       for (let x = 0; x < 640; x++) {
         const index = indices[y * 640 + x];
         const at = (rows[y] * canvas.width + columns[x]) * 4;
@@ -224,7 +226,7 @@ export async function compareCanvas(page, picture) {
       }
     }
     return { differing, first, size: [canvas.width, canvas.height] };
-  }, { packed: Buffer.from(picture.indices).toString('base64'), palette: picture.palette });
+  }, { packed: Buffer.from(picture.indices).toString('base64'), palette: picture.palette, skipRows });
 }
 
 export function scriptOf(lines) { return lines.join('\n') + '\n'; }

@@ -18,14 +18,14 @@ after(async () => { await session.close(); });
 
 // Plays the script in the page and under the headless host; at every shot
 // the canvas must show the headless snapshot, pixel for pixel.
-async function expectSameScreens(script, { query = '', args = [], files = {} } = {}) {
+async function expectSameScreens(script, { query = '', args = [], files = {}, skipRows = {} } = {}) {
   const native = runNative(script, args, files);
   const { page, context, problems } = await openPage(session, query);
   try {
     for (const [name, bytes] of Object.entries(files)) await openFromComputer(page, name, bytes);
     const shots = [];
     await playInPage(page, script, async (name) => {
-      const result = await compareCanvas(page, native.shot(name));
+      const result = await compareCanvas(page, native.shot(name), skipRows[name]);
       assert.equal(result.differing, 0, `shot ${name}: ${JSON.stringify(result)}`);
       shots.push(name);
     });
@@ -63,6 +63,11 @@ describe('the page shows what the headless host shows', () => {
       'shot edited', 'key Home Del End', 'shot moved', 'key Tab', 'type 7 7', 'key Ctrl+Left Left Ctrl+End',
       'shot cut', 'key Ctrl+Right Ins', 'type 1', 'shot inserted', 'key Esc', 'type 87', 'key Enter', 'shot kind']),
     { query: '?adapter=cga', args: ['--adapter', 'cga'] }));
+
+  // The folder's name and free space are the host's own: those two rows differ.
+  test('a missing year: the file-not-found screen, then a new year started', () =>
+    expectSameScreens(scriptOf([...toMenu, 'type Y', 'type 99', 'key Enter', 'shot not-found', 'type N',
+      'shot new-year', 'type 99', 'key Enter', 'shot kind']), { skipRows: { 'not-found': [13, 14] } }));
 
   test('without a mouse driver the click does nothing and keys still work', () =>
     expectSameScreens(scriptOf([...toMenu, 'mouse 300 84 1', 'mouse 300 84 0', 'shot still-menu', 'type A',

@@ -109,13 +109,19 @@ var PacewardPage = (function () {
       }
     }
     showFiles(entries);
-    if (!storageWorks) return Promise.resolve();
+    const stored = () => { savedStamps = new Map(entries.map((e) => [e.name, e.size + ':' + e.mtime])); };
+    if (!storageWorks) {
+      stored();  // nothing to store into; said once when the page loaded
+      return Promise.resolve();
+    }
     return new Promise((resolve) => {
       FS.syncfs(false, (error) => {
+        // A failed store is tried again after the next change of screen.
         if (error) {
-          say('The browser did not store the folder (' + error + '): download your year files to keep them.');
+          say('The browser did not store the folder (' + (error.message || error) +
+            '): download your year files to keep them.');
         } else {
-          savedStamps = new Map(entries.map((e) => [e.name, e.size + ':' + e.mtime]));
+          stored();
         }
         resolve();
       });
@@ -150,7 +156,14 @@ var PacewardPage = (function () {
         say('Not opened: the name is too long for a DOS file name.');
         continue;
       }
-      imports.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+      let bytes;
+      try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+      } catch (error) {
+        say('Not opened: ' + file.name + ' cannot be read (' + (error.message || error) + ').');
+        continue;
+      }
+      imports.push({ name: file.name, bytes });
       push(Input.Import);
     }
   }
@@ -168,7 +181,12 @@ var PacewardPage = (function () {
       say('Not opened: ' + refusal + '.');
       return;
     }
-    FS.writeFile(folder + '/' + item.name, item.bytes);
+    try {
+      FS.writeFile(folder + '/' + item.name, item.bytes);
+    } catch (error) {
+      say('Not opened: ' + item.name + ' could not be written into the folder (' + (error.message || error) + ').');
+      return;
+    }
     showFiles(folderEntries());
     say(item.name + ' is now in the folder: type Y in the menu and its year to load it.');
   }
