@@ -24,8 +24,7 @@ var PacewardPage = (function () {
   const queue = [];        // input for the machine, oldest first: [kind, a, b, c]
   const imports = [];      // files from the computer waiting for the program's check
   let wake = null;         // ends the program's wait for input
-  let latest = null;       // the picture last shown, and the raw one for screenshots
-  let frameRequested = false;
+  let latest = null;       // the raw picture last shown, for screenshots
   let savedStamps = new Map();  // name -> "size:mtime" as last stored
   let storageWorks = true;
   let buttons = 0;
@@ -215,29 +214,25 @@ var PacewardPage = (function () {
     if (canvas.width === box.width && canvas.height === box.height) return;
     canvas.width = box.width;
     canvas.height = box.height;
-    push(Input.Redraw);
+    // A picture already shown is drawn again at the new size; the first
+    // picture is drawn at this size anyway.
+    if (latest) push(Input.Redraw);
   }
 
-  function draw() {
-    frameRequested = false;
-    if (!latest || latest.image.width !== canvas.width || latest.image.height !== canvas.height) return;
-    context.putImageData(latest.image, 0, 0);
-    stats.frames += 1;
-    if (stats.frames === 1) stats.firstFrameAt = performance.now();
-  }
-
+  // The host calls this only when the picture changed (or the canvas did);
+  // the browser shows it with its next frame.
   function showPicture(rgba, width, height, indices, palette, paletteSize) {
     // The host stores the folder first; the tests hold it to that.
     if (storageWorks && folderChanged()) stats.framesBeforeStored += 1;
     latest = {
-      image: new ImageData(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + width * height * 4).buffer), width, height),
       indices: HEAPU8.slice(indices, indices + screenWidth * screenHeight),
       palette: HEAPU8.slice(palette, palette + paletteSize * 3),
     };
-    if (!frameRequested) {
-      frameRequested = true;
-      requestAnimationFrame(draw);
-    }
+    if (width !== canvas.width || height !== canvas.height) return;  // a new size is on its way
+    context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height),
+      0, 0);
+    stats.frames += 1;
+    if (stats.frames === 1) stats.firstFrameAt = performance.now();
   }
 
   // --- Screenshots (Ctrl+F5): the picture as shown, and the raw 640x200 ---
@@ -438,13 +433,13 @@ var PacewardPage = (function () {
   // Two tabs running the program on one folder would each store their own
   // copy over the other's, losing the runs confirmed in the other tab; so the
   // program runs in one tab of the browser at a time, and a second tab waits
-  // for the first to close before it reads the folder.
-  function takeFolder() {
+  // for the first to close before it reads the folder. The lock is asked for
+  // at once, and the folder's database opened, while the .wasm still loads.
+  const tabTaken = new Promise((taken) => {
     if (!navigator.locks) {
-      loadFolder();
+      taken();
       return;
     }
-    addRunDependency('paceward-tab');
     let granted = false;
     setTimeout(() => {
       if (!granted) say('PACEWARD is open in another tab of this browser: it starts here when that tab is closed.');
@@ -452,9 +447,17 @@ var PacewardPage = (function () {
     navigator.locks.request('paceward-folder', () => {
       granted = true;
       say('');
+      taken();
+      return new Promise(() => {});  // held as long as the page is open
+    });
+  });
+  setTimeout(() => tabTaken.then(() => IDBFS.getDB(folder, () => {})));
+
+  function takeFolder() {
+    addRunDependency('paceward-tab');
+    tabTaken.then(() => {
       loadFolder();
       removeRunDependency('paceward-tab');
-      return new Promise(() => {});  // held as long as the page is open
     });
   }
 
@@ -511,7 +514,7 @@ var PacewardPage = (function () {
     },
     // True when the program waits for input with nothing queued and its
     // picture is on the canvas (or when it has ended).
-    idle: () => stats.ended || (stats.waiting && queue.length === 0 && !frameRequested),
+    idle: () => stats.ended || (stats.waiting && queue.length === 0),
     // For the tests: the names in the folder, and what a key-down gives.
     folderNames: () => folderEntries().map((e) => e.name),
     keyFor,
