@@ -451,7 +451,13 @@ var PacewardPage = (function () {
       return new Promise(() => {});  // held as long as the page is open
     });
   });
-  setTimeout(() => tabTaken.then(() => IDBFS.getDB(folder, () => {})));
+  setTimeout(() => tabTaken.then(() => {
+    try {
+      IDBFS.getDB(folder, () => {});
+    } catch {
+      // No IndexedDB here: the folder's load says so.
+    }
+  }));
 
   function takeFolder() {
     addRunDependency('paceward-tab');
