@@ -174,6 +174,22 @@ describe('year files in the browser', () => {
   });
 });
 
+describe('a browser that keeps nothing', () => {
+  test('without IndexedDB the page says runs are lost on closing, and the program runs all the same', async () => {
+    const context = await session.browser.newContext({ viewport });
+    await context.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+    const { page, problems } = await openPage(session, '', context);
+    try {
+      assert.match(await page.locator('#message').textContent(), /keeps no files/);
+      await playInPage(page, scriptOf([...toMenu, ...workedExample, 'type C']), async () => {});
+      assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), ['87.DAT']);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('one tab at a time', () => {
   test('a second tab waits for the first to close, then finds the run the first one stored', async () => {
     const { page: first, context } = await openPage(session);

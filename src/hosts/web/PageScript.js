@@ -68,14 +68,25 @@ var PacewardPage = (function () {
     }
   }
 
+  // Without IndexedDB at all the folder lives in memory only (emscripten's
+  // IDBFS would end the program on its first look).
+  const hasIndexedDB = () => typeof indexedDB !== 'undefined' && !!indexedDB;
+  const noStorage = 'This browser keeps no files for this page: runs typed now are lost when it closes.';
+
   function loadFolder() {
     FS.mkdir(folder);
+    if (!hasIndexedDB()) {
+      storageWorks = false;
+      say(noStorage);
+      FS.chdir(folder);
+      return;
+    }
     FS.mount(IDBFS, {}, folder);
     addRunDependency('paceward-folder');
     FS.syncfs(true, (error) => {
       if (error) {
         storageWorks = false;
-        say('This browser keeps no files for this page: runs typed now are lost when it closes.');
+        say(noStorage);
       }
       FS.chdir(folder);
       const entries = folderEntries();
@@ -446,18 +457,12 @@ var PacewardPage = (function () {
     }, 200);
     navigator.locks.request('paceward-folder', () => {
       granted = true;
-      say('');
+      if (message.textContent.includes('another tab')) say('');
       taken();
       return new Promise(() => {});  // held as long as the page is open
     });
   });
-  setTimeout(() => tabTaken.then(() => {
-    try {
-      IDBFS.getDB(folder, () => {});
-    } catch {
-      // No IndexedDB here: the folder's load says so.
-    }
-  }));
+  setTimeout(() => tabTaken.then(() => hasIndexedDB() && IDBFS.getDB(folder, () => {})));
 
   function takeFolder() {
     addRunDependency('paceward-tab');
