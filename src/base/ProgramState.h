@@ -34,6 +34,7 @@ struct ProgramState {
   std::string yearText;             // as typed at the last year prompt
   std::string yearFileName;         // yearText + ".DAT"
   RunLine typedRun;                 // the run being typed in run entry; kept between passes
+  std::int16_t selectedMonth = 0;   // the month the month views asked for: 1-12, 0 when none fits
   std::unique_ptr<DosFile> yearFile;  // file 1: the year file, open for reading or appending
   ActiveHandler activeHandler = ActiveHandler::None;
   int locationNumber = 370;  // where a failure now arises, for the general error screen

@@ -184,22 +184,6 @@ TEST(MainMenu, WithoutPointerNoClickChooses) {
   EXPECT_EQ(run.run(), std::nullopt);
 }
 
-TEST(MainMenu, ErrorInTheMenuShowsGeneralErrorScreenWithMenuLocation) {
-  ProgramRun run;
-  run.machine.adapter = Adapter::Cga;
-  run.type("x");
-  run.waitUntil(menuShown, "the menu");
-  // Claiming colours in the two-colour mode makes the next drawing fail (code 5).
-  run.act([](Machine&, ProgramState& s) { s.colorMode = -1; });
-  run.type("T");
-  run.waitUntil([](const Machine& m, const ProgramState&) {
-    return showsText(m, 5, 1, " 5             370 ") && showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL");
-  }, "the general error screen", 3);
-  run.type("x");
-  EXPECT_EQ(run.run(), 0);
-  EXPECT_EQ(run.machine.video.mode, DisplayMode::Text);
-}
-
 // A year file directory of its own for each test.
 class MenuWithYearFiles : public ::testing::Test {
  protected:
@@ -238,6 +222,26 @@ TEST_F(MenuWithYearFiles, CorruptFileGoesBackToTheMenuWithTheFileClosed) {
   }, "the menu again, file closed");
   run_.type("E");
   EXPECT_EQ(run_.run(), 0);
+}
+
+// The menu's own drawing is the first to fail after a year is loaded, since
+// the loading sets no colour.
+TEST_F(MenuWithYearFiles, ErrorInTheMenuShowsGeneralErrorScreenWithMenuLocation) {
+  writeFile("88.DAT", runLineBytes({"T", 3, 5, 5, 40, 0}, "88.DAT"));
+  run_.machine.adapter = Adapter::Cga;
+  run_.type("x");
+  run_.waitUntil(menuShown, "the menu");
+  // Claiming colours in the two-colour mode makes the next drawing fail (code 5).
+  run_.act([](Machine&, ProgramState& s) { s.colorMode = -1; });
+  run_.type("Y");
+  run_.waitUntil(yearPromptShown, "the year prompt");
+  run_.type("88\r");
+  run_.waitUntil([](const Machine& m, const ProgramState&) {
+    return showsText(m, 5, 1, " 5             370 ") && showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL");
+  }, "the general error screen", 3);
+  run_.type("x");
+  EXPECT_EQ(run_.run(), 0);
+  EXPECT_EQ(run_.machine.video.mode, DisplayMode::Text);
 }
 
 }  // namespace

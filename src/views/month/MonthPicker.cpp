@@ -1,0 +1,158 @@
+#include "views/month/MonthPicker.h"
+
+#include <array>
+#include <string_view>
+
+#include "base/Location.h"
+#include "screen/Graphics.h"
+#include "screen/Keyboard.h"
+#include "screen/LineInput.h"
+#include "screen/NumberFormat.h"
+#include "screen/NumberScanner.h"
+#include "screen/Pointer.h"
+#include "screen/TextScreen.h"
+
+namespace paceward {
+
+namespace {
+
+constexpr int kTitleRow = 7;
+constexpr int kTitleColumn = 23;
+constexpr std::string_view kTitle = "MONTH TO BE TABULATED OR GRAPHED";
+constexpr int kNumbersRow = 9;
+constexpr int kNumbersColumn = 20;
+
+constexpr std::int16_t kBoxTop = 62;
+constexpr int kBoxWidth = 20;
+constexpr int kBoxHeight = 11;
+// The box is drawn and captured in a blank spot above the numbers.
+constexpr Point kDrawnBoxTopLeft{1, 30};
+constexpr Point kDrawnBoxBottomRight{kDrawnBoxTopLeft.x + kBoxWidth - 1,
+                                     kDrawnBoxTopLeft.y + kBoxHeight - 1};
+constexpr int kBoxColor = 14;
+// 70 16-bit words: room for the box in either display mode.
+constexpr std::size_t kBoxImageBytes = 70 * 2;
+
+// For each month: the left column of its box and the pointer x that moves
+// the box there (first to last). A pointer x in no range keeps the box.
+struct MonthBox {
+  std::int16_t boxX;
+  std::int16_t firstPointerX;
+  std::int16_t lastPointerX;
+};
+constexpr std::array<MonthBox, 12> kMonthBoxes{{
+    {153, 2, 164},   {177, 165, 188}, {201, 189, 212}, {226, 213, 236},
+    {249, 237, 260}, {274, 261, 284}, {296, 285, 308}, {321, 309, 332},
+    {345, 333, 356}, {374, 357, 380}, {405, 381, 404}, {438, 405, 639},
+}};
+
+// The window after the key 1 in which a second digit makes 10, 11 or 12.
+constexpr float kSecondDigitSeconds = 2.0f;
+constexpr float kSecondsPerDay = 86400.0f;
+
+constexpr std::string_view kMonthPrompt = "ENTER THE MONTH TO BE GRAPHED (MO) ";
+constexpr int kPromptRow = 8;
+constexpr int kPromptColumn = 1;
+
+std::int16_t boxXForPointer(std::int16_t pointerX, std::int16_t current) {
+  for (const MonthBox& box : kMonthBoxes) {
+    if (box.firstPointerX <= pointerX && pointerX <= box.lastPointerX) return box.boxX;
+  }
+  return current;
+}
+
+void drawChoices(Machine& machine) {
+  moveCursor(machine, kTitleRow, kTitleColumn);
+  printText(machine, kTitle, PrintEnding::NewLine);
+  moveCursor(machine, kNumbersRow, kNumbersColumn);
+  for (std::int16_t month = 1; month <= 12; ++month) {
+    printNumber(machine, month, PrintEnding::Stay);
+  }
+}
+
+// Draws the box, captures it and wipes it again, then lights month 1.
+void makeHighlight(Machine& machine, ImageBuffer& boxImage) {
+  fillBox(machine, kDrawnBoxTopLeft, kDrawnBoxBottomRight, kBoxColor);
+  captureImage(machine, kDrawnBoxTopLeft, kDrawnBoxBottomRight, boxImage);
+  xorImage(machine, kDrawnBoxTopLeft, boxImage);
+  xorImage(machine, {kMonthBoxes.front().boxX, kBoxTop}, boxImage);
+}
+
+// Seconds from start to now; past midnight the clock starts again at 0,
+// which must not make the window longer.
+float secondsSince(Machine& machine, float start) {
+  float elapsed = secondsSinceMidnight(machine) - start;
+  if (elapsed < 0.0f) elapsed = elapsed + kSecondsPerDay;
+  return elapsed;
+}
+
+bool spellsAMonth(double value) { return value > 0 && value < 13; }
+
+}  // namespace
+
+void monthPicker(ProgramState& state) {
+  ScreenScope scope(state, Location::kSharedScreens);
+  Machine& machine = state.machine;
+  ImageBuffer boxImage(kBoxImageBytes);
+  drawChoices(machine);
+  makeHighlight(machine, boxImage);
+
+  std::int16_t boxX = kMonthBoxes.front().boxX;
+  std::int16_t previousBoxX = boxX;
+  state.selectedMonth = 0;
+  KeyText keyText;
+  PointerState& pointer = state.pointerState;
+  // Tested on every pass, the first included: a button already down counts.
+  for (;;) {
+    keyText = pollKey(machine);
+    pointerRead(machine, pointer);
+    boxX = boxXForPointer(pointer.x, boxX);
+    if (boxX != previousBoxX) {
+      // Exclusive-or twice: the old place comes back, the new one lights up.
+      xorImage(machine, {previousBoxX, kBoxTop}, boxImage);
+      xorImage(machine, {boxX, kBoxTop}, boxImage);
+      previousBoxX = boxX;
+    }
+    if (spellsAMonth(numberFromText(keyText)) || pointer.buttons == 1) break;
+  }
+
+  if (numberFromText(keyText) == 1) {
+    // The whole window is waited out, and every key in it is kept.
+    const float start = secondsSinceMidnight(machine);
+    float elapsed = 0.0f;
+    while (elapsed < kSecondDigitSeconds) {
+      keyText += pollKey(machine);
+      elapsed = secondsSince(machine, start);
+    }
+  }
+
+  const double typed = numberFromText(keyText);
+  const bool clicked = pointer.buttons == 1;
+  // In month order, so a key and a click together give the lower month.
+  for (std::int16_t month = 1; month <= 12; ++month) {
+    const bool boxedHere = boxX == kMonthBoxes[static_cast<std::size_t>(month - 1)].boxX;
+    if (typed == month || (boxedHere && clicked)) {
+      state.selectedMonth = month;
+      break;
+    }
+  }
+  clearScreen(machine);
+}
+
+std::int16_t askMonth(ProgramState& state, MonthAsk ask) {
+  Machine& machine = state.machine;
+  if (ask == MonthAsk::ClearOnceBeforeFirst) clearScreen(machine);
+  do {
+    if (ask == MonthAsk::ClearBeforeEveryAsk) clearScreen(machine);
+    if (state.pointerPresent == -1) {
+      monthPicker(state);
+    } else {
+      moveCursor(machine, kPromptRow, kPromptColumn);
+      state.selectedMonth = inputInteger(machine, kMonthPrompt, QuestionMark::No);
+      clearScreen(machine);
+    }
+  } while (state.selectedMonth < 1 || state.selectedMonth > 12);
+  return state.selectedMonth;
+}
+
+}  // namespace paceward

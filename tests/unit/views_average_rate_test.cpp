@@ -1,0 +1,70 @@
+// The average rate of a run table: the plain mean of the paces, split into
+// minutes and seconds with 60 seconds carried.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "views/RunRow.h"
+
+namespace paceward {
+namespace {
+
+struct RateCase {
+  const char* name;
+  std::vector<float> paces;
+  float minutes;
+  float seconds;
+};
+
+// The sum a table builds: rounded to single precision after every addition.
+float paceSumOf(const std::vector<float>& paces) {
+  float sum = 0.0f;
+  for (float pace : paces) sum = sum + pace;
+  return sum;
+}
+
+class AverageRate : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(AverageRate, SplitsTheMeanOfThePaces) {
+  const RateCase& c = GetParam();
+  const PaceSplit split =
+      averageRate(paceSumOf(c.paces), static_cast<std::int16_t>(c.paces.size()));
+  EXPECT_EQ(split.minutes, c.minutes);
+  EXPECT_EQ(split.seconds, c.seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AverageRate,
+    ::testing::Values(
+        RateCase{"NoRuns", {}, 0, 0},
+        RateCase{"OneRunAtEightMinutes", {8.0f}, 8, 0},
+        // 59.94 seconds round up to 60: carried into the minutes.
+        RateCase{"SixtySecondsCarried", {7.999f}, 8, 0},
+        RateCase{"SixtySecondsCarriedAtSeven", {6.999f}, 7, 0},
+        // The mean of the paces, not total time over total miles (8:42).
+        RateCase{"MeanOfPacesNotOfTimes", {6.0f, 9.0f}, 7, 30},
+        RateCase{"RacesOfSixAndSeven", {6.0f, 7.0f}, 6, 30},
+        // 0.2575 * 60 = 15.45 seconds: 15, not rounded up past the half.
+        RateCase{"SecondsRoundToNearest", {7.2575f}, 7, 15},
+        // Halves go to the even second: 7.5 seconds give 8, 22.5 give 22.
+        RateCase{"HalfSecondToEvenAbove", {7.125f}, 7, 8},
+        RateCase{"HalfSecondToEvenBelow", {7.375f}, 7, 22},
+        // Summed in single precision the mean is 6.47500038 (6:29); a sum
+        // held in double would give 6.4749999 (6:28).
+        RateCase{"SumInSinglePrecision", {5.0f, 5.5f, 7.1f, 8.3f}, 6, 29}),
+    [](const ::testing::TestParamInfo<RateCase>& param) { return std::string(param.param.name); });
+
+TEST(RunRowColor, ByMilesFromTheTopClassDown) {
+  EXPECT_EQ(runRowColor(10.0f), 13);
+  EXPECT_EQ(runRowColor(26.2f), 13);
+  EXPECT_EQ(runRowColor(9.99f), 14);
+  EXPECT_EQ(runRowColor(5.0f), 14);
+  EXPECT_EQ(runRowColor(4.9f), 3);
+  EXPECT_EQ(runRowColor(0.0f), 3);
+}
+
+}  // namespace
+}  // namespace paceward
