@@ -106,7 +106,8 @@ export async function pagePoint(page, x, y) {
 }
 
 // Plays the script in the page as a person who waits for the program after
-// each line; at each shot line, onShot(name) is awaited.
+// each line; at each shot line, onShot(name) is awaited. The page's clock is
+// the browser's, so clock lines cannot be played.
 export async function playInPage(page, script, onShot) {
   let buttons = 0;
   for (const raw of script.split('\n')) {
@@ -126,6 +127,10 @@ export async function playInPage(page, script, onShot) {
         if (!(wanted & bit) && (buttons & bit)) await page.mouse.up({ button });
       }
       buttons = wanted;
+    } else if (command === 'wait') {
+      // The page's clock is the real one: the time passes for real, and a
+      // little more, so that a timed window of the program is surely over.
+      await page.waitForTimeout(Number(words[0]) * 1000 + 300);
     } else if (command === 'shot') {
       await settled(page);
       await onShot(words[0]);

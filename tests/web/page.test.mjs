@@ -76,13 +76,13 @@ describe('the page shows what the headless host shows', () => {
 });
 
 // The screen cases of the end-to-end tests, played in the page: every one
-// whose time comes from its keys alone (no wait or clock lines).
+// that does not set the clock.
 describe('the screen cases, played in the page', () => {
   for (const name of readdirSync(casesDir).sort()) {
     const folder = join(casesDir, name);
     if (!existsSync(join(folder, 'script'))) continue;
     const script = readFileSync(join(folder, 'script'), 'utf8');
-    if (/^\s*(wait|clock)\b/m.test(script)) continue;
+    if (/^\s*clock\b/m.test(script)) continue;
     const args = existsSync(join(folder, 'args')) ? readFileSync(join(folder, 'args'), 'utf8').trim().split(/\s+/) : [];
     const query = new URLSearchParams();
     if (args.includes('cga')) query.set('adapter', 'cga');
