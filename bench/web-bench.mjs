@@ -1,8 +1,8 @@
 // Measures the web page in Debian's chromium, headless: the page's size as
 // served (html + script + wasm, uncompressed), the time from navigation to
 // the first frame on the canvas (the median of LOADS=5 loads, each in a fresh
-// profile), and the CPU the page uses while the title screen waits
-// IDLE_SECONDS=10 for a key.
+// profile), the CPU the page uses while the title screen waits
+// IDLE_SECONDS=10 for a key, and the time from a key to the frame showing it.
 //
 //   node bench/web-bench.mjs [BUILD-WEB FOLDER]
 //
@@ -73,6 +73,14 @@ await new Promise((done) => setTimeout(done, idleSeconds * 1000));
 const after = await processTimes();
 const tasksAfter = await taskTime();
 const framesAfter = await page.evaluate(() => PacewardPage.stats.frames);
+// A key ends the title screen's wait: time from the key's event to the
+// menu on the canvas.
+await page.evaluate(() => document.addEventListener('keydown', (event) => {
+  window.keyAt = event.timeStamp;
+}, { once: true, capture: true }));
+await page.keyboard.press(' ');
+await page.waitForFunction((before) => PacewardPage.stats.frames > before, framesAfter);
+const keyToFrame = await page.evaluate(() => PacewardPage.stats.lastFrameAt - window.keyAt);
 const cpuOf = (list, type) => list.filter((p) => p.type === type).reduce((sum, p) => sum + p.cpuTime, 0);
 const percent = (seconds) => (seconds / idleSeconds) * 100;
 const rendererPercent = percent(cpuOf(after, 'renderer') - cpuOf(before, 'renderer'));
@@ -90,3 +98,4 @@ console.log(`first frame     ${firstFrames[Math.floor((loads - 1) / 2)].toFixed(
 console.log(`idle CPU        page's renderer ${rendererPercent.toFixed(3)} % of a core over ${idleSeconds} s ` +
   `(its main thread ${mainThreadPercent.toFixed(3)} %; all of chromium ${allPercent.toFixed(3)} %; target <= 1)`);
 console.log(`frames drawn    ${framesAfter - framesBefore} while waiting`);
+console.log(`key to frame    ${keyToFrame.toFixed(1)} ms from the key's event to the menu on the canvas`);

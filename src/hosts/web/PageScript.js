@@ -28,10 +28,12 @@ var PacewardPage = (function () {
   let savedStamps = new Map();  // name -> "size:mtime" as last stored
   let storageWorks = true;
   let buttons = 0;
-  // For the tests and the benchmark: frames drawn, when the first was,
+  // For the tests and the benchmark: frames drawn, when the first and the last were,
   // whether the program is waiting for input with nothing left to show, and
   // how many pictures came while a written file was not yet stored.
-  const stats = { frames: 0, firstFrameAt: 0, waiting: false, ended: false, status: null, framesBeforeStored: 0 };
+  const stats = {
+    frames: 0, firstFrameAt: 0, lastFrameAt: 0, waiting: false, ended: false, status: null, framesBeforeStored: 0,
+  };
 
   function say(text) { message.textContent = text; }
 
@@ -243,7 +245,8 @@ var PacewardPage = (function () {
     context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height),
       0, 0);
     stats.frames += 1;
-    if (stats.frames === 1) stats.firstFrameAt = performance.now();
+    stats.lastFrameAt = performance.now();
+    if (stats.frames === 1) stats.firstFrameAt = stats.lastFrameAt;
   }
 
   // --- Screenshots (Ctrl+F5): the picture as shown, and the raw 640x200 ---
