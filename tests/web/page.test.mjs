@@ -316,6 +316,25 @@ describe('keys and the pointer', () => {
     }
   });
 
+  test('full screen on request shows the picture alone, and Alt+Enter toggles it', async () => {
+    const { page, context } = await openPage(session);
+    try {
+      await page.locator('#full-screen').click();
+      await page.waitForFunction(() => document.fullscreenElement === document.getElementById('stage'));
+      await page.keyboard.press('Alt+Enter');
+      await page.waitForFunction(() => document.fullscreenElement === null);
+      await page.keyboard.press('Alt+Enter');
+      await page.waitForFunction(() => document.fullscreenElement !== null);
+      await settled(page);
+      // Neither key reached the program: the title screen still waits.
+      const native = runNative(scriptOf(['shot title']));
+      assert.equal((await compareCanvas(page, native.shot('title'))).differing, 0);
+      native.remove();
+    } finally {
+      await context.close();
+    }
+  });
+
   test('a tap on a menu row chooses it as a click does', async () => {
     const script = scriptOf([...toMenu, 'mouse 300 84 1', 'mouse 300 84 0', 'shot year-prompt']);
     const native = runNative(script);
