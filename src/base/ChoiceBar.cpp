@@ -57,7 +57,7 @@ void hidePointer(ProgramState& state) {
 }
 
 std::size_t chooseWithBar(ProgramState& state, std::span<const BarChoice> choices,
-                          BarFollow follow, BarPointer pointer) {
+                          BarFollow follow, BarPointer pointer, OtherKeyAction onOtherKey) {
   ChoiceBar& bar = state.choiceBar;
   for (;;) {
     const KeyText key = upperCase(pollKey(state.machine));
@@ -77,6 +77,7 @@ std::size_t chooseWithBar(ProgramState& state, std::span<const BarChoice> choice
       const bool clicked = bar.barY == choices[i].barY && leftButtonAlone;
       if (typed || clicked) return i;
     }
+    if (!key.empty() && onOtherKey != nullptr) onOtherKey(state);
     bar.previousBarY = bar.barY;
   }
 }

@@ -45,11 +45,16 @@ void moveChoiceBar(ProgramState& state);
 void showPointerAt(ProgramState& state);
 void hidePointer(ProgramState& state);
 
+// What a screen does with a key that takes none of its choices (a hint, say).
+using OtherKeyAction = void (*)(ProgramState& state);
+
 // Polls the keyboard and the pointer without pause until a choice is taken:
 // its letter typed, or the left button alone down while the bar is on its
 // row. Choices are tested in the table's order, so the order decides between
-// a key and a click seen in the same pass. Returns the index of the choice.
+// a key and a click seen in the same pass. A key that takes no choice is
+// dropped, after onOtherKey when there is one. Returns the index of the choice.
 std::size_t chooseWithBar(ProgramState& state, std::span<const BarChoice> choices,
-                          BarFollow follow, BarPointer pointer);
+                          BarFollow follow, BarPointer pointer,
+                          OtherKeyAction onOtherKey = nullptr);
 
 }  // namespace paceward

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/ChoiceBar.h"
+#include "base/ScreenColors.h"
 #include "coaching/CoachingAdvice.h"
 #include "entry/RunEntry.h"
 #include "yearfiles/YearLoading.h"
@@ -80,7 +81,7 @@ void setUpChoiceBar(ProgramState& state) {
 void drawMainMenu(ProgramState& state) {
   Machine& machine = state.machine;
   clearScreen(machine);
-  if (state.colorMode != 0) setColor(machine, 7, 1);
+  useColor(state, kPlainTextColor);
   moveCursor(machine, 8, 23);
   if (state.log.logEnd == 0) {
     printText(machine, "PACEWARD Version 4.3", PrintEnding::NewLine);

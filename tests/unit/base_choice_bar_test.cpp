@@ -106,6 +106,26 @@ TEST_P(ChoiceBarPass, PointerRowsAgainstChoices) {
   }
 }
 
+// A screen's action for a key that takes no choice runs once for each such
+// key, an extended key included, and never for a choice or an empty pass.
+TEST(ChoiceBarOtherKey, RunsForEachKeyThatTakesNoChoice) {
+  Machine machine;
+  StepHost host;
+  machine.host = &host;
+  ProgramState state(machine);
+  setDisplayMode(machine, DisplayMode::Color16);
+  static int otherKeys = 0;
+  otherKeys = 0;
+  host.steps.push_back([](Machine& m) { pushKeys(m, "x"); });
+  host.steps.push_back([](Machine&) {});
+  host.steps.push_back([](Machine& m) { m.keyboard.keys.push_back(extendedKey(77)); });
+  host.steps.push_back([](Machine& m) { pushKeys(m, "1b"); });
+  const std::size_t chosen = chooseWithBar(state, kTwoRows, BarFollow::NearestBand,
+                                           BarPointer::Untouched, [](ProgramState&) { ++otherKeys; });
+  EXPECT_EQ(chosen, 1u);
+  EXPECT_EQ(otherKeys, 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ChoiceBarPass, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<BarCase>& param) {
                            std::string name;

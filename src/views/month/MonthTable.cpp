@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/Location.h"
+#include "base/ScreenColors.h"
 #include "screen/Templates.h"
 #include "screen/TextScreen.h"
 #include "views/RunRow.h"
@@ -38,14 +39,7 @@ constexpr std::string_view kRateLabel = " MONTH'S AVERAGE RATE:";
 constexpr std::string_view kRateTemplate = "##:##";
 constexpr int kRateColor = 4;
 constexpr int kPlainColor = 7;
-constexpr int kBackground = 1;
 
-
-// The totals' colours show only in the 16-colour mode; the two-colour mode
-// sets none.
-void useColor(ProgramState& state, int foreground) {
-  if (state.colorMode == -1) setColor(state.machine, foreground, kBackground);
-}
 
 // Each line keeps the row the line before left; only the column is set.
 void placeRun(ProgramState& state, std::int16_t runNumber) {

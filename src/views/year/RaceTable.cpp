@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/Location.h"
+#include "base/ScreenColors.h"
 #include "screen/Templates.h"
 #include "screen/TextScreen.h"
 #include "views/RunRow.h"
@@ -50,7 +51,6 @@ constexpr int kRateColumn = 49;
 constexpr std::string_view kRateTemplate = "##:##";
 constexpr int kRateColor = 4;
 constexpr int kTextColor = 7;
-constexpr int kBackground = 1;
 
 const Placing& placingOf(int race) {
   const Placing* found = &kPlacings[0];
@@ -99,19 +99,14 @@ void printNoRaces(ProgramState& state) {
   printText(machine, state.yearFileName, PrintEnding::NewLine);
 }
 
-// The rate is red in the 16-colour mode; the two-colour mode sets no colour.
-void setRateColor(ProgramState& state, int color) {
-  if (state.colorMode != 0) setColor(state.machine, color, kBackground);
-}
-
 void printRate(ProgramState& state, const PaceSplit& rate) {
   Machine& machine = state.machine;
-  setRateColor(state, kRateColor);
+  useColor(state, kRateColor);
   moveCursor(machine, kRateRow, kRateLabelColumn);
   printText(machine, kRateLabel, PrintEnding::NewLine);
   moveCursor(machine, kRateRow, kRateColumn);
   printFormatted(machine, kRateTemplate, {rate.minutes, rate.seconds}, PrintEnding::NewLine);
-  setRateColor(state, kTextColor);
+  useColor(state, kTextColor);
 }
 
 }  // namespace

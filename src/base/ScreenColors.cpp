@@ -1,0 +1,11 @@
+#include "base/ScreenColors.h"
+
+#include "screen/TextScreen.h"
+
+namespace paceward {
+
+void useColor(ProgramState& state, int foreground) {
+  if (showsColors(state)) setColor(state.machine, foreground, kScreenBackground);
+}
+
+}  // namespace paceward
