@@ -110,6 +110,7 @@ export async function pagePoint(page, x, y) {
 // the browser's, so clock lines cannot be played.
 export async function playInPage(page, script, onShot) {
   let buttons = 0;
+  let synthetic = false;
   for (const raw of script.split('\n')) {
     const line = raw.replace(/\r$/, '');
     if (/^\s*(#|$)/.test(line)) continue;
@@ -120,11 +121,26 @@ export async function playInPage(page, script, onShot) {
       for (const name of words) await page.keyboard.press(keyNames[name]);
     } else if (command === 'mouse') {
       const [x, y, wanted] = words.map(Number);
-      await page.mouse.move(...await pagePoint(page, x, y));
+      const point = await pagePoint(page, x, y);
       const bits = [[1, 'left'], [2, 'right'], [4, 'middle']];
-      for (const [bit, button] of bits) {
-        if ((wanted & bit) && !(buttons & bit)) await page.mouse.down({ button });
-        if (!(wanted & bit) && (buttons & bit)) await page.mouse.up({ button });
+      const changed = bits.filter(([bit]) => (wanted & bit) !== (buttons & bit));
+      if (changed.length > 1 || synthetic) {
+        // Buttons that change together in the script: no hand does that
+        // through real input, so one pointer event carries them all, and
+        // the lines after it, until every button is up again.
+        synthetic = wanted !== 0;
+        await page.evaluate(({ point, before, after }) => {
+          const type = before === 0 ? 'pointerdown' : after === 0 ? 'pointerup' : 'pointermove';
+          document.getElementById('stage').dispatchEvent(new PointerEvent(type, {
+            clientX: point[0], clientY: point[1], buttons: after, pointerType: 'mouse', pointerId: 1, bubbles: true,
+          }));
+        }, { point, before: buttons, after: wanted });
+      } else {
+        await page.mouse.move(...point);
+        for (const [bit, button] of changed) {
+          if (wanted & bit) await page.mouse.down({ button });
+          else await page.mouse.up({ button });
+        }
       }
       buttons = wanted;
     } else if (command === 'wait') {

@@ -27,7 +27,8 @@ var PacewardPage = (function () {
   let latest = null;       // the raw picture last shown, for screenshots
   let savedStamps = new Map();  // name -> "size:mtime" as last stored
   let storageWorks = true;
-  let buttons = 0;
+  let buttons = 0;         // the pointer's buttons and pixel as last told to the machine
+  let pointer = [-1, -1];
   // For the tests and the benchmark: frames drawn, when the first and the last were,
   // whether the program is waiting for input with nothing left to show, and
   // how many pictures came while a written file was not yet stored.
@@ -397,35 +398,32 @@ var PacewardPage = (function () {
     return [Math.min(Math.max(x, 0), screenWidth - 1), Math.min(Math.max(y, 0), screenHeight - 1)];
   }
 
-  const buttonBits = [1, 4, 2];  // left, middle, right as the mouse driver counts them
-
-  function pointerAt(event) {
+  // The pointer's buttons as the event gives them: its bits (1 left, 2 right,
+  // 4 middle) are the mouse driver's own. A finger or a pen touching is the
+  // left button, so a tap is a left click. A second button pressed while one
+  // is held comes as a move, not as a press, so every event is looked at.
+  function pointerEvent(event) {
     const [x, y] = gridPoint(event);
-    push(Input.PointerMove, x, y);
+    // Only a move onto another pixel wakes the program.
+    if (x !== pointer[0] || y !== pointer[1]) {
+      pointer = [x, y];
+      push(Input.PointerMove, x, y);
+    }
+    const next = event.type === 'pointercancel' ? 0 : event.buttons & 7;
+    if (next !== buttons) {
+      buttons = next;
+      push(Input.Buttons, buttons);
+    }
   }
 
-  function setButtons(next) {
-    if (next === buttons) return;
-    buttons = next;
-    push(Input.Buttons, buttons);
-  }
-
-  stage.addEventListener('pointermove', (event) => pointerAt(event));
+  stage.addEventListener('pointermove', pointerEvent);
   stage.addEventListener('pointerdown', (event) => {
     event.preventDefault();
     stage.setPointerCapture(event.pointerId);
-    pointerAt(event);
-    // A tap is a left click.
-    const bit = event.pointerType === 'mouse' ? buttonBits[event.button] || 0 : 1;
-    setButtons(buttons | bit);
+    pointerEvent(event);
   });
-  const release = (event) => {
-    pointerAt(event);
-    const bit = event.pointerType === 'mouse' ? buttonBits[event.button] || 0 : 1;
-    setButtons(buttons & ~bit);
-  };
-  stage.addEventListener('pointerup', release);
-  stage.addEventListener('pointercancel', release);
+  stage.addEventListener('pointerup', pointerEvent);
+  stage.addEventListener('pointercancel', pointerEvent);
   stage.addEventListener('contextmenu', (event) => event.preventDefault());
 
   // --- The controls beside the canvas ---
