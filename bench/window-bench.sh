@@ -2,20 +2,23 @@
 # Measures the window host under Xvfb: time from launch to the first frame
 # (the median of LAUNCHES=5 starts), CPU use and peak memory while the title
 # screen waits IDLE_SECONDS=10 for a key, and the time from a key to the frame
-# that shows its effect.
+# that shows its effect; then, in the month picker, its CPU use over
+# IDLE_SECONDS of waiting, the time from a pointer move to the frame with the
+# box moved, and how far past 2 seconds its window for a second digit ends.
 #
 #   bench/window-bench.sh [PATH/TO/paceward]
 #
-# Needs Xvfb and xdotool. Starts its own Xvfb (1920x1080, 24 bit) on a free
+# Needs Xvfb, xdotool and bc (tools/setup.sh bench installs them, builds and
+# runs this). Starts its own Xvfb (1920x1080, 24 bit) on a free
 # display and stops it afterwards. Runs in a fresh temporary folder, so no
-# year file is touched.
+# year file of yours is touched.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 binary="$(realpath "${1:-$here/../build/paceward}")"
 idle_seconds="${IDLE_SECONDS:-10}"
 [[ -x "$binary" ]] || { echo "no paceward at $binary (build it, or pass its path)" >&2; exit 1; }
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool bc; do
   command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
 done
 
@@ -86,7 +89,9 @@ first_frame_median="$(echo "$sorted_first_frames" | sed -n "$(((launches + 1) / 
 first_frame_min="$(echo "$sorted_first_frames" | head -1)"
 first_frame_max="$(echo "$sorted_first_frames" | tail -1)"
 
-# The wait: one more launch sits in the title screen's wait for a key.
+# The wait: one more launch sits in the title screen's wait for a key, and
+# later in the month picker, for a year file of two runs made here.
+printf 'T, 1  5 87 5  40  0 \r\nT, 6  7 87 10  80  0 \r\n' >"$work/87.DAT"
 launched="$(now)"
 PACEWARD_BENCH=1 "$binary" 2>"$work/stderr" &
 app_pid=$!
@@ -112,6 +117,44 @@ wait_for_frames $((frames_before + 1))
 key_ms="$(echo "($(frame_time $((frames_before + 1))) - $key_sent) * 1000" | bc -l)"
 size="$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')"
 
+# The month picker: G in the menu, the year 87, then the twelve months wait.
+send_keys() {
+  local before
+  before="$(frame_count)"
+  xdotool key --window "$window" "$@"
+  wait_for_frames $((before + 1))
+}
+send_keys g
+send_keys 8 7 Return
+sleep 1  # the load and the picker are drawn; let the window settle
+picker_ns_before="$(cpu_ns "$app_pid")"
+sleep "$idle_seconds"
+picker_ns_after="$(cpu_ns "$app_pid")"
+picker_percent="$(echo "($picker_ns_after - $picker_ns_before) / ($idle_seconds * 10000000)" | bc -l)"
+
+# A pointer move over month 6 (x 261 to 284 of 640) moves the box.
+read -r window_width window_height <<<"$(echo "$size" | tr 'x' ' ')"
+frames_before="$(frame_count)"
+move_sent="$(now)"
+xdotool mousemove --window "$window" $((272 * window_width / 640)) $((window_height / 3))
+wait_for_frames $((frames_before + 1))
+move_ms="$(echo "($(frame_time $((frames_before + 1))) - $move_sent) * 1000" | bc -l)"
+
+# The key 1 opens the 2-second window; its end clears the picker for the graph.
+sleep 0.5
+frames_before="$(frame_count)"
+window_ns_before="$(cpu_ns "$app_pid")"
+digit_sent="$(now)"
+xdotool key --window "$window" 1
+for _ in $(seq 400); do
+  [[ "$(frame_count)" -gt "$frames_before" ]] && break
+  sleep 0.01
+done
+wait_for_frames $((frames_before + 1))
+window_ns_after="$(cpu_ns "$app_pid")"
+window_end_ms="$(echo "($(frame_time $((frames_before + 1))) - $digit_sent - 2) * 1000" | bc -l)"
+window_percent="$(echo "($window_ns_after - $window_ns_before) / 20000000" | bc -l)"
+
 # Closing (SDL turns SIGTERM into a window close) ends the program with status 0.
 kill -TERM "$app_pid"
 status=0
@@ -127,4 +170,9 @@ printf 'idle CPU        %.3f %% of a core over %s s, %s us of CPU (target <= 0.1
   "$cpu_percent" "$idle_seconds" "$(((ns_after - ns_before) / 1000))" "$tick_percent"
 printf 'peak memory     %.1f MB (VmHWM; target <= 20)\n' "$(echo "$peak_kb / 1024" | bc -l)"
 printf 'key to frame    %.1f ms, xdotool included (target <= one refresh, 16.7)\n' "$key_ms"
+printf 'picker idle CPU %.3f %% of a core over %s s, %s us of CPU (target <= 0.5)\n' \
+  "$picker_percent" "$idle_seconds" "$(((picker_ns_after - picker_ns_before) / 1000))"
+printf 'pointer to box  %.1f ms, xdotool included (target <= one refresh, 16.7)\n' "$move_ms"
+printf '2 s window      ends %+.1f ms from 2 s after the key, xdotool included (target within 16.7); %.2f %% of a core in it\n' \
+  "$window_end_ms" "$window_percent"
 printf 'exit on close   status %s\n' "$status"

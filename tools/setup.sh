@@ -4,15 +4,16 @@
 #   test   runs every test, the web page's in headless chromium included
 #          (PACEWARD_WEB_TESTS=0 leaves those out),
 #   web    builds the web page into build-web/ and serves it on
-#          http://127.0.0.1:8087/ (PACEWARD_WEB_PORT picks another port).
+#          http://127.0.0.1:8087/ (PACEWARD_WEB_PORT picks another port),
+#   bench  measures the window under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 what="${1:-run}"
 shift || true
 case "$what" in
-  run|test|web) ;;
-  *) echo "usage: tools/setup.sh run|test|web" >&2; exit 64 ;;
+  run|test|web|bench) ;;
+  *) echo "usage: tools/setup.sh run|test|web|bench" >&2; exit 64 ;;
 esac
 web_tests="${PACEWARD_WEB_TESTS:-1}"
 
@@ -51,6 +52,8 @@ if [ "$what" = web ]; then
 fi
 
 packages=("${native_packages[@]}")
+# Only the window benchmark needs an X server of its own and a hand on it.
+if [ "$what" = bench ]; then packages+=(xvfb xdotool bc); fi
 if [ "$what" = test ] && [ "$web_tests" != 0 ]; then
   packages+=("${web_packages[@]}" "${web_test_packages[@]}")
 fi
@@ -62,6 +65,7 @@ cmake --build "$build_dir" -j "$(nproc)"
 
 case "$what" in
   run) exec "$build_dir/paceward" "$@" ;;
+  bench) exec bash bench/window-bench.sh "$build_dir/paceward" ;;
   test)
     ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
     if [ "$web_tests" != 0 ]; then

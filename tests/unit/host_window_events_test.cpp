@@ -168,6 +168,18 @@ TEST_F(WindowEvents, WatchingTheClockWakesTheHostWithoutEvents) {
   EXPECT_TRUE(keys().empty());
 }
 
+// A timed wait polls without pause: each empty read sleeps until the clock
+// has moved on, no longer, so the wait sees every hundredth and costs nothing.
+TEST_F(WindowEvents, WatchingTheClockSleepsUntilItsNextHundredth) {
+  for (int pass = 0; pass < 10; ++pass) {
+    const std::int32_t read = machine_->timeOfDayCentiseconds();
+    const auto before = std::chrono::steady_clock::now();
+    host_->keyboardStarved(*machine_);
+    EXPECT_NE(machine_->timeOfDayCentiseconds(), read) << "pass " << pass;
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100)) << "pass " << pass;
+  }
+}
+
 TEST_F(WindowEvents, PresentsTheChangedPictureInsideTheLetterbox) {
   machine_->video.mode = DisplayMode::Color16;
   machine_->video.background = 1;  // pixel value 0 shows blue

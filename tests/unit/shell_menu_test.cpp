@@ -59,7 +59,10 @@ TEST(MainMenu, HeaderNamesTheLoadedYearFile) {
     s.log.logEnd = 4;
     s.yearFileName = "1988.DAT";
   });
-  run.type("g");  // the month graph returns at once, and the menu is drawn again
+  // The month graph of May, which has no runs, then a key: the menu is drawn again.
+  run.type("g");
+  run.type("5");
+  run.type(" ");
   run.waitUntil([](const Machine& m, const ProgramState&) {
     return showsText(m, 8, 23, "Ready to access data from 191988.DAT") && m.video.cursorRow > 8;
   }, "header with the file name");

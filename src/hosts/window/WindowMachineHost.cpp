@@ -21,9 +21,19 @@ namespace paceward {
 
 namespace {
 
-// While the program watches the clock (a timed wait), the host wakes this
-// often to let it see the time pass; otherwise it sleeps until an event.
-constexpr int kClockWatchWakeMilliseconds = 10;
+// The clock the program reads counts hundredths of a second.
+constexpr long long kClockTickMilliseconds = 10;
+
+// While the program watches the clock (a timed wait), the host sleeps only
+// until the clock's next hundredth, so the wait sees every tick and ends on
+// time; otherwise it sleeps until an event.
+// One millisecond more than the rest of the tick: the event wait counts
+// whole milliseconds and may come back up to one early.
+int millisecondsToNextClockTick() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const long long intoTick = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % kClockTickMilliseconds;
+  return static_cast<int>(kClockTickMilliseconds - intoTick + 1);
+}
 
 std::array<Rgb, kPictureColorCount> pictureColors(const VideoMemory& video) {
   std::array<Rgb, kPictureColorCount> colors{};
@@ -80,7 +90,7 @@ void WindowMachineHost::keyboardStarved(Machine& machine) {
   if (pollWithoutWaiting_) {
     timeout = 0;
   } else if (clockWatched_) {
-    timeout = kClockWatchWakeMilliseconds;
+    timeout = millisecondsToNextClockTick();
   }
   pollWithoutWaiting_ = false;
   clockWatched_ = false;

@@ -18,8 +18,8 @@ class WindowMachineHost final : public MachineHost {
   explicit WindowMachineHost(SDL_Window* window);
 
   // Presents a changed picture, then waits for events: without a limit while
-  // the program only waits for input, 10 ms at a time while it watches the
-  // clock, not at all right after a button change. Closing the window throws
+  // the program only waits for input, until the clock's next hundredth while
+  // it watches the clock, not at all right after a button change. Closing the window throws
   // HostStop with status 0.
   void keyboardStarved(Machine& machine) override;
   // The local time of day.
