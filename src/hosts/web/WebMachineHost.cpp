@@ -46,9 +46,15 @@ EM_JS(double, pageLocalTimeMilliseconds, (), {
 
 namespace {
 
-// While the program watches the clock (a timed wait), the page wakes it this
-// often to let it see the time pass; otherwise it sleeps until an event.
-constexpr int kClockWatchWakeMilliseconds = 10;
+// The clock the program reads counts hundredths of a second. While the
+// program watches it (a timed wait), the page wakes it just past the clock's
+// next hundredth, as the window does; otherwise it sleeps until an event.
+constexpr int kClockTickMilliseconds = 10;
+
+int millisecondsToNextClockTick() {
+  const auto intoTick = static_cast<long long>(pageLocalTimeMilliseconds()) % kClockTickMilliseconds;
+  return static_cast<int>(kClockTickMilliseconds - intoTick + 1);
+}
 
 // What the page queues, as its first field says.
 enum InputKind { NoInput = 0, TypedCharacter = 1, Key = 2, PointerMove = 3, Buttons = 4, Redraw = 5, Import = 6 };
@@ -103,7 +109,7 @@ void WebMachineHost::keyboardStarved(Machine& machine) {
   if (pollWithoutWaiting_) {
     timeout = 0;
   } else if (clockWatched_) {
-    timeout = kClockWatchWakeMilliseconds;
+    timeout = millisecondsToNextClockTick();
   }
   pollWithoutWaiting_ = false;
   clockWatched_ = false;

@@ -16,8 +16,9 @@ class WebMachineHost final : public MachineHost {
   // Saves a changed folder into the browser's storage first, so that a
   // confirmed run is kept before the screen after it shows; presents a
   // changed picture; then sleeps (the page's own event loop runs) without a
-  // limit while the program only waits for input, 10 ms at a time while it
-  // watches the clock, not at all right after a button change.
+  // limit while the program only waits for input, until the clock's next
+  // hundredth while it watches the clock, not at all right after a button
+  // change.
   void keyboardStarved(Machine& machine) override;
   // The browser's local time of day.
   std::int32_t timeOfDayCentiseconds() override;
