@@ -196,6 +196,18 @@ describe('a browser that keeps nothing', () => {
   });
 });
 
+describe('a failure of the page itself', () => {
+  test('is said under the canvas', async () => {
+    const { page, context } = await openPage(session);
+    try {
+      await page.evaluate(() => { try { abort('out of memory'); } catch { /* abort throws to stop its caller */ } });
+      assert.match(await page.locator('#message').textContent(), /PACEWARD stopped \(.*out of memory.*\)\. Reload/);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('one tab at a time', () => {
   test('a second tab waits for the first to close, then finds the run the first one stored', async () => {
     const { page: first, context } = await openPage(session);

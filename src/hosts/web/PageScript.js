@@ -474,6 +474,12 @@ var PacewardPage = (function () {
   }
 
   Module.preRun = (Module.preRun || []).concat([takeFolder, layOut]);
+  // A failure of the page itself (out of memory, say) stops everything; the
+  // runner hears of it instead of looking at a screen that no longer answers.
+  Module.onAbort = (what) => {
+    stats.ended = true;
+    say('PACEWARD stopped (' + what + '). Reload the page; your year files are as they were last stored.');
+  };
 
   const options = new URLSearchParams(location.search);
 
