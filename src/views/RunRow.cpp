@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/Location.h"
+#include "platform/BasicError.h"
 #include "screen/Arithmetic.h"
 #include "screen/Templates.h"
 #include "screen/TextScreen.h"
@@ -68,6 +69,8 @@ void drawColumnDivider(Machine& machine, int firstRow, int lastRow) {
 }
 
 PaceSplit averageRate(float paceSum, std::int16_t count) {
+  // A sum that ran past the largest single overflowed on its way, as on the PC.
+  if (!std::isfinite(paceSum)) raiseError(kOverflow);
   if (paceSum == 0.0f) return {};
   const float average = divideReals(paceSum, static_cast<float>(count));
   const float wholeMinutes = std::floor(average);

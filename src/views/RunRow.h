@@ -50,7 +50,7 @@ struct PaceSplit {
   float seconds = 0;
 };
 // The plain mean of the paces (not total time over total miles), split;
-// 0:00 when the pace sum is 0.
+// 0:00 when the pace sum is 0; a sum past the single range raises 6.
 PaceSplit averageRate(float paceSum, std::int16_t count);
 
 }  // namespace paceward

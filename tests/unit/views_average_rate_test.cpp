@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorCode.h"
 #include "views/RunRow.h"
 
 namespace paceward {
@@ -56,6 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
         // held in double would give 6.4749999 (6:28).
         RateCase{"SumInSinglePrecision", {5.0f, 5.5f, 7.1f, 8.3f}, 6, 29}),
     [](const ::testing::TestParamInfo<RateCase>& param) { return std::string(param.param.name); });
+
+TEST(AverageRate, APaceSumPastTheLargestSingleIsAnOverflow) {
+  // Two paces of 3E+38 minutes a mile (a hand-edited distance of almost
+  // nothing) add up past the single range: an overflow, not a rate.
+  const float sum = paceSumOf({3.0e38f, 3.0e38f});
+  EXPECT_EQ(testing::errorCodeOf([sum] { averageRate(sum, 2); }), 6);
+  EXPECT_EQ(testing::errorCodeOf([] { averageRate(3.0e38f, 1); }), 0);
+}
 
 TEST(RunRowColor, ByMilesFromTheTopClassDown) {
   EXPECT_EQ(runRowColor(10.0f), 13);
