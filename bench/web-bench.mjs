@@ -1,8 +1,9 @@
 // Measures the web page in Debian's chromium, headless: the page's size as
 // served (html + script + wasm, uncompressed), the time from navigation to
 // the first frame on the canvas (the median of LOADS=5 loads, each in a fresh
-// profile), the CPU the page uses while the title screen waits
-// IDLE_SECONDS=10 for a key, and the time from a key to the frame showing it.
+// profile), the CPU the page uses while the title screen waits for a key
+// (twice IDLE_SECONDS=10, beside an empty page's), and the time from a key to
+// the frame showing it.
 //
 //   node bench/web-bench.mjs [BUILD-WEB FOLDER]
 //
@@ -55,22 +56,38 @@ for (let i = 0; i < loads; i++) {
 }
 firstFrames.sort((a, b) => a - b);
 
+const system = await browser.newBrowserCDPSession();
+const processTimes = async () => (await system.send('SystemInfo.getProcessInfo')).processInfo;
+const cpuOf = (list, type) => list.filter((p) => p.type === type).reduce((sum, p) => sum + p.cpuTime, 0);
+const percent = (seconds) => (seconds / idleSeconds) * 100;
+
+// What an empty page's renderer costs in this browser, to set the page's
+// figure against.
+const empty = await freshPage();
+await empty.page.goto('about:blank');
+await empty.page.waitForTimeout(1000);
+const emptyBefore = await processTimes();
+await new Promise((done) => setTimeout(done, idleSeconds * 1000));
+const emptyPercent = percent(cpuOf(await processTimes(), 'renderer') - cpuOf(emptyBefore, 'renderer'));
+await empty.context.close();
+
 // The wait: CPU time of each of chromium's processes over the idle time.
 const { context, page } = await freshPage();
 await page.goto(url);
 await page.waitForFunction(() => window.PacewardPage && PacewardPage.idle());
 await page.waitForTimeout(1000);  // let the page settle before measuring
-const system = await browser.newBrowserCDPSession();
+const framesBefore = await page.evaluate(() => PacewardPage.stats.frames);
+const before = await processTimes();
+await new Promise((done) => setTimeout(done, idleSeconds * 1000));
+const after = await processTimes();
+// Then the page's main thread alone, over as long again (its metrics cost
+// the renderer some CPU of their own, so they are not read above).
 const pageSession = await context.newCDPSession(page);
 await pageSession.send('Performance.enable');
 const taskTime = async () => (await pageSession.send('Performance.getMetrics')).metrics
   .find((m) => m.name === 'TaskDuration').value;
-const processTimes = async () => (await system.send('SystemInfo.getProcessInfo')).processInfo;
-const framesBefore = await page.evaluate(() => PacewardPage.stats.frames);
 const tasksBefore = await taskTime();
-const before = await processTimes();
 await new Promise((done) => setTimeout(done, idleSeconds * 1000));
-const after = await processTimes();
 const tasksAfter = await taskTime();
 const framesAfter = await page.evaluate(() => PacewardPage.stats.frames);
 // A key ends the title screen's wait: time from the key's event to the
@@ -81,8 +98,6 @@ await page.evaluate(() => document.addEventListener('keydown', (event) => {
 await page.keyboard.press(' ');
 await page.waitForFunction((before) => PacewardPage.stats.frames > before, framesAfter);
 const keyToFrame = await page.evaluate(() => PacewardPage.stats.lastFrameAt - window.keyAt);
-const cpuOf = (list, type) => list.filter((p) => p.type === type).reduce((sum, p) => sum + p.cpuTime, 0);
-const percent = (seconds) => (seconds / idleSeconds) * 100;
 const rendererPercent = percent(cpuOf(after, 'renderer') - cpuOf(before, 'renderer'));
 const allPercent = percent(after.reduce((s, p) => s + p.cpuTime, 0) - before.reduce((s, p) => s + p.cpuTime, 0));
 const mainThreadPercent = percent(tasksAfter - tasksBefore);
@@ -97,5 +112,6 @@ console.log(`first frame     ${firstFrames[Math.floor((loads - 1) / 2)].toFixed(
   `median of ${loads} (${firstFrames[0].toFixed(1)} to ${firstFrames[loads - 1].toFixed(1)}; target <= 500)`);
 console.log(`idle CPU        page's renderer ${rendererPercent.toFixed(3)} % of a core over ${idleSeconds} s ` +
   `(its main thread ${mainThreadPercent.toFixed(3)} %; all of chromium ${allPercent.toFixed(3)} %; target <= 1)`);
+console.log(`                an empty page's renderer ${emptyPercent.toFixed(3)} % (read in steps of 10 ms of CPU)`);
 console.log(`frames drawn    ${framesAfter - framesBefore} while waiting`);
 console.log(`key to frame    ${keyToFrame.toFixed(1)} ms from the key's event to the menu on the canvas`);
