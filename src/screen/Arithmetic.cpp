@@ -22,6 +22,13 @@ std::int16_t toInteger(double value) {
   return static_cast<std::int16_t>(whole);
 }
 
+float addReals(float augend, float addend) {
+  const float sum = augend + addend;
+  // Past the largest single is an overflow, as on the PC, not an infinity.
+  if (std::isinf(sum) && std::isfinite(augend) && std::isfinite(addend)) raiseError(kOverflow);
+  return sum;
+}
+
 float divideReals(float dividend, float divisor) {
   if (divisor == 0.0f) raiseError(dividend == 0.0f ? kOverflow : kDivisionByZero);
   const float quotient = dividend / divisor;

@@ -74,8 +74,10 @@ PaceSplit averageRate(float paceSum, std::int16_t count) {
   if (paceSum == 0.0f) return {};
   const float average = divideReals(paceSum, static_cast<float>(count));
   const float wholeMinutes = std::floor(average);
-  const float fraction = average - wholeMinutes;
-  PaceSplit split{wholeMinutes, static_cast<float>(roundHalfEven(fraction * 60.0f))};
+  // The seconds come from the exact product, as a run's own pace seconds do:
+  // held as a single it could land on a half and round the other way.
+  const double seconds = (static_cast<double>(average) - wholeMinutes) * 60;
+  PaceSplit split{wholeMinutes, static_cast<float>(roundHalfEven(seconds))};
   if (split.seconds == 60.0f) {
     split.minutes = split.minutes + 1.0f;
     split.seconds = 0.0f;

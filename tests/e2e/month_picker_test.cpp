@@ -84,6 +84,10 @@ const PickCase kPickCases[] = {
     {"OneThenThreeAsksAgain", {}, {"type 1", "type 3", "wait 2"}, 0},
     {"OneThenThreeThenFour", {}, {"type 1", "type 3", "wait 2", "type 4"}, 4},
     {"OneThenPointFiveAsksAgain", {}, {"type 1.5", "wait 2"}, 0},
+    // The keys are read as one number: blanks inside it are passed over, and
+    // an extended key ends it.
+    {"OneBlankTwoIsTwelve", {}, {"type 1 2", "wait 2"}, 12},
+    {"OneThenAnExtendedKeyIsOne", {}, {"type 1", "key F10", "type 2", "wait 2"}, 1},
     // The window is measured across midnight, where the clock starts at 0 again.
     {"WindowAcrossMidnight", {}, {"clock 23:59:59.50", "type 1", "wait 1", "type 0", "wait 1"}, 10},
     {"ClickTakesTheBoxedMonth", {}, {"mouse 170 100 0", "mouse 170 100 1"}, 2},

@@ -101,6 +101,10 @@ const TimeCase kTimes[] = {
     {"a 5K time that comes to a half", 19.75f, RaceDistance::FiveK, 40.5f, 40},
     {"a 5K time that comes to the other half", 20.25f, RaceDistance::FiveK, 41.5f, 42},
     {"a 5K time that rounds below the table", 12, RaceDistance::FiveK, 25, 27},
+    // 15.75 and one step of the last bit: twice it and a minute more is a tie in
+    // single precision, 32.5, and rounds to the even 32 (33 in double precision).
+    {"a 5K time doubled and a minute added in single precision", 15.750000953674316f,
+     RaceDistance::FiveK, 32.5f, 32},
     {"a 10K time below the table", 20, RaceDistance::TenK, 20, 27},
     {"26.5 rounds to 26, below the table", 26.5f, RaceDistance::TenK, 26.5f, 27},
     {"27.5 rounds to 28", 27.5f, RaceDistance::TenK, 27.5f, 28},

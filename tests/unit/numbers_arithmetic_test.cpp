@@ -48,5 +48,16 @@ TEST(DivideReals, RaisesDivisionByZeroAndOverflow) {
   EXPECT_EQ(errorCodeOf([] { divideReals(3e38f, 1e-3f); }), 6);
 }
 
+TEST(AddReals, AddsInSinglePrecision) {
+  EXPECT_EQ(addReals(0.1f, 0.2f), 0.1f + 0.2f);
+  EXPECT_EQ(addReals(3e38f, 3e38f * -1), 0.0f);
+  EXPECT_EQ(addReals(3.4e38f, 0.5f), 3.4e38f);
+}
+
+TEST(AddReals, RaisesOverflowPastTheLargestSingle) {
+  EXPECT_EQ(errorCodeOf([] { addReals(2e38f, 2e38f); }), 6);
+  EXPECT_EQ(errorCodeOf([] { addReals(-2e38f, -2e38f); }), 6);
+}
+
 }  // namespace
 }  // namespace paceward

@@ -27,6 +27,10 @@ float paceSumOf(const std::vector<float>& paces) {
   return sum;
 }
 
+// Paces as loading derives them: the time over the miles, rounded once to a single.
+constexpr float kPaceOf2MilesIn15_19 = static_cast<float>((19.0 / 60 + 15) / 2);
+constexpr float kPaceOf2MilesIn15_41 = static_cast<float>((41.0 / 60 + 15) / 2);
+
 class AverageRate : public ::testing::TestWithParam<RateCase> {};
 
 TEST_P(AverageRate, SplitsTheMeanOfThePaces) {
@@ -55,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"HalfSecondToEvenBelow", {7.375f}, 7, 22},
         // Summed in single precision the mean is 6.47500038 (6:29); a sum
         // held in double would give 6.4749999 (6:28).
-        RateCase{"SumInSinglePrecision", {5.0f, 5.5f, 7.1f, 8.3f}, 6, 29}),
+        RateCase{"SumInSinglePrecision", {5.0f, 5.5f, 7.1f, 8.3f}, 6, 29},
+        // 2 miles in 15:19: .6583333 of a minute is 39.4999981 seconds, 39 as
+        // the run's own line shows it; the product held as a single would be
+        // 39.5 and go to 40.
+        RateCase{"SecondsFromTheExactProductBelowTheHalf", {kPaceOf2MilesIn15_19}, 7, 39},
+        // 2 miles in 15:41: 50.5000019 seconds, 51; held as a single, 50.5 and 50.
+        RateCase{"SecondsFromTheExactProductAboveTheHalf", {kPaceOf2MilesIn15_41}, 7, 51}),
     [](const ::testing::TestParamInfo<RateCase>& param) { return std::string(param.param.name); });
 
 TEST(AverageRate, APaceSumPastTheLargestSingleIsAnOverflow) {

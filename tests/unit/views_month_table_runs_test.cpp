@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "ErrorCode.h"
 #include "log/TrainingLog.h"
 #include "views/month/MonthTableRuns.h"
 
@@ -96,6 +97,18 @@ TEST(MonthTableRuns, KeepsEveryRunOfABusyMonth) {
   EXPECT_EQ(october.runCount, 40);
   EXPECT_EQ(october.rows.size(), 40u);
   EXPECT_EQ(october.totalMiles, 40.0f);
+}
+
+// A sum past the largest single is an overflow, as on the PC, rather than a
+// total or a rate that cannot be shown.
+TEST(MonthTableRuns, ASumPastTheLargestSingleIsAnOverflow) {
+  const TrainingLog paces = logOf({{"T", 3, 1, 1, 2e38f}, {"T", 3, 2, 1, 2e38f}});
+  EXPECT_EQ(testing::errorCodeOf([&] { monthTableRuns(paces, 3); }), 6);
+  const TrainingLog miles = logOf({{"T", 3, 1, 2e38f, 1}, {"T", 3, 2, 2e38f, 1}});
+  EXPECT_EQ(testing::errorCodeOf([&] { monthTableRuns(miles, 3); }), 6);
+  // Near the top but still inside the range: no failure.
+  const TrainingLog near = logOf({{"T", 3, 1, 1, 1.5e38f}, {"T", 3, 2, 1, 1.5e38f}});
+  EXPECT_EQ(testing::errorCodeOf([&] { monthTableRuns(near, 3); }), 0);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 #include "views/month/MonthTableRuns.h"
 
+#include "screen/Arithmetic.h"
+
 namespace paceward {
 
 MonthTableRuns monthTableRuns(const TrainingLog& log, std::int16_t month) {
   MonthTableRuns result;
   for (const RunRecord& run : log.runs()) {
     if (run.month != static_cast<float>(month)) continue;
-    result.totalMiles = result.totalMiles + run.miles;
-    result.paceSum = result.paceSum + run.pace;
+    result.totalMiles = addReals(result.totalMiles, run.miles);
+    result.paceSum = addReals(result.paceSum, run.pace);
     ++result.runCount;
     result.rows.push_back(runRowValues(run));
   }
