@@ -28,11 +28,6 @@ constexpr std::int16_t kThirdChoiceBarY = 128;   // row 17
 enum class Confirmation { Correct, Incorrect, Cancel };
 enum class AfterWriting { AnotherEntry, BackToMenu };
 
-void printAt(ProgramState& state, int row, int column, std::string_view text, PrintEnding ending) {
-  moveCursor(state.machine, row, column);
-  printText(state.machine, text, ending);
-}
-
 void askForRun(ProgramState& state) {
   Machine& machine = state.machine;
   RunLine& run = state.typedRun;
@@ -52,21 +47,21 @@ void showTypedRun(ProgramState& state) {
   Machine& machine = state.machine;
   const RunLine& run = state.typedRun;
   clearScreen(machine);
-  printAt(state, 4, 24, "RUN TYPE:", PrintEnding::NewLine);
+  printTextAt(machine, 4, 24, "RUN TYPE:", PrintEnding::NewLine);
   const std::string_view kindName = run.kind == RunKind::kTraining ? "TRAINING RUN"
                                     : run.kind == RunKind::kRace   ? "RACE"
                                                                    : "UNKNOWN RUN CODE, REDO";
-  printAt(state, 4, 34, kindName, PrintEnding::NewLine);
+  printTextAt(machine, 4, 34, kindName, PrintEnding::NewLine);
 
-  printAt(state, 5, 28, "DATE:", PrintEnding::NewLine);
+  printTextAt(machine, 5, 28, "DATE:", PrintEnding::NewLine);
   moveCursor(machine, 5, 34);
   printFormatted(machine, "##/##/", {run.month, run.day}, PrintEnding::Stay);
   printText(machine, state.yearText, PrintEnding::NewLine);
 
-  printAt(state, 6, 23, "MILES RUN:", PrintEnding::Stay);
+  printTextAt(machine, 6, 23, "MILES RUN:", PrintEnding::Stay);
   printNumber(machine, run.miles, PrintEnding::NewLine);
 
-  printAt(state, 7, 28, "TIME:", PrintEnding::NewLine);
+  printTextAt(machine, 7, 28, "TIME:", PrintEnding::NewLine);
   moveCursor(machine, 7, 34);
   printFormatted(machine, "###:##", {run.minutes, run.seconds}, PrintEnding::NewLine);
 }

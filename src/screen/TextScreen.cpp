@@ -145,4 +145,9 @@ void printText(Machine& machine, std::string_view text, PrintEnding ending) {
   finishPrint(machine, ending);
 }
 
+void printTextAt(Machine& machine, int row, int column, std::string_view text, PrintEnding ending) {
+  moveCursor(machine, row, column);
+  printText(machine, text, ending);
+}
+
 }  // namespace paceward

@@ -29,6 +29,8 @@ void writePlainItem(Machine& machine, std::string_view text);
 void finishPrint(Machine& machine, PrintEnding ending);
 
 void printText(Machine& machine, std::string_view text, PrintEnding ending);
+// The cursor to row and column, then printText.
+void printTextAt(Machine& machine, int row, int column, std::string_view text, PrintEnding ending);
 
 // The 8x8 glyph of a code page 437 character: eight rows, bit 7 the leftmost pixel.
 const std::uint8_t* glyphBits(std::uint8_t code);

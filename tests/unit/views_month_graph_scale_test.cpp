@@ -133,15 +133,23 @@ TEST(MonthGraphScale, RunsPastTheThirtyFirstCountButGetNoBar) {
   EXPECT_EQ(graph.averagePace, paceSum / 33);
 }
 
-// A pace whose whole number does not fit 16 bits is an overflow, as it was.
-TEST(MonthGraphScale, APaceBeyondSixteenBitsOverflows) {
-  const auto records = recordsOf({{3, 40000}});
+void expectOverflow(const std::vector<StoredRun>& runs) {
   try {
-    monthGraphScale(records, 3);
+    monthGraphScale(recordsOf(runs), 3);
     ADD_FAILURE() << "no error raised";
   } catch (const BasicError& error) {
     EXPECT_EQ(error.code, kOverflow);
   }
+}
+
+// A pace whose whole number does not fit 16 bits is an overflow, as it was.
+TEST(MonthGraphScale, APaceBeyondSixteenBitsOverflows) { expectOverflow({{3, 40000}}); }
+
+// The month's miles passing the largest single overflow on the way, as on
+// the PC, rather than printing an infinity as stray characters.
+TEST(MonthGraphScale, MilesPastTheLargestSingleOverflow) {
+  expectOverflow({{3, 1, 3e38f}, {3, 1, 3e38f}});
+  expectOverflow({{3, 1, -3e38f}, {3, 1, -3e38f}});
 }
 
 }  // namespace

@@ -40,9 +40,10 @@ MonthGraphScale monthGraphScale(std::span<const RunRecord> runs, std::int16_t mo
     if (run.pace < static_cast<float>(graph.paceLow)) graph.paceLow = toInteger(run.pace);
     if (run.pace > static_cast<float>(graph.paceHigh)) graph.paceHigh = toInteger(run.pace);
     ++graph.runCount;
-    graph.monthMiles = graph.monthMiles + run.miles;
-    // Every run counts in the miles and the average, also past the bars' room.
-    paceSum = paceSum + run.pace;
+    // Every run counts in the miles and the average, also past the bars' room;
+    // a sum past the largest single is an overflow, not an infinity.
+    graph.monthMiles = addReals(graph.monthMiles, run.miles);
+    paceSum = addReals(paceSum, run.pace);
     if (graph.bars.size() < kMonthGraphBarCapacity) graph.bars.push_back({run.pace, run.miles, run.day, 0});
   }
   if (graph.runCount == 0) return graph;

@@ -68,20 +68,15 @@ void printRunColumns(ProgramState& state, const MonthTableRuns& runs) {
   if (runs.paceSum == 0.0f) printText(state.machine, kNoData, PrintEnding::NewLine);
 }
 
-void printAt(Machine& machine, int row, int column, std::string_view text) {
-  moveCursor(machine, row, column);
-  printText(machine, text, PrintEnding::NewLine);
-}
-
 void printMonthTotals(ProgramState& state, const MonthTableRuns& runs) {
   Machine& machine = state.machine;
   const PaceSplit rate = averageRate(runs.paceSum, runs.runCount);
   useColor(state, kMilesColor);
-  printAt(machine, kMilesRow, kTotalsLabelColumn, kMilesLabel);
+  printTextAt(machine, kMilesRow, kTotalsLabelColumn, kMilesLabel, PrintEnding::NewLine);
   moveCursor(machine, kMilesRow, kTotalsValueColumn);
   printFormatted(machine, kMilesTemplate, {runs.totalMiles}, PrintEnding::NewLine);
   useColor(state, kRateColor);
-  printAt(machine, kRateRow, kTotalsLabelColumn, kRateLabel);
+  printTextAt(machine, kRateRow, kTotalsLabelColumn, kRateLabel, PrintEnding::NewLine);
   moveCursor(machine, kRateRow, kTotalsValueColumn);
   printFormatted(machine, kRateTemplate, {rate.minutes, rate.seconds}, PrintEnding::NewLine);
   useColor(state, kPlainColor);

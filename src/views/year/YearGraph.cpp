@@ -81,14 +81,9 @@ GraphStyle styleFor(const ProgramState& state) {
   return {false, kDefaultColor, kDefaultColor, true, PrintEnding::Stay, true};
 }
 
-void printAt(Machine& machine, int row, int column, std::string_view text, PrintEnding ending) {
-  moveCursor(machine, row, column);
-  printText(machine, text, ending);
-}
-
 void showCompiling(Machine& machine) {
   clearScreen(machine);
-  printAt(machine, 10, 1, "COMPILING ...", PrintEnding::NewLine);
+  printTextAt(machine, 10, 1, "COMPILING ...", PrintEnding::NewLine);
 }
 
 void drawAxes(Machine& machine) {
@@ -128,21 +123,21 @@ void printYearAndMonths(ProgramState& state) {
   Machine& machine = state.machine;
   moveCursor(machine, kYearRow, 1);
   printFormatted(machine, kYearTemplate, {state.yearFileName}, PrintEnding::NewLine);
-  printAt(machine, kYearRow, kMonthNamesColumn, kMonthNames, PrintEnding::NewLine);
+  printTextAt(machine, kYearRow, kMonthNamesColumn, kMonthNames, PrintEnding::NewLine);
 }
 
 void printLegends(Machine& machine, const GraphStyle& style, float yearMiles) {
   if (style.colored) setColor(machine, kPaceLegendColor, kBackground);
-  printAt(machine, 13, 1, "MINUTES", style.paceLegendEnding);
-  printAt(machine, 14, 1, "/MILE", style.paceLegendEnding);
+  printTextAt(machine, 13, 1, "MINUTES", style.paceLegendEnding);
+  printTextAt(machine, 14, 1, "/MILE", style.paceLegendEnding);
   if (style.colored) setColor(machine, kMilesLegendColor, kBackground);
-  printAt(machine, 12, 75, "TOTAL", PrintEnding::NewLine);
-  printAt(machine, 13, 75, "MILES", PrintEnding::NewLine);
+  printTextAt(machine, 12, 75, "TOTAL", PrintEnding::NewLine);
+  printTextAt(machine, 13, 75, "MILES", PrintEnding::NewLine);
   moveCursor(machine, 14, 74);
   printNumber(machine, toInteger(yearMiles), PrintEnding::NewLine);
   if (style.emptyBoxesLegend) {
-    printAt(machine, 15, 74, "(EMPTY", PrintEnding::NewLine);
-    printAt(machine, 16, 75, "BOXES)", PrintEnding::NewLine);
+    printTextAt(machine, 15, 74, "(EMPTY", PrintEnding::NewLine);
+    printTextAt(machine, 16, 75, "BOXES)", PrintEnding::NewLine);
   }
   if (style.colored) setColor(machine, kTextColor, kBackground);
 }
