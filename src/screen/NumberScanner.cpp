@@ -1,10 +1,10 @@
 #include "screen/NumberScanner.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <string>
-#include <system_error>
+#include <cstdlib>
 
 namespace paceward {
 namespace {
@@ -133,15 +133,15 @@ ScannedNumber scanNumber(std::string_view text, std::size_t start) {
       takeDigits(cursor, exponent);
     }
     if (result.anyDigit) {
-      // from_chars reads the digits exactly (correct decimal rounding) and
-      // does not depend on the locale.
+      // strtod reads the digits exactly (correct decimal rounding); the
+      // program never leaves the C locale, so the point is always '.'. (Not
+      // from_chars: not every standard library has it for reals.)
       std::string cleaned = std::string(negative ? "-" : "") + "0" + mantissa;
       if (point) cleaned += '0';  // "5." and "." forms
       if (!exponent.empty()) cleaned += std::string(negativeExponent ? "e-" : "e") + exponent;
-      double value = 0;
-      const auto [rest, error] = std::from_chars(cleaned.data(), cleaned.data() + cleaned.size(), value);
-      (void)rest;
-      if (error == std::errc::result_out_of_range) {
+      errno = 0;
+      double value = std::strtod(cleaned.c_str(), nullptr);
+      if (errno == ERANGE) {
         // Either too small for a double (it reads as 0) or too large.
         if (decimalMagnitude(mantissa, exponent, negativeExponent) < 0) {
           value = negative ? -0.0 : 0.0;

@@ -1,0 +1,208 @@
+#include "hosts/web/WebMachineHost.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/BasicError.h"
+#include "platform/CodePage437.h"
+#include "platform/Keys.h"
+#include "platform/Palette.h"
+
+namespace paceward {
+
+// The page's side of each call lives in PageScript.js (PacewardPage).
+// clang-format off
+EM_JS(int, pageFolderChanged, (), { return PacewardPage.folderChanged() ? 1 : 0; });
+EM_ASYNC_JS(void, pageSaveChangedFolder, (), {
+  await PacewardPage.saveChangedFolder();
+});
+EM_ASYNC_JS(void, pageWaitForInput, (int timeoutMilliseconds), {
+  await PacewardPage.waitForInput(timeoutMilliseconds);
+});
+EM_JS(int, pageNextInput, (int* fields), {
+  return PacewardPage.nextInput(fields);
+});
+EM_JS(int, pageCanvasWidth, (), { return PacewardPage.canvasWidth(); });
+EM_JS(int, pageCanvasHeight, (), { return PacewardPage.canvasHeight(); });
+EM_JS(void, pageShowPicture, (const std::uint32_t* rgba, int width, int height,
+                              const std::uint8_t* indices, const std::uint8_t* palette, int paletteSize), {
+  PacewardPage.showPicture(rgba, width, height, indices, palette, paletteSize);
+});
+EM_JS(int, pageImportName, (char* buffer, int size), {
+  return PacewardPage.importName(buffer, size);
+});
+EM_JS(void, pageFinishImport, (const char* refusal), {
+  PacewardPage.finishImport(refusal ? UTF8ToString(refusal) : "");
+});
+EM_JS(double, pageLocalTimeMilliseconds, (), {
+  const now = new Date();
+  return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
+});
+// clang-format on
+
+namespace {
+
+// The clock the program reads counts hundredths of a second. While the
+// program watches it (a timed wait), the page wakes it just past the clock's
+// next hundredth, as the window does; otherwise it sleeps until an event.
+constexpr int kClockTickMilliseconds = 10;
+
+int millisecondsToNextClockTick() {
+  const auto intoTick = static_cast<long long>(pageLocalTimeMilliseconds()) % kClockTickMilliseconds;
+  return static_cast<int>(kClockTickMilliseconds - intoTick + 1);
+}
+
+// What the page queues, as its first field says.
+enum InputKind { NoInput = 0, TypedCharacter = 1, Key = 2, PointerMove = 3, Buttons = 4, Redraw = 5, Import = 6 };
+
+std::array<Rgb, kPictureColorCount> pictureColors(const VideoMemory& video) {
+  std::array<Rgb, kPictureColorCount> colors{};
+  const auto shown = shownPalette(video);
+  for (std::size_t i = 0; i < shown.size(); ++i) colors[i] = shown[i];
+  colors[kArrowBlack] = Rgb{0, 0, 0};
+  colors[kArrowWhite] = Rgb{0xFF, 0xFF, 0xFF};
+  return colors;
+}
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upperAscii(x) == upperAscii(y); });
+}
+
+// Why a file from the computer cannot join the folder; empty when it can.
+std::string importRefusal(Machine& machine, const std::string& name) {
+  constexpr std::string_view kExtension = ".DAT";
+  if (name.size() <= kExtension.size() ||
+      !equalIgnoringCase(std::string_view(name).substr(name.size() - kExtension.size()), kExtension)) {
+    return name + " is not a year file: PACEWARD opens the year you type followed by .DAT, such as 87.DAT";
+  }
+  if (!isValidDosFileName(name)) {
+    return name + " is not a name PACEWARD can open: a DOS name has no blanks, one point, and none of "
+                  "\" * + , / : ; < = > ? [ \\ ] |";
+  }
+  try {
+    for (const DirectoryEntry& entry : machine.files.list("*.*").entries) {
+      if (equalIgnoringCase(entry.name, name)) {
+        return entry.name + " is already in the folder; a year file there is only ever added to, never replaced";
+      }
+    }
+  } catch (const BasicError& error) {
+    return "the folder cannot be read (error " + std::to_string(error.code) + ")";
+  }
+  return {};
+}
+
+}  // namespace
+
+void WebMachineHost::keyboardStarved(Machine& machine) {
+  // Only a real store gives the browser a turn: most reads change no file.
+  if (pageFolderChanged() != 0) pageSaveChangedFolder();
+  if (machine.video.changeCount != presentedChangeCount_ || pictureStale_) present(machine);
+
+  int timeout = -1;
+  if (pollWithoutWaiting_) {
+    timeout = 0;
+  } else if (clockWatched_) {
+    timeout = millisecondsToNextClockTick();
+  }
+  pollWithoutWaiting_ = false;
+  clockWatched_ = false;
+  if (timeout != 0) pageWaitForInput(timeout);
+  while (takeInput(machine)) {
+  }
+}
+
+std::int32_t WebMachineHost::timeOfDayCentiseconds() {
+  clockWatched_ = true;
+  return static_cast<std::int32_t>(pageLocalTimeMilliseconds() / 10);
+}
+
+bool WebMachineHost::takeInput(Machine& machine) {
+  std::array<int, 3> fields{};
+  switch (pageNextInput(fields.data())) {
+    case NoInput:
+      return false;
+    case TypedCharacter:
+      if (auto code = unicodeToCp437(static_cast<char32_t>(fields[0]))) machine.pressKey(characterKey(*code));
+      return true;
+    case Key:
+      machine.pressKey(KeyPress{static_cast<std::uint8_t>(fields[0]), static_cast<std::uint8_t>(fields[1])});
+      return true;
+    case PointerMove:
+      if (!machine.movePointer(std::clamp(fields[0], 0, kScreenWidth - 1), std::clamp(fields[1], 0, kScreenHeight - 1))) {
+        return true;
+      }
+      // The arrow, when shown, follows.
+      if (machine.mouse.visibility == 0) pictureStale_ = true;
+      return true;
+    case Buttons:
+      if (!machine.setButtons(fields[0])) return true;
+      // The program looks at the buttons after this read returns: let it
+      // come back once more before the page sleeps again.
+      pollWithoutWaiting_ = true;
+      return false;
+    case Redraw:
+      pictureStale_ = true;
+      return true;
+    case Import:
+      importFile(machine);
+      return true;
+    default:
+      return true;
+  }
+}
+
+void WebMachineHost::importFile(Machine& machine) {
+  std::array<char, 256> buffer{};
+  if (pageImportName(buffer.data(), static_cast<int>(buffer.size())) == 0) return;
+  const std::string refusal = importRefusal(machine, buffer.data());
+  pageFinishImport(refusal.empty() ? nullptr : refusal.c_str());
+}
+
+void WebMachineHost::present(const Machine& machine) {
+  presentedChangeCount_ = machine.video.changeCount;
+  pictureStale_ = false;
+
+  // The picture as a script's shot stores it, for the page's screenshot.
+  const bool twoColours = machine.video.mode == DisplayMode::Mono2;
+  snapshot_.resize(machine.video.pixels.size());
+  for (std::size_t i = 0; i < snapshot_.size(); ++i) {
+    const std::uint8_t value = machine.video.pixels[i];
+    snapshot_[i] = static_cast<std::uint8_t>(twoColours ? (value != 0 ? 1 : 0) : (value & 15));
+  }
+  const auto shown = shownPalette(machine.video);
+  std::array<std::uint8_t, 16 * 3> palette{};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    palette[i * 3] = shown[i].r;
+    palette[i * 3 + 1] = shown[i].g;
+    palette[i * 3 + 2] = shown[i].b;
+  }
+
+  // The driver's arrow over the picture while the driver shows it.
+  const std::uint8_t* indices = machine.video.pixels.data();
+  if (machine.mouse.installed && machine.mouse.visibility == 0) {
+    withArrow_.assign(machine.video.pixels.begin(), machine.video.pixels.end());
+    drawPointerArrow(withArrow_.data(), kScreenWidth, kScreenHeight, machine.mouse.x, machine.mouse.y);
+    indices = withArrow_.data();
+  }
+  const int width = std::max(1, pageCanvasWidth());
+  const int height = std::max(1, pageCanvasHeight());
+  scaled_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  // The canvas takes RGBA bytes: red lowest in a little-endian word.
+  PixelLayout layout;
+  layout.redShift = 0;
+  layout.greenShift = 8;
+  layout.blueShift = 16;
+  layout.alwaysSet = 0xFF000000u;
+  scaler_.scale(indices, kScreenWidth, kScreenHeight, pictureColors(machine.video), width, height, scaled_.data(),
+                width, layout);
+  pageShowPicture(scaled_.data(), width, height, snapshot_.data(), palette.data(), twoColours ? 2 : 16);
+}
+
+}  // namespace paceward

@@ -1,0 +1,395 @@
+// The web page in a real browser: Debian's chromium, headless.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+import {
+  compareCanvas, decodeIndexedPng, openPage, pagePoint, playInPage, runNative, scriptOf, settled, sourceDir,
+  startBrowser, viewport,
+} from './harness.mjs';
+
+const casesDir = join(sourceDir, 'tests/e2e/cases');
+
+let session;
+before(async () => { session = await startBrowser(); });
+after(async () => { await session.close(); });
+
+// Plays the script in the page and under the headless host; at every shot
+// the canvas must show the headless snapshot, pixel for pixel.
+async function expectSameScreens(script, { query = '', args = [], files = {}, skipRows = {} } = {}) {
+  const native = runNative(script, args, files);
+  const { page, context, problems } = await openPage(session, query);
+  try {
+    for (const [name, bytes] of Object.entries(files)) await openFromComputer(page, name, bytes);
+    const shots = [];
+    await playInPage(page, script, async (name) => {
+      const result = await compareCanvas(page, native.shot(name), skipRows[name]);
+      assert.equal(result.differing, 0, `shot ${name}: ${JSON.stringify(result)}`);
+      shots.push(name);
+    });
+    assert.ok(shots.length > 0);
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+    native.remove();
+  }
+}
+
+// Opens a file through the page's file chooser; the page's message after it.
+async function openFromComputer(page, name, bytes) {
+  await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+  await page.locator('#choose-file').setInputFiles({ name, mimeType: 'application/octet-stream',
+    buffer: Buffer.from(bytes) });
+  await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+  await settled(page);
+  return page.locator('#message').textContent();
+}
+
+const toMenu = ['shot title', 'key Space', 'shot menu'];
+const workedExample = ['type A', 'type 87', 'key Enter',
+  'type t', 'key Enter', 'type 3', 'key Enter', 'type 15', 'key Enter',
+  'type 5.2', 'key Enter', 'type 40', 'key Enter', 'type 30', 'key Enter'];
+const workedExampleLine = 'T, 3  15 87 5.2  40  30 \r\n';
+
+describe('the page shows what the headless host shows', () => {
+  test('title and menu in 16 colours, a click on the menu choosing run entry', () =>
+    expectSameScreens(scriptOf([...toMenu, 'mouse 300 84 0', 'shot bar', 'mouse 300 84 1', 'mouse 300 84 0',
+      'shot year-prompt'])));
+
+  test('the two-colour adapter, keys typed into a prompt and edited', () =>
+    expectSameScreens(scriptOf([...toMenu, 'type a', 'shot year-prompt', 'type 8x7', 'key Left Backspace',
+      'shot edited', 'key Home Del End', 'shot moved', 'key Tab', 'type 7 7', 'key Ctrl+Left Left Ctrl+End',
+      'shot cut', 'key Ctrl+Right Ins', 'type 1', 'shot inserted', 'key Esc', 'type 87', 'key Enter', 'shot kind']),
+    { query: '?adapter=cga', args: ['--adapter', 'cga'] }));
+
+  // The folder's name and free space are the host's own: those two rows differ.
+  test('a missing year: the file-not-found screen, then a new year started', () =>
+    expectSameScreens(scriptOf([...toMenu, 'type Y', 'type 99', 'key Enter', 'shot not-found', 'type N',
+      'shot new-year', 'type 99', 'key Enter', 'shot kind']), { skipRows: { 'not-found': [13, 14] } }));
+
+  test('without a mouse driver the click does nothing and keys still work', () =>
+    expectSameScreens(scriptOf([...toMenu, 'mouse 300 84 1', 'mouse 300 84 0', 'shot still-menu', 'type A',
+      'shot year-prompt']), { query: '?mouse=no', args: ['--no-mouse'] }));
+
+});
+
+// Cases where a page in real time cannot do what the script does, and why.
+const heldButton = 'the left button that chose a distance is still held when the advice waits for a key or ' +
+  'click, so in real time the advice ends at once (as in the window); the script host lets it go first';
+const knownDifferences = { coach_pointer_color16: heldButton, coach_pointer_mono2: heldButton };
+
+// The screen cases of the end-to-end tests, played in the page: every one
+// that does not set the clock.
+describe('the screen cases, played in the page', () => {
+  for (const name of readdirSync(casesDir).sort()) {
+    const folder = join(casesDir, name);
+    if (!existsSync(join(folder, 'script'))) continue;
+    const script = readFileSync(join(folder, 'script'), 'utf8');
+    if (/^\s*clock\b/m.test(script)) continue;
+    const args = existsSync(join(folder, 'args')) ? readFileSync(join(folder, 'args'), 'utf8').trim().split(/\s+/) : [];
+    const query = new URLSearchParams();
+    if (args.includes('cga')) query.set('adapter', 'cga');
+    if (args.includes('mda')) query.set('adapter', 'mda');
+    if (args.includes('--no-mouse')) query.set('mouse', 'no');
+    const filesDir = join(folder, 'files');
+    const files = existsSync(filesDir)
+      ? Object.fromEntries(readdirSync(filesDir).map((file) => [file, readFileSync(join(filesDir, file))]))
+      : {};
+    test(name, { skip: knownDifferences[name] },
+      () => expectSameScreens(script, { query: query.size ? '?' + query : '', args, files }));
+  }
+});
+
+describe('year files in the browser', () => {
+  test('a confirmed run is kept across a reload and downloads byte for byte', async () => {
+    const typed = [...toMenu, ...workedExample, 'type C', 'shot another'];
+    const native = runNative(scriptOf(typed));
+    const nativeYear = native.file('87.DAT');
+    assert.equal(nativeYear.toString('latin1'), workedExampleLine);
+    const loading = scriptOf([...toMenu, 'type Y', 'type 87', 'key Enter', 'shot loaded']);
+    const nativeLoad = runNative(loading, [], { '87.DAT': nativeYear });
+
+    const { page, context } = await openPage(session);
+    try {
+      await playInPage(page, scriptOf(typed), async () => {});
+      // Every screen, the add-another screen included, came after the run was stored.
+      assert.equal(await page.evaluate(() => PacewardPage.stats.framesBeforeStored), 0);
+      // At once, as a runner closing the tab would: the run must be stored already.
+      await page.reload();
+      await settled(page);
+      assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), ['87.DAT']);
+      await playInPage(page, loading, async (name) => {
+        assert.equal((await compareCanvas(page, nativeLoad.shot(name))).differing, 0, name);
+      });
+
+      const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        page.locator('#files button', { hasText: '87.DAT' }).click(),
+      ]);
+      assert.equal(download.suggestedFilename(), '87.DAT');
+      assert.deepEqual(readFileSync(await download.path()), nativeYear);
+    } finally {
+      await context.close();
+      native.remove();
+      nativeLoad.remove();
+    }
+  });
+
+  test('a file from the computer joins the folder; names the program would refuse are refused', async () => {
+    const { page, context } = await openPage(session);
+    const message = () => page.locator('#message').textContent();
+    try {
+      const refused = [
+        ['RUNS.TXT', /not a year file/],
+        ['my 87.DAT', /not a name PACEWARD can open/],
+        ['8.7.DAT', /not a name PACEWARD can open/],
+        ['CON.DAT', /not a name PACEWARD can open/],
+      ];
+      for (const [name, reason] of refused) {
+        assert.match(await openFromComputer(page, name, workedExampleLine), reason, name);
+      }
+      assert.match(await openFromComputer(page, '86.dat', workedExampleLine), /86\.dat is now in the folder/);
+
+      // Dropped onto the page: the same check, and a name already there is never replaced.
+      await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+      await page.evaluate((text) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([text], '86.DAT'));
+        document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+      }, 'R, 1  1 86 1  1  1 \r\n');
+      await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+      assert.match(await message(), /already in the folder/);
+      assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), ['86.dat']);
+
+      // The program reads it: year 86 loads like any other.
+      const loading = scriptOf([...toMenu, 'type Y', 'type 86', 'key Enter', 'shot loaded']);
+      const native = runNative(loading, [], { '86.dat': workedExampleLine });
+      await playInPage(page, loading, async (name) => {
+        assert.equal((await compareCanvas(page, native.shot(name))).differing, 0, name);
+      });
+      native.remove();
+      // Kept for the next visit.
+      await page.reload();
+      await settled(page);
+      assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), ['86.dat']);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('a browser that keeps nothing', () => {
+  test('without IndexedDB the page says runs are lost on closing, and the program runs all the same', async () => {
+    const context = await session.browser.newContext({ viewport });
+    await context.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+    const { page, problems } = await openPage(session, '', context);
+    try {
+      assert.match(await page.locator('#message').textContent(), /keeps no files/);
+      await playInPage(page, scriptOf([...toMenu, ...workedExample, 'type C']), async () => {});
+      assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), ['87.DAT']);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('a failure of the page itself', () => {
+  test('is said under the canvas', async () => {
+    const { page, context } = await openPage(session);
+    try {
+      await page.evaluate(() => { try { abort('out of memory'); } catch { /* abort throws to stop its caller */ } });
+      assert.match(await page.locator('#message').textContent(), /PACEWARD stopped \(.*out of memory.*\)\. Reload/);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('one tab at a time', () => {
+  test('a second tab waits for the first to close, then finds the run the first one stored', async () => {
+    const { page: first, context } = await openPage(session);
+    try {
+      await playInPage(first, scriptOf([...toMenu, ...workedExample, 'type C']), async () => {});
+      const second = await context.newPage();
+      await second.goto(session.base);
+      await second.waitForFunction(() => /open in another tab/.test(document.getElementById('message').textContent));
+      assert.equal(await second.evaluate(() => PacewardPage.stats.frames), 0);
+      await first.close();
+      await settled(second);
+      assert.deepEqual(await second.evaluate(() => PacewardPage.folderNames()), ['87.DAT']);
+      assert.equal(await second.locator('#message').textContent(), '');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('screenshots', () => {
+  test('Ctrl+F5 downloads the picture as shown and the raw 640x200 picture of a shot', async () => {
+    const native = runNative(scriptOf(['shot title']));
+    const { page, context } = await openPage(session);
+    try {
+      const downloads = [];
+      page.on('download', (download) => downloads.push(download));
+      await page.keyboard.press('Control+F5');
+      await page.waitForFunction(() => /Screenshot/.test(document.getElementById('message').textContent));
+      while (downloads.length < 2) await new Promise((done) => setTimeout(done, 20));
+      const byName = Object.fromEntries(downloads.map((d) => [d.suggestedFilename(), d]));
+      const names = Object.keys(byName).sort();
+      assert.match(names[0], /^PACEWARD-\d{8}-\d{6}-640x200\.png$/);
+      assert.equal(names[1], names[0].replace('-640x200', ''));
+      const raw = decodeIndexedPng(readFileSync(await byName[names[0]].path()));
+      const expected = native.shot('title');
+      assert.deepEqual([raw.width, raw.height], [640, 200]);
+      assert.deepEqual(raw.palette, expected.palette);
+      assert.deepEqual(Array.from(raw.indices), Array.from(expected.indices));
+      const shown = readFileSync(await byName[names[1]].path());
+      assert.deepEqual([shown.readUInt32BE(16), shown.readUInt32BE(20)], [1280, 960]);
+      // The key stays the page's: the program was not given F5.
+      assert.equal(await page.evaluate(() => PacewardPage.stats.frames), 1);
+    } finally {
+      await context.close();
+      native.remove();
+    }
+  });
+});
+
+describe('waiting', () => {
+  test('no frame is drawn while the program waits, and none for input that changes nothing', async () => {
+    const { page, context } = await openPage(session);
+    try {
+      await page.waitForTimeout(300);
+      assert.equal(await page.evaluate(() => PacewardPage.stats.frames), 1);
+      // A pointer move over the title screen changes nothing on it.
+      await page.mouse.move(...await pagePoint(page, 100, 100));
+      await settled(page);
+      await page.waitForTimeout(100);
+      assert.equal(await page.evaluate(() => PacewardPage.stats.frames), 1);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('keys and the pointer', () => {
+  // What a key-down gives: [character, scan code] by position, a code point
+  // by what it types, or nothing; and whether the browser keeps the key too.
+  const cases = [
+    ['Enter', {}, { press: [13, 0] }],
+    ['NumpadEnter', { key: 'Enter' }, { press: [13, 0] }],
+    ['Escape', {}, { press: [27, 0] }],
+    ['Backspace', {}, { press: [8, 0] }],
+    ['Tab', {}, { press: [9, 0] }],
+    ['Tab', { shiftKey: true }, { press: [0, 15] }],
+    ['ArrowUp', {}, { press: [0, 72] }],
+    ['ArrowLeft', { ctrlKey: true }, { press: [0, 115] }],
+    ['ArrowRight', { ctrlKey: true }, { press: [0, 116] }],
+    ['ArrowDown', { ctrlKey: true }, { press: [0, 80] }],
+    ['Home', { ctrlKey: true }, { press: [0, 119] }],
+    ['End', { ctrlKey: true }, { press: [0, 117] }],
+    ['PageUp', {}, { press: [0, 73] }],
+    ['PageUp', { ctrlKey: true }, { press: [0, 132], browser: true }],
+    ['PageDown', { ctrlKey: true }, { press: [0, 118], browser: true }],
+    ['Insert', {}, { press: [0, 82] }],
+    ['Delete', {}, { press: [0, 83] }],
+    ['F1', {}, { press: [0, 59], browser: true }],
+    ['F10', { shiftKey: true }, { press: [0, 93], browser: true }],
+    ['F5', { ctrlKey: true }, { press: [0, 98], browser: true }],
+    ['F1', { altKey: true }, { press: [0, 104], browser: true }],
+    ['F11', {}, { press: [0, 133], browser: true }],
+    ['F12', {}, { press: [0, 134], browser: true }],
+    // The keypad: Num Lock off makes its keys the cursor block; on, they type.
+    ['Numpad8', { key: 'ArrowUp' }, { press: [0, 72] }],
+    ['Numpad1', { key: 'End', ctrlKey: true }, { press: [0, 117] }],
+    ['NumpadDecimal', { key: 'Delete' }, { press: [0, 83] }],
+    ['Numpad8', { key: '8' }, { text: 56 }],
+    // Text keys by what they type on the layout.
+    ['KeyQ', { key: 'a' }, { text: 97 }],
+    ['KeyA', { key: 'A', shiftKey: true }, { text: 65 }],
+    ['Digit2', { key: '@', altKey: true, altGraph: true }, { text: 64 }],
+    ['Space', { key: ' ' }, { text: 32 }],
+    ['KeyE', { key: '\u00e9' }, { text: 0xe9 }],
+    ['KeyC', { key: 'c', ctrlKey: true }, { press: [3, 0], browser: true }],
+    ['KeyQ', { key: 'a', ctrlKey: true }, { press: [1, 0], browser: true }],
+    ['KeyX', { key: 'x', altKey: true }, null],
+    ['KeyX', { key: 'x', metaKey: true }, null],
+    ['ShiftLeft', { key: 'Shift', shiftKey: true }, null],
+    ['BracketLeft', { key: 'Dead' }, null],
+  ];
+
+  test('key-downs give the PC\'s characters and scan codes as the window does', async () => {
+    const { page, context } = await openPage(session);
+    try {
+      const got = await page.evaluate((all) => all.map(([code, fields]) => PacewardPage.keyFor({
+        code, key: fields.key ?? code, ctrlKey: !!fields.ctrlKey, altKey: !!fields.altKey,
+        shiftKey: !!fields.shiftKey, metaKey: !!fields.metaKey,
+        getModifierState: (name) => name === 'AltGraph' && !!fields.altGraph,
+      })), cases);
+      cases.forEach(([code, fields, wanted], i) => assert.deepEqual(got[i], wanted, `${code} ${JSON.stringify(fields)}`));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('full screen on request shows the picture alone, and Alt+Enter toggles it', async () => {
+    const { page, context } = await openPage(session);
+    try {
+      await page.locator('#full-screen').click();
+      await page.waitForFunction(() => document.fullscreenElement === document.getElementById('stage'));
+      await page.keyboard.press('Alt+Enter');
+      await page.waitForFunction(() => document.fullscreenElement === null);
+      await page.keyboard.press('Alt+Enter');
+      await page.waitForFunction(() => document.fullscreenElement !== null);
+      await settled(page);
+      // Neither key reached the program: the title screen still waits.
+      const native = runNative(scriptOf(['shot title']));
+      assert.equal((await compareCanvas(page, native.shot('title'))).differing, 0);
+      native.remove();
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a tap on a menu row chooses it as a click does', async () => {
+    const script = scriptOf([...toMenu, 'mouse 300 84 1', 'mouse 300 84 0', 'shot year-prompt']);
+    const native = runNative(script);
+    const context = await session.browser.newContext({ viewport, hasTouch: true });
+    const { page } = await openPage(session, '', context);
+    try {
+      await page.keyboard.press(' ');
+      await settled(page);
+      await page.touchscreen.tap(...await pagePoint(page, 300, 84));
+      await settled(page);
+      assert.equal((await compareCanvas(page, native.shot('year-prompt'))).differing, 0);
+    } finally {
+      await context.close();
+      native.remove();
+    }
+  });
+
+  test('the program ends on the menu\'s E: the page says so and shows the cleared text screen', async () => {
+    const { page, context } = await openPage(session);
+    try {
+      await page.keyboard.press(' ');
+      await settled(page);
+      await page.keyboard.type('E');
+      await page.waitForFunction(() => PacewardPage.stats.ended);
+      assert.equal(await page.evaluate(() => PacewardPage.stats.status), 0);
+      assert.match(await page.locator('#message').textContent(), /PACEWARD has ended/);
+      const lit = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let count = 0;
+        for (let i = 0; i < data.length; i += 4) if (data[i] || data[i + 1] || data[i + 2]) count += 1;
+        return count;
+      });
+      assert.equal(lit, 0);
+      assert.ok(await page.locator('#open-file').isDisabled());
+    } finally {
+      await context.close();
+    }
+  });
+});
