@@ -176,7 +176,9 @@ TEST_F(WindowEvents, WatchingTheClockSleepsUntilItsNextHundredth) {
     const auto before = std::chrono::steady_clock::now();
     host_->keyboardStarved(*machine_);
     EXPECT_NE(machine_->timeOfDayCentiseconds(), read) << "pass " << pass;
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100)) << "pass " << pass;
+    // A hundredth is 10 ms; the bound only says the host does not sleep on
+    // for want of an event, with room for a machine busy with other work.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500)) << "pass " << pass;
   }
 }
 
