@@ -293,6 +293,12 @@ describe('keys and the pointer', () => {
     ['PageUp', {}, { press: [0, 73] }],
     ['PageUp', { ctrlKey: true }, { press: [0, 132], browser: true }],
     ['PageDown', { ctrlKey: true }, { press: [0, 118], browser: true }],
+    // With Alt the cursor block is the browser's (back, forward, home page);
+    // the program gets the key as the window gives it.
+    ['ArrowLeft', { altKey: true }, { press: [0, 75], browser: true }],
+    ['ArrowRight', { altKey: true }, { press: [0, 77], browser: true }],
+    ['Home', { altKey: true }, { press: [0, 71], browser: true }],
+    ['Numpad4', { key: 'ArrowLeft', altKey: true }, { press: [0, 75], browser: true }],
     ['Insert', {}, { press: [0, 82] }],
     ['Delete', {}, { press: [0, 83] }],
     ['F1', {}, { press: [0, 59], browser: true }],
@@ -329,6 +335,27 @@ describe('keys and the pointer', () => {
         getModifierState: (name) => name === 'AltGraph' && !!fields.altGraph,
       })), cases);
       cases.forEach(([code, fields, wanted], i) => assert.deepEqual(got[i], wanted, `${code} ${JSON.stringify(fields)}`));
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the browser keeps its history keys; the keys the program needs do not scroll or move the focus', async () => {
+    const { page, context } = await openPage(session);
+    try {
+      // Read after the page's own handler, as the browser would act on it.
+      await page.evaluate(() => {
+        window.keptForBrowser = [];
+        window.addEventListener('keydown', (event) => {
+          if (!/^(Alt|Control|Shift)/.test(event.code)) keptForBrowser.push([event.code, !event.defaultPrevented]);
+        });
+      });
+      const keys = [['Alt+ArrowLeft', true], ['Alt+ArrowRight', true], ['Alt+Home', true], ['F5', true],
+        ['ArrowLeft', false], ['Home', false], ['Control+End', false], ['Space', false], ['Tab', false],
+        ['Backspace', false]];
+      for (const [key] of keys) await page.keyboard.press(key);
+      assert.deepEqual(await page.evaluate(() => keptForBrowser.map(([, kept]) => kept)),
+        keys.map(([, kept]) => kept));
     } finally {
       await context.close();
     }

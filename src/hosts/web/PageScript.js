@@ -314,8 +314,9 @@ var PacewardPage = (function () {
     Home: [71, 119], End: [79, 117], PageUp: [73, 132], PageDown: [81, 118], Insert: [82, 0], Delete: [83, 0],
   };
   // Keys the program reads whose browser meaning (scrolling, focus) must not
-  // happen; the others (function keys, Ctrl with a letter, tab switching)
-  // reach the program and the browser both.
+  // happen; the others (function keys, Ctrl with a letter, tab switching, and
+  // Alt with the cursor block: back, forward, home page) reach the program and
+  // the browser both.
   const browserKeeps = new Set([132, 118]);
 
   // What a key-down gives the PC: { press: [character, scanCode] } by the
@@ -348,7 +349,7 @@ var PacewardPage = (function () {
     const cursor = cursorKeys[cursorName];
     if (cursor) {
       const scanCode = ctrl && cursor[1] !== 0 ? cursor[1] : cursor[0];
-      return browserKeeps.has(scanCode) ? { press: [0, scanCode], browser: true } : { press: [0, scanCode] };
+      return alt || browserKeeps.has(scanCode) ? { press: [0, scanCode], browser: true } : { press: [0, scanCode] };
     }
     // Ctrl with a letter types the control code; the letter is the layout's.
     if (ctrl && !alt && /^[a-zA-Z]$/.test(event.key)) {
