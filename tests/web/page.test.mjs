@@ -257,6 +257,43 @@ describe('screenshots', () => {
   });
 });
 
+describe('the picture', () => {
+  // Odd sizes, and screens with more device pixels than page pixels: the
+  // bar under the canvas has a height in fractions of a pixel.
+  const sizes = [[1280, 720, 1], [999, 801, 1.5], [1001, 777, 1.25], [777, 555, 2], [1600, 700, 1]];
+
+  test('the canvas is the largest 4:3 box within the area above the bar, centred, in device pixels', async () => {
+    for (const [width, height, scale] of sizes) {
+      const context = await session.browser.newContext({ viewport: { width, height }, deviceScaleFactor: scale });
+      const { page } = await openPage(session, '', context);
+      try {
+        const got = await page.evaluate(() => {
+          const canvas = document.getElementById('screen');
+          return { canvas: canvas.getBoundingClientRect().toJSON(), stage: document.getElementById('stage')
+            .getBoundingClientRect().toJSON(), pixels: [canvas.width, canvas.height], ratio: devicePixelRatio };
+        });
+        const { canvas, stage, pixels, ratio } = got;
+        const where = `${width}x${height} at ${scale}: ${JSON.stringify(got)}`;
+        // Within the area (to the page's layout unit, 1/64 of a pixel), so no row is covered.
+        const unit = 1 / 64;
+        assert.ok(canvas.left >= stage.left - unit && canvas.top >= stage.top - unit, where);
+        assert.ok(canvas.right <= stage.right + unit && canvas.bottom <= stage.bottom + unit, where);
+        // Shown one canvas pixel to a device pixel, 4:3, filling the area's width or height.
+        assert.ok(Math.abs(canvas.width * ratio - pixels[0]) < 0.05 && Math.abs(canvas.height * ratio - pixels[1]) < 0.05,
+          where);
+        assert.ok(Math.abs(pixels[0] * 3 - pixels[1] * 4) <= 4, where);
+        const spare = [stage.width * ratio - pixels[0], stage.height * ratio - pixels[1]];
+        assert.ok(Math.min(...spare) < 1, where);
+        // Centred to a device pixel either way (the area's own fraction of one aside).
+        assert.ok(Math.abs((canvas.left - stage.left) - (stage.right - canvas.right)) * ratio <= 2, where);
+        assert.ok(Math.abs((canvas.top - stage.top) - (stage.bottom - canvas.bottom)) * ratio <= 2, where);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+});
+
 describe('waiting', () => {
   test('no frame is drawn while the program waits, and none for input that changes nothing', async () => {
     const { page, context } = await openPage(session);

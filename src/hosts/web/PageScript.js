@@ -218,8 +218,12 @@ var PacewardPage = (function () {
 
   function layOut() {
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.max(1, Math.round(stage.clientWidth * ratio));
-    const height = Math.max(1, Math.round(stage.clientHeight * ratio));
+    // The area's real size: its height is in fractions of a pixel (the bar
+    // under it is text), and a canvas rounded up past it would lose its
+    // bottom row under the bar.
+    const area = stage.getBoundingClientRect();
+    const width = Math.max(1, Math.floor(area.width * ratio + 0.01));
+    const height = Math.max(1, Math.floor(area.height * ratio + 0.01));
     const box = letterbox(width, height);
     canvas.style.left = box.x / ratio + 'px';
     canvas.style.top = box.y / ratio + 'px';
