@@ -228,7 +228,8 @@ class FileLock {
   bool locked_ = false;
 };
 
-// Reads size bytes from offset on; false when they cannot all be read.
+// Reads size bytes from offset on; false when they cannot all be read, with
+// errno saying why (EIO for a file that ends before them).
 bool readAt(SystemCalls& calls, int fd, off_t offset, std::size_t size, std::string& bytes) {
   bytes.assign(size, '\0');
   std::size_t got = 0;
@@ -236,6 +237,7 @@ bool readAt(SystemCalls& calls, int fd, off_t offset, std::size_t size, std::str
     const ssize_t part = retryingInterrupts([&] {
       return calls.pread(fd, bytes.data() + got, size - got, offset + static_cast<off_t>(got));
     });
+    if (part == 0) errno = EIO;
     if (part <= 0) return false;
     got += static_cast<std::size_t>(part);
   }
@@ -547,15 +549,18 @@ bool DosFile::endsInsideLine() {
 bool DosFile::endsInsideLineAt(off_t size) {
   // From the end back over blanks and end-of-file marks, to the last byte
   // that is neither.
-  char chunk[512];
+  constexpr off_t kChunk = 512;
+  std::string chunk;
   for (off_t end = size; end > 0;) {
-    const off_t start = std::max<off_t>(end - static_cast<off_t>(sizeof chunk), 0);
-    const ssize_t got = retryingInterrupts([&] {
-      return layer_->calls->pread(descriptor_, chunk, static_cast<std::size_t>(end - start), start);
-    });
-    // A file that may only be written cannot tell; it is taken as it stands.
-    if (got != end - start) return false;
-    for (off_t i = got; i > 0; --i) {
+    const off_t start = std::max<off_t>(end - kChunk, 0);
+    // A read that fails tells nothing: guessed either way, the run would
+    // run into the last line or leave an empty line before it.
+    if (!readAt(*layer_->calls, descriptor_, start, static_cast<std::size_t>(end - start), chunk)) {
+      // A file that may only be written cannot tell; it is taken as it stands.
+      if (errno == EBADF) return false;
+      raiseErrno(errno);
+    }
+    for (auto i = static_cast<std::size_t>(end - start); i > 0; --i) {
       const char byte = chunk[i - 1];
       if (byte != ' ' && byte != kDosEndOfFile) return byte != '\n' && byte != '\r';
     }
