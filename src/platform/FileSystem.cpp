@@ -205,12 +205,13 @@ bool syncDescriptor(SystemCalls& calls, int fd) {
 
 constexpr char kDosEndOfFile = 26;  // Ctrl+Z, which DOS editors put at a file's end
 
-// Holds the exclusive advisory lock on an open file for as long as it lives.
-// Where the file system keeps no locks, the file is used without one.
+// Holds an advisory lock on an open file for as long as it lives: exclusive
+// for an append, shared for a read. Where the file system keeps no locks,
+// the file is used without one.
 class FileLock {
  public:
-  FileLock(SystemCalls& calls, int fd) : calls_(calls), fd_(fd) {
-    if (retryingInterrupts([&] { return calls_.flock(fd_, LOCK_EX); }) == 0) {
+  FileLock(SystemCalls& calls, int fd, int operation = LOCK_EX) : calls_(calls), fd_(fd) {
+    if (retryingInterrupts([&] { return calls_.flock(fd_, operation); }) == 0) {
       locked_ = true;
     } else if (errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
       raiseErrno(errno);
@@ -392,6 +393,9 @@ void DosFile::requireOpenFor(OpenMode mode) const {
 void DosFile::fill() {
   constexpr std::size_t kChunk = 4096;
   const std::uint64_t start = offset();
+  // Another copy's append is never seen half done (a run cut at a page's
+  // end): appends hold the file from their first byte to their sync.
+  FileLock lock(*layer_->calls, descriptor_, LOCK_SH);
   buffer_.resize(kChunk);
   const ssize_t got = retryingInterrupts([&] {
     return layer_->calls->pread(descriptor_, buffer_.data(), kChunk, static_cast<off_t>(start));

@@ -220,6 +220,32 @@ TEST_F(FileFaultsTest, ALastLineEndThatCannotBeReadIsNotTakenForOne) {
   }
 }
 
+// A load reading while another copy appends must never see an append half
+// done (a record cut at a page's end reads as another number, or as a
+// corrupt file): every read of an input file holds it against appends.
+TEST_F(FileFaultsTest, EveryReadOfALoadIsLockedAgainstAppends) {
+  std::string year;
+  for (int i = 0; i < 400; ++i) year += kBefore;
+  writeFile(year);
+  FileSystem files(directory_);
+  auto faulty = std::make_shared<FaultyCalls>();
+  files.setSystemCalls(faulty);
+  auto file = files.open("87.DAT", OpenMode::Input);
+  int reads = 0, unlocked = 0;
+  faulty->watch = [&](Call call, int) {
+    if (call != Call::Pread) return;
+    ++reads;
+    const int other = ::open((directory_ / "87.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+    if (::flock(other, LOCK_EX | LOCK_NB) == 0) ++unlocked;
+    ::close(other);
+  };
+  std::string read;
+  while (!file->atEnd()) read.push_back(static_cast<char>(file->readByte()));
+  EXPECT_EQ(read, year);
+  EXPECT_GE(reads, 3);
+  EXPECT_EQ(unlocked, 0);
+}
+
 // Two to eight copies append to one file at the same moment, the first of
 // them after a last line without its line end: every line arrives whole and
 // once, with no empty line between.
