@@ -324,8 +324,13 @@ bool isValidDosFileName(std::string_view name) {
 
 // --- DosFile ---
 
-DosFile::DosFile(std::shared_ptr<FileLayer> layer, int descriptor, OpenMode mode, std::string name)
-    : layer_(std::move(layer)), descriptor_(descriptor), mode_(mode), name_(std::move(name)) {
+DosFile::DosFile(std::shared_ptr<FileLayer> layer, int descriptor, OpenMode mode, std::string name,
+                 std::filesystem::path directory)
+    : layer_(std::move(layer)),
+      descriptor_(descriptor),
+      mode_(mode),
+      name_(std::move(name)),
+      directory_(std::move(directory)) {
   struct stat status {};
   if (mode_ == OpenMode::Append && layer_->calls->fstat(descriptor_, &status) == 0) {
     identity_ = std::pair(status.st_dev, status.st_ino);
@@ -456,6 +461,9 @@ void DosFile::append(std::string_view line, bool endLastLineFirst) {
   // A file removed since it was opened (with its directory, or alone) would
   // take the line where nobody finds it again: that is a drive not ready.
   if (status.st_nlink == 0) raiseError(kDiskNotReady);
+  // Nor may it go to a file that has lost the name to another since (an
+  // editor saving the year anew, keeping the old file as a backup).
+  if (!stillUnderItsName(status)) raiseError(kDiskNotReady);
   off_t size = status.st_size;
 
   // An earlier attempt at this line may have left it whole, or in part.
@@ -541,6 +549,18 @@ void DosFile::undoAppend(const struct stat& status, off_t endBefore, std::string
   // It could not be cut: the next append to the file settles what is left.
   layer_->unsettled.push_back({status.st_dev, status.st_ino, endBefore, std::string(bytes)});
   raiseErrno(failure);
+}
+
+bool DosFile::stillUnderItsName(const struct stat& status) {
+  if (directory_.empty()) return true;
+  SystemCalls& calls = *layer_->calls;
+  const Descriptor directory = openDirectory(calls, directory_);
+  struct stat named {};
+  if (calls.fstatat(directory.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return false;
+    raiseErrno(errno);
+  }
+  return named.st_dev == status.st_dev && named.st_ino == status.st_ino;
 }
 
 bool DosFile::endsInsideLine() {
@@ -630,7 +650,7 @@ std::unique_ptr<DosFile> FileSystem::open(std::string_view dosName, OpenMode mod
   const std::string hostName = existing ? *existing : std::string(dosName);
   if (!existing) {
     if (std::optional<Descriptor> created = createInDirectory(calls, directory.get(), hostName)) {
-      return std::make_unique<DosFile>(layer_, created->release(), mode, hostName);
+      return std::make_unique<DosFile>(layer_, created->release(), mode, hostName, directory_);
     }
   }
   Descriptor file = [&] {
@@ -649,7 +669,7 @@ std::unique_ptr<DosFile> FileSystem::open(std::string_view dosName, OpenMode mod
       throw;
     }
   }();
-  return std::make_unique<DosFile>(layer_, file.release(), mode, hostName);
+  return std::make_unique<DosFile>(layer_, file.release(), mode, hostName, directory_);
 }
 
 DirectoryListing FileSystem::list(std::string_view pattern) {
