@@ -96,7 +96,9 @@ NumericField readNumericField(DosFile& file, bool splitAtMinus) {
       return field;
     }
     if (byte == ' ') {
-      skipBlanks(file);
+      // A DOS end-of-file mark after the last field's blank is no field of
+      // the next record: a line end written after it ends this one.
+      while (file.peekByte() == ' ' || file.peekByte() == kDosEndOfFile) file.readByte();
       if (file.peekByte() == ',') file.readByte();
       else takeLineEnd(file);
       return field;

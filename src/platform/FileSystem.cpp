@@ -205,12 +205,13 @@ bool syncDescriptor(SystemCalls& calls, int fd) {
 
 constexpr char kDosEndOfFile = 26;  // Ctrl+Z, which DOS editors put at a file's end
 
-// Holds the exclusive advisory lock on an open file for as long as it lives.
-// Where the file system keeps no locks, the file is used without one.
+// Holds an advisory lock on an open file for as long as it lives: exclusive
+// for an append, shared for a read. Where the file system keeps no locks,
+// the file is used without one.
 class FileLock {
  public:
-  FileLock(SystemCalls& calls, int fd) : calls_(calls), fd_(fd) {
-    if (retryingInterrupts([&] { return calls_.flock(fd_, LOCK_EX); }) == 0) {
+  FileLock(SystemCalls& calls, int fd, int operation = LOCK_EX) : calls_(calls), fd_(fd) {
+    if (retryingInterrupts([&] { return calls_.flock(fd_, operation); }) == 0) {
       locked_ = true;
     } else if (errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
       raiseErrno(errno);
@@ -228,7 +229,8 @@ class FileLock {
   bool locked_ = false;
 };
 
-// Reads size bytes from offset on; false when they cannot all be read.
+// Reads size bytes from offset on; false when they cannot all be read, with
+// errno saying why (EIO for a file that ends before them).
 bool readAt(SystemCalls& calls, int fd, off_t offset, std::size_t size, std::string& bytes) {
   bytes.assign(size, '\0');
   std::size_t got = 0;
@@ -236,6 +238,7 @@ bool readAt(SystemCalls& calls, int fd, off_t offset, std::size_t size, std::str
     const ssize_t part = retryingInterrupts([&] {
       return calls.pread(fd, bytes.data() + got, size - got, offset + static_cast<off_t>(got));
     });
+    if (part == 0) errno = EIO;
     if (part <= 0) return false;
     got += static_cast<std::size_t>(part);
   }
@@ -321,8 +324,13 @@ bool isValidDosFileName(std::string_view name) {
 
 // --- DosFile ---
 
-DosFile::DosFile(std::shared_ptr<FileLayer> layer, int descriptor, OpenMode mode, std::string name)
-    : layer_(std::move(layer)), descriptor_(descriptor), mode_(mode), name_(std::move(name)) {
+DosFile::DosFile(std::shared_ptr<FileLayer> layer, int descriptor, OpenMode mode, std::string name,
+                 std::filesystem::path directory)
+    : layer_(std::move(layer)),
+      descriptor_(descriptor),
+      mode_(mode),
+      name_(std::move(name)),
+      directory_(std::move(directory)) {
   struct stat status {};
   if (mode_ == OpenMode::Append && layer_->calls->fstat(descriptor_, &status) == 0) {
     identity_ = std::pair(status.st_dev, status.st_ino);
@@ -390,6 +398,9 @@ void DosFile::requireOpenFor(OpenMode mode) const {
 void DosFile::fill() {
   constexpr std::size_t kChunk = 4096;
   const std::uint64_t start = offset();
+  // Another copy's append is never seen half done (a run cut at a page's
+  // end): appends hold the file from their first byte to their sync.
+  FileLock lock(*layer_->calls, descriptor_, LOCK_SH);
   buffer_.resize(kChunk);
   const ssize_t got = retryingInterrupts([&] {
     return layer_->calls->pread(descriptor_, buffer_.data(), kChunk, static_cast<off_t>(start));
@@ -450,6 +461,9 @@ void DosFile::append(std::string_view line, bool endLastLineFirst) {
   // A file removed since it was opened (with its directory, or alone) would
   // take the line where nobody finds it again: that is a drive not ready.
   if (status.st_nlink == 0) raiseError(kDiskNotReady);
+  // Nor may it go to a file that has lost the name to another since (an
+  // editor saving the year anew, keeping the old file as a backup).
+  if (!stillUnderItsName(status)) raiseError(kDiskNotReady);
   off_t size = status.st_size;
 
   // An earlier attempt at this line may have left it whole, or in part.
@@ -537,6 +551,18 @@ void DosFile::undoAppend(const struct stat& status, off_t endBefore, std::string
   raiseErrno(failure);
 }
 
+bool DosFile::stillUnderItsName(const struct stat& status) {
+  if (directory_.empty()) return true;
+  SystemCalls& calls = *layer_->calls;
+  const Descriptor directory = openDirectory(calls, directory_);
+  struct stat named {};
+  if (calls.fstatat(directory.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return false;
+    raiseErrno(errno);
+  }
+  return named.st_dev == status.st_dev && named.st_ino == status.st_ino;
+}
+
 bool DosFile::endsInsideLine() {
   requireOpenFor(OpenMode::Append);
   struct stat status {};
@@ -547,15 +573,18 @@ bool DosFile::endsInsideLine() {
 bool DosFile::endsInsideLineAt(off_t size) {
   // From the end back over blanks and end-of-file marks, to the last byte
   // that is neither.
-  char chunk[512];
+  constexpr off_t kChunk = 512;
+  std::string chunk;
   for (off_t end = size; end > 0;) {
-    const off_t start = std::max<off_t>(end - static_cast<off_t>(sizeof chunk), 0);
-    const ssize_t got = retryingInterrupts([&] {
-      return layer_->calls->pread(descriptor_, chunk, static_cast<std::size_t>(end - start), start);
-    });
-    // A file that may only be written cannot tell; it is taken as it stands.
-    if (got != end - start) return false;
-    for (off_t i = got; i > 0; --i) {
+    const off_t start = std::max<off_t>(end - kChunk, 0);
+    // A read that fails tells nothing: guessed either way, the run would
+    // run into the last line or leave an empty line before it.
+    if (!readAt(*layer_->calls, descriptor_, start, static_cast<std::size_t>(end - start), chunk)) {
+      // A file that may only be written cannot tell; it is taken as it stands.
+      if (errno == EBADF) return false;
+      raiseErrno(errno);
+    }
+    for (auto i = static_cast<std::size_t>(end - start); i > 0; --i) {
       const char byte = chunk[i - 1];
       if (byte != ' ' && byte != kDosEndOfFile) return byte != '\n' && byte != '\r';
     }
@@ -621,7 +650,7 @@ std::unique_ptr<DosFile> FileSystem::open(std::string_view dosName, OpenMode mod
   const std::string hostName = existing ? *existing : std::string(dosName);
   if (!existing) {
     if (std::optional<Descriptor> created = createInDirectory(calls, directory.get(), hostName)) {
-      return std::make_unique<DosFile>(layer_, created->release(), mode, hostName);
+      return std::make_unique<DosFile>(layer_, created->release(), mode, hostName, directory_);
     }
   }
   Descriptor file = [&] {
@@ -640,7 +669,7 @@ std::unique_ptr<DosFile> FileSystem::open(std::string_view dosName, OpenMode mod
       throw;
     }
   }();
-  return std::make_unique<DosFile>(layer_, file.release(), mode, hostName);
+  return std::make_unique<DosFile>(layer_, file.release(), mode, hostName, directory_);
 }
 
 DirectoryListing FileSystem::list(std::string_view pattern) {

@@ -42,7 +42,10 @@ struct FileLayer {
 // lines, each on disk (written, flushed and synced) when appendLine returns.
 class DosFile {
  public:
-  DosFile(std::shared_ptr<FileLayer> layer, int descriptor, OpenMode mode, std::string name);
+  // An append file opened in `directory` is appended to only while it still
+  // has its name there.
+  DosFile(std::shared_ptr<FileLayer> layer, int descriptor, OpenMode mode, std::string name,
+          std::filesystem::path directory = {});
   // A descriptor of the host's own, read and written without test faults.
   DosFile(int descriptor, OpenMode mode, std::string name);
   ~DosFile();
@@ -83,6 +86,8 @@ class DosFile {
   void fill();
   void append(std::string_view bytes, bool endLastLineFirst);
   bool endsInsideLineAt(off_t size);
+  // True when the name in the directory still leads to this very file.
+  bool stillUnderItsName(const struct stat& status);
   // What an earlier failed append left past its old end: true when it is the
   // very bytes now to be written, kept and synced; a fragment is cut off.
   bool settleEarlierAppend(const struct stat& status, std::string_view line, off_t& size);
@@ -99,6 +104,7 @@ class DosFile {
   int descriptor_ = -1;
   OpenMode mode_;
   std::string name_;
+  std::filesystem::path directory_;  // of an append file; empty: not checked
   std::vector<char> buffer_;
   std::size_t position_ = 0;      // next byte of buffer_
   std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]

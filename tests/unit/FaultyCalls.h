@@ -28,6 +28,7 @@ inline const char* callName(Call call) {
 struct Fault {
   int error = 0;            // the errno the call fails with
   bool shortWrite = false;  // instead: a write that takes half its bytes
+  bool shortRead = false;   // instead: a read that gives half the bytes asked for
 };
 
 class FaultyCalls : public SystemCalls {
@@ -56,7 +57,10 @@ class FaultyCalls : public SystemCalls {
     return SystemCalls::fstatat(directoryFd, name, status, flags);
   }
   ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) override {
-    if (auto fault = next(Call::Pread)) return fail(*fault);
+    if (auto fault = next(Call::Pread)) {
+      if (fault->shortRead && count > 1) return SystemCalls::pread(fd, buffer, count / 2, offset);
+      if (!fault->shortRead) return fail(*fault);
+    }
     return SystemCalls::pread(fd, buffer, count, offset);
   }
   ssize_t write(int fd, const void* buffer, std::size_t count) override {

@@ -225,6 +225,8 @@ TEST_F(YearFileTest, ARunWrittenAfterALastLineWithoutLineEndStandsOnItsOwnLine) 
       // after the line end the line before it lacked.
       {"T, 3  15 87 5.2  40  30 \r\n\x1a", "T, 3  15 87 5.2  40  30 \r\n\x1a" + line},
       {"T, 3  15 87 5.2  40  30\x1a", "T, 3  15 87 5.2  40  30\x1a\r\n" + line},
+      {"T, 3  15 87 5.2  40  30 \x1a", "T, 3  15 87 5.2  40  30 \x1a\r\n" + line},
+      {"T, 3  15 87 5.2  40  30 \x1a\x1a ", "T, 3  15 87 5.2  40  30 \x1a\x1a \r\n" + line},
   };
   for (const auto& c : cases) {
     writeFile("87.DAT", c.before);

@@ -187,6 +187,65 @@ TEST_F(FileFaultsTest, TheFileIsLockedFromTheLineEndCheckToTheSync) {
   EXPECT_EQ(fileBytes(), std::string("T, 3  15 87 5.2  40  30\r\n") + kLine);
 }
 
+// The look at how the last line ends cannot be read, or reads only in part:
+// the run must not run into a last line without its line end. A read that
+// fails is the drive's failure, and the retry ends the line first.
+TEST_F(FileFaultsTest, ALastLineEndThatCannotBeReadIsNotTakenForOne) {
+  const std::string unfinished = "T, 3  15 87 5.2  40  30";
+  const struct {
+    const char* what;
+    Fault fault;
+    int code;
+  } cases[] = {
+      {"a failing read", Fault{EIO}, kDiskNotReady},
+      {"a short read", Fault{0, false, true}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(unfinished);
+    FileSystem files(directory_);
+    auto faulty = std::make_shared<FaultyCalls>();
+    faulty->plan = [fault = std::optional<Fault>(c.fault)](Call call, int) mutable -> std::optional<Fault> {
+      if (call != Call::Pread || !fault) return std::nullopt;
+      return std::exchange(fault, std::nullopt);
+    };
+    files.setSystemCalls(faulty);
+    auto file = files.open("87.DAT", OpenMode::Append);
+    EXPECT_EQ(errorCodeOf([&] { file->appendLine(kLine); }), c.code);
+    if (c.code != 0) {
+      EXPECT_EQ(fileBytes(), unfinished);
+      file->appendLine(kLine);
+    }
+    EXPECT_EQ(fileBytes(), unfinished + "\r\n" + kLine);
+  }
+}
+
+// A load reading while another copy appends must never see an append half
+// done (a record cut at a page's end reads as another number, or as a
+// corrupt file): every read of an input file holds it against appends.
+TEST_F(FileFaultsTest, EveryReadOfALoadIsLockedAgainstAppends) {
+  std::string year;
+  for (int i = 0; i < 400; ++i) year += kBefore;
+  writeFile(year);
+  FileSystem files(directory_);
+  auto faulty = std::make_shared<FaultyCalls>();
+  files.setSystemCalls(faulty);
+  auto file = files.open("87.DAT", OpenMode::Input);
+  int reads = 0, unlocked = 0;
+  faulty->watch = [&](Call call, int) {
+    if (call != Call::Pread) return;
+    ++reads;
+    const int other = ::open((directory_ / "87.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+    if (::flock(other, LOCK_EX | LOCK_NB) == 0) ++unlocked;
+    ::close(other);
+  };
+  std::string read;
+  while (!file->atEnd()) read.push_back(static_cast<char>(file->readByte()));
+  EXPECT_EQ(read, year);
+  EXPECT_GE(reads, 3);
+  EXPECT_EQ(unlocked, 0);
+}
+
 // Two to eight copies append to one file at the same moment, the first of
 // them after a last line without its line end: every line arrives whole and
 // once, with no empty line between.

@@ -148,10 +148,13 @@ int callsOnTheRoad(const std::string& before, bool entry) {
   return counting->calls;
 }
 
-// With the year file there and missing (then run entry creates it, and its
-// directory is synced).
+// With the year file there, missing (then run entry creates it, and its
+// directory is synced), and with its last line saved without a line end
+// (then the look at that line is on the road too).
 TEST(EntryUnderFaults, EveryFailingCallLeavesTheFileWholeAndARetryWritesTheLineOnce) {
-  for (const std::string& before : {std::string(kBefore), std::string()}) {
+  const std::string unfinished = std::string(kBefore).substr(0, std::string(kBefore).size() - 3);
+  for (const std::string& before : {std::string(kBefore), std::string(), unfinished}) {
+    const std::string confirmed = before + (before == unfinished ? "\r\n" : "") + kLine;
     const int calls = callsOnTheRoad(before, true);
     ASSERT_GE(calls, 10);
     std::printf("run entry%s: %d calls, each failing in %zu ways\n", before.empty() ? " of a new year" : "",
@@ -184,7 +187,7 @@ TEST(EntryUnderFaults, EveryFailingCallLeavesTheFileWholeAndARetryWritesTheLineO
           // Anything else ends with the run confirmed and written once.
           EXPECT_TRUE(road.generalErrors.empty()) << road.generalErrors[0];
           EXPECT_TRUE(road.runConfirmed);
-          EXPECT_EQ(after, before + kLine);
+          EXPECT_EQ(after, confirmed);
           if (sweep.error != EIO && sweep.nextWriteError != EIO) {
             EXPECT_EQ(road.driveNotReadyScreens, 0);
           }

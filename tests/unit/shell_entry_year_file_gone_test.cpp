@@ -39,5 +39,29 @@ TEST(RunEntryYearFileGone, AYearFileThatWentAwayIsReportedAndCWritesTheRunWhenIt
   EXPECT_EQ(folder.fileBytes("87.DAT"), "T, 3  15 87 5.2  40  30 \r\n");
 }
 
+// An editor saving the year file anew while the run waits for C gives the
+// name to a new file, the old one kept as a backup. The run belongs under the
+// year file's name, not in the backup: the drive is not ready, and C writes
+// the run into the file that now has the name.
+TEST(RunEntryYearFileGone, AYearFileSavedAnewUnderItsNameTakesTheRunThere) {
+  const ScratchFolder folder;
+  const std::string before = "R, 10  4 87 6.2  38  12 \r\n";
+  folder.writeFile("87.DAT", before);
+  ProgramRun run;
+  run.machine.files.setDirectory(folder.path);
+  typeRunUpToConfirmation(run);
+  run.act([&](Machine&, ProgramState&) {
+    fs::rename(folder.path / "87.DAT", folder.path / "87.BAK");
+    folder.writeFile("87.DAT", before);
+  });
+  run.type("C");
+  run.waitUntil(driveNotReadyShown, "the drive-not-ready screen");
+  run.type("C");
+  run.waitUntil(addAnotherShown, "the add-another screen");
+  EXPECT_EQ(run.run(), std::nullopt);
+  EXPECT_EQ(folder.fileBytes("87.DAT"), before + "T, 3  15 87 5.2  40  30 \r\n");
+  EXPECT_EQ(folder.fileBytes("87.BAK"), before);
+}
+
 }  // namespace
 }  // namespace paceward::testing
