@@ -1,6 +1,7 @@
 // Which location number the general error screen reports for a failure in
-// each stage of the month table: the table's own 3000, the shared picker,
-// run row and closing wait 4940.
+// each stage of the month views: the graph's own 2000 while the month is
+// typed, the table's own 3000, and the shared picker, run row and closing
+// wait 4940.
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,17 @@ bool pickerShown(const Machine& m, const ProgramState&) {
 bool monthPromptShown(const Machine& m, const ProgramState&) {
   return showsText(m, 8, 1, "ENTER THE MONTH TO BE GRAPHED (MO) ");
 }
+bool graphShown(const Machine& m, const ProgramState&) {
+  return showsText(m, 25, 50, "TYPE ANY KEY TO CONTINUE") && showsText(m, 23, 1, " 3/87");
+}
 bool tableShown(const Machine& m, const ProgramState&) {
   return showsText(m, 25, 50, "TYPE ANY KEY TO CONTINUE");
 }
 
-class MonthTableLocation : public ::testing::Test {
+// A program on a year of one run, taken from the menu into one month view.
+class MonthViewLocation : public ::testing::Test {
  protected:
+  explicit MonthViewLocation(char menuChoice) : menuChoice_(menuChoice) {}
   void SetUp() override {
     run_.machine.files.setDirectory(folder_.path);
     folder_.writeFile("87.DAT", runLineBytes({"T", 3, 5, 5, 40, 0}, "87.DAT"));
@@ -32,7 +38,7 @@ class MonthTableLocation : public ::testing::Test {
   void toTheYearLoaded() {
     run_.type("x");
     run_.waitUntil(menuShown, "the menu");
-    run_.type("T");
+    run_.type(std::string(1, menuChoice_));
     run_.waitUntil(yearPromptShown, "the year prompt");
     run_.type("87\r");
   }
@@ -48,9 +54,45 @@ class MonthTableLocation : public ::testing::Test {
     EXPECT_EQ(run_.run(), 0);
   }
 
+  char menuChoice_;
   ScratchFolder folder_;
   ProgramRun run_;
 };
+
+class MonthGraphLocation : public MonthViewLocation {
+ protected:
+  MonthGraphLocation() : MonthViewLocation('G') {}
+};
+
+class MonthTableLocation : public MonthViewLocation {
+ protected:
+  MonthTableLocation() : MonthViewLocation('T') {}
+};
+
+TEST_F(MonthGraphLocation, TypedMonthIs2000) {
+  run_.machine.mouse.installed = false;
+  toTheYearLoaded();
+  run_.waitUntil(monthPromptShown, "the month prompt");
+  failHere();
+  expectErrorAt(" 2000 ");
+}
+
+TEST_F(MonthGraphLocation, PickerIs4940) {
+  toTheYearLoaded();
+  run_.waitUntil(pickerShown, "the picker");
+  failHere();
+  expectErrorAt(" 4940 ");
+}
+
+// The wait for a key or click is shared, and reports its own location.
+TEST_F(MonthGraphLocation, ClosingWaitIs4940) {
+  toTheYearLoaded();
+  run_.waitUntil(pickerShown, "the picker");
+  run_.type("3");
+  run_.waitUntil(graphShown, "the graph");
+  failHere();
+  expectErrorAt(" 4940 ");
+}
 
 TEST_F(MonthTableLocation, PickerIs4940) {
   toTheYearLoaded();
