@@ -52,7 +52,6 @@ constexpr std::array<std::array<Point, 2>, 4> kFrames{{
     {{{426, 10}, {631, 180}}},
 }};
 constexpr int kFrameColor = 2;  // green
-constexpr int kTextColor = 7;
 
 // What a line of the advice shows before its text: nothing, or a pace or a
 // time as minutes, ":" and seconds.
@@ -136,7 +135,7 @@ void showAdvice(ProgramState& state, const TrainingPaces& paces) {
   clearScreen(machine);
   useColor(state, kFrameColor);
   for (const auto& [corner1, corner2] : kFrames) drawBox(machine, corner1, corner2);
-  useColor(state, kTextColor);
+  useColor(state, kPlainTextColor);
   for (const AdviceLine& line : kAdviceLines) {
     moveCursor(machine, line.row, line.column);
     if (line.figure != Figure::None) {

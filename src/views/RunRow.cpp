@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/Location.h"
+#include "base/ScreenColors.h"
 #include "platform/BasicError.h"
 #include "screen/Arithmetic.h"
 #include "screen/Templates.h"
@@ -13,8 +14,6 @@ namespace paceward {
 namespace {
 
 constexpr std::string_view kRowTemplate = "##/##/##    ##.#   ###:##    ##:##";
-constexpr int kBackground = 1;
-constexpr int kPlainColor = 7;
 constexpr int kLongRunColor = 13;    // 10 miles and more
 constexpr int kMiddleRunColor = 14;  // 5 to under 10 miles
 constexpr int kShortRunColor = 3;
@@ -38,11 +37,11 @@ void printRunRow(ProgramState& state, std::int16_t colorFlag, float month, float
                  float paceSeconds) {
   ScreenScope scope(state, Location::kSharedScreens);
   Machine& machine = state.machine;
-  if (colorFlag != 0) setColor(machine, runRowColor(miles), kBackground);
+  if (colorFlag != 0) setColor(machine, runRowColor(miles), kScreenBackground);
   printFormatted(machine, kRowTemplate,
                  {month, day, year, miles, minutes, seconds, paceMinutes, paceSeconds},
                  PrintEnding::NewLine);
-  if (colorFlag != 0) setColor(machine, kPlainColor, kBackground);
+  if (colorFlag != 0) setColor(machine, kPlainTextColor, kScreenBackground);
 }
 
 RunRowValues runRowValues(const RunRecord& run) {

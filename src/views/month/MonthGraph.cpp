@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/Location.h"
+#include "base/ScreenColors.h"
 #include "screen/Graphics.h"
 #include "screen/NumberFormat.h"
 #include "screen/Templates.h"
@@ -99,8 +100,6 @@ constexpr int kNoDataMonthColumn = 29;
 constexpr int kNoDataTextRow = 9;
 constexpr int kNoDataTextColumn = 25;
 
-constexpr int kBackground = 1;
-constexpr int kTextColor = 7;
 constexpr int kNoColor = -2;  // a piece of text that sets no colour
 
 enum class BarFill { Solid, OutlinedAndHatched, Outlined };
@@ -134,7 +133,7 @@ struct GraphStyle {
   int textColor;
 };
 constexpr GraphStyle kColorStyle{
-    {{{BarFill::Solid, 13}, {BarFill::Solid, 14}, {BarFill::Solid, 3}}}, 4, 4, kColorLegend, 6, kTextColor};
+    {{{BarFill::Solid, 13}, {BarFill::Solid, 14}, {BarFill::Solid, 3}}}, 4, 4, kColorLegend, 6, kPlainTextColor};
 constexpr GraphStyle kTwoColorStyle{{{{BarFill::Solid, kDefaultColor},
                                       {BarFill::OutlinedAndHatched, kDefaultColor},
                                       {BarFill::Outlined, kDefaultColor}}},
@@ -149,7 +148,7 @@ const GraphStyle& graphStyle(const ProgramState& state) {
 }
 
 void useColor(Machine& machine, int color) {
-  if (color != kNoColor) setColor(machine, color, kBackground);
+  if (color != kNoColor) setColor(machine, color, kScreenBackground);
 }
 
 const BarStyle& barStyleFor(const GraphStyle& style, float miles) {

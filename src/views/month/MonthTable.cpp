@@ -38,7 +38,6 @@ constexpr int kRateRow = 22;
 constexpr std::string_view kRateLabel = " MONTH'S AVERAGE RATE:";
 constexpr std::string_view kRateTemplate = "##:##";
 constexpr int kRateColor = 4;
-constexpr int kPlainColor = 7;
 
 
 // Each line keeps the row the line before left; only the column is set.
@@ -79,7 +78,7 @@ void printMonthTotals(ProgramState& state, const MonthTableRuns& runs) {
   printTextAt(machine, kRateRow, kTotalsLabelColumn, kRateLabel, PrintEnding::NewLine);
   moveCursor(machine, kRateRow, kTotalsValueColumn);
   printFormatted(machine, kRateTemplate, {rate.minutes, rate.seconds}, PrintEnding::NewLine);
-  useColor(state, kPlainColor);
+  useColor(state, kPlainTextColor);
 }
 
 }  // namespace

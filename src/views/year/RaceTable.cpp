@@ -50,7 +50,6 @@ constexpr int kRateLabelColumn = 27;
 constexpr int kRateColumn = 49;
 constexpr std::string_view kRateTemplate = "##:##";
 constexpr int kRateColor = 4;
-constexpr int kTextColor = 7;
 
 const Placing& placingOf(int race) {
   const Placing* found = &kPlacings[0];
@@ -106,7 +105,7 @@ void printRate(ProgramState& state, const PaceSplit& rate) {
   printText(machine, kRateLabel, PrintEnding::NewLine);
   moveCursor(machine, kRateRow, kRateColumn);
   printFormatted(machine, kRateTemplate, {rate.minutes, rate.seconds}, PrintEnding::NewLine);
-  useColor(state, kTextColor);
+  useColor(state, kPlainTextColor);
 }
 
 }  // namespace

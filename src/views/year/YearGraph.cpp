@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/Location.h"
+#include "base/ScreenColors.h"
 #include "screen/Arithmetic.h"
 #include "screen/Graphics.h"
 #include "screen/NumberFormat.h"
@@ -55,8 +56,6 @@ constexpr std::string_view kMonthNames =
 
 constexpr int kPaceLegendColor = 4;
 constexpr int kMilesLegendColor = 6;
-constexpr int kTextColor = 7;
-constexpr int kBackground = 1;
 
 // A month's pair of bars starts at 30 + 40 x month: January at 70.
 constexpr int kBarsOrigin = 30;
@@ -127,10 +126,10 @@ void printYearAndMonths(ProgramState& state) {
 }
 
 void printLegends(Machine& machine, const GraphStyle& style, float yearMiles) {
-  if (style.colored) setColor(machine, kPaceLegendColor, kBackground);
+  if (style.colored) setColor(machine, kPaceLegendColor, kScreenBackground);
   printTextAt(machine, 13, 1, "MINUTES", style.paceLegendEnding);
   printTextAt(machine, 14, 1, "/MILE", style.paceLegendEnding);
-  if (style.colored) setColor(machine, kMilesLegendColor, kBackground);
+  if (style.colored) setColor(machine, kMilesLegendColor, kScreenBackground);
   printTextAt(machine, 12, 75, "TOTAL", PrintEnding::NewLine);
   printTextAt(machine, 13, 75, "MILES", PrintEnding::NewLine);
   moveCursor(machine, 14, 74);
@@ -139,7 +138,7 @@ void printLegends(Machine& machine, const GraphStyle& style, float yearMiles) {
     printTextAt(machine, 15, 74, "(EMPTY", PrintEnding::NewLine);
     printTextAt(machine, 16, 75, "BOXES)", PrintEnding::NewLine);
   }
-  if (style.colored) setColor(machine, kTextColor, kBackground);
+  if (style.colored) setColor(machine, kPlainTextColor, kScreenBackground);
 }
 
 void drawFrame(ProgramState& state, const YearSummary& summary, const GraphStyle& style) {
