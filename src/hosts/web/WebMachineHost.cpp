@@ -11,6 +11,7 @@
 #include "platform/CodePage437.h"
 #include "platform/Keys.h"
 #include "platform/Palette.h"
+#include "screen/Keyboard.h"
 
 namespace paceward {
 
@@ -46,40 +47,14 @@ EM_JS(double, pageLocalTimeMilliseconds, (), {
 
 namespace {
 
-// The clock the program reads counts hundredths of a second. While the
-// program watches it (a timed wait), the page wakes it just past the clock's
-// next hundredth, as the window does; otherwise it sleeps until an event.
-constexpr int kClockTickMilliseconds = 10;
-
-int millisecondsToNextClockTick() {
-  const auto intoTick = static_cast<long long>(pageLocalTimeMilliseconds()) % kClockTickMilliseconds;
-  return static_cast<int>(kClockTickMilliseconds - intoTick + 1);
-}
-
 // What the page queues, as its first field says.
 enum InputKind { NoInput = 0, TypedCharacter = 1, Key = 2, PointerMove = 3, Buttons = 4, Redraw = 5, Import = 6 };
-
-std::array<Rgb, kPictureColorCount> pictureColors(const VideoMemory& video) {
-  std::array<Rgb, kPictureColorCount> colors{};
-  const auto shown = shownPalette(video);
-  for (std::size_t i = 0; i < shown.size(); ++i) colors[i] = shown[i];
-  colors[kArrowBlack] = Rgb{0, 0, 0};
-  colors[kArrowWhite] = Rgb{0xFF, 0xFF, 0xFF};
-  return colors;
-}
-
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upperAscii(x) == upperAscii(y); });
-}
 
 // Why a file from the computer cannot join the folder; empty when it can.
 std::string importRefusal(Machine& machine, const std::string& name) {
   constexpr std::string_view kExtension = ".DAT";
   if (name.size() <= kExtension.size() ||
-      !equalIgnoringCase(std::string_view(name).substr(name.size() - kExtension.size()), kExtension)) {
+      upperCase(std::string_view(name).substr(name.size() - kExtension.size())) != upperCase(kExtension)) {
     return name + " is not a year file: PACEWARD opens the year you type followed by .DAT, such as 87.DAT";
   }
   if (!isValidDosFileName(name)) {
@@ -88,7 +63,7 @@ std::string importRefusal(Machine& machine, const std::string& name) {
   }
   try {
     for (const DirectoryEntry& entry : machine.files.list("*.*").entries) {
-      if (equalIgnoringCase(entry.name, name)) {
+      if (upperCase(entry.name) == upperCase(name)) {
         return entry.name + " is already in the folder; a year file there is only ever added to, never replaced";
       }
     }
@@ -105,21 +80,14 @@ void WebMachineHost::keyboardStarved(Machine& machine) {
   if (pageFolderChanged() != 0) pageSaveChangedFolder();
   if (machine.video.changeCount != presentedChangeCount_ || pictureStale_) present(machine);
 
-  int timeout = -1;
-  if (pollWithoutWaiting_) {
-    timeout = 0;
-  } else if (clockWatched_) {
-    timeout = millisecondsToNextClockTick();
-  }
-  pollWithoutWaiting_ = false;
-  clockWatched_ = false;
+  const int timeout = inputWait_.nextTimeout(static_cast<long long>(pageLocalTimeMilliseconds()));
   if (timeout != 0) pageWaitForInput(timeout);
   while (takeInput(machine)) {
   }
 }
 
 std::int32_t WebMachineHost::timeOfDayCentiseconds() {
-  clockWatched_ = true;
+  inputWait_.clockRead();
   return static_cast<std::int32_t>(pageLocalTimeMilliseconds() / 10);
 }
 
@@ -145,7 +113,7 @@ bool WebMachineHost::takeInput(Machine& machine) {
       if (!machine.setButtons(fields[0])) return true;
       // The program looks at the buttons after this read returns: let it
       // come back once more before the page sleeps again.
-      pollWithoutWaiting_ = true;
+      inputWait_.buttonsChanged();
       return false;
     case Redraw:
       pictureStale_ = true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/common/InputWait.h"
 #include "hosts/window/PictureScaler.h"
 #include "platform/Machine.h"
 
@@ -35,8 +36,7 @@ class WebMachineHost final : public MachineHost {
   std::vector<std::uint32_t> scaled_;
   std::uint64_t presentedChangeCount_ = ~std::uint64_t{0};
   bool pictureStale_ = true;
-  bool clockWatched_ = false;
-  bool pollWithoutWaiting_ = false;
+  InputWait inputWait_;
 };
 
 }  // namespace paceward

@@ -6,6 +6,15 @@
 
 namespace paceward {
 
+std::array<Rgb, kPictureColorCount> pictureColors(const VideoMemory& video) {
+  std::array<Rgb, kPictureColorCount> colors{};
+  const auto shown = shownPalette(video);
+  for (std::size_t i = 0; i < shown.size(); ++i) colors[i] = shown[i];
+  colors[kArrowBlack] = Rgb{0, 0, 0};
+  colors[kArrowWhite] = Rgb{0xFF, 0xFF, 0xFF};
+  return colors;
+}
+
 std::vector<ScaleTap> sharpLinearTaps(int sourceSize, int outputSize) {
   std::vector<ScaleTap> taps(static_cast<std::size_t>(std::max(outputSize, 0)));
   if (sourceSize <= 0 || outputSize <= 0) return taps;

@@ -34,6 +34,9 @@ inline constexpr int kPictureColorCount = 18;
 inline constexpr std::uint8_t kArrowBlack = 16;
 inline constexpr std::uint8_t kArrowWhite = 17;
 
+// The colours of the picture as the screen shows them now, with the arrow's.
+std::array<Rgb, kPictureColorCount> pictureColors(const VideoMemory& video);
+
 class PictureScaler {
  public:
   // Writes the picture scaled to width x height into out (pitch in pixels).

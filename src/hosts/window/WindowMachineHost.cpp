@@ -22,26 +22,9 @@ namespace paceward {
 namespace {
 
 // The clock the program reads counts hundredths of a second.
-constexpr long long kClockTickMilliseconds = 10;
-
-// While the program watches the clock (a timed wait), the host sleeps only
-// until the clock's next hundredth, so the wait sees every tick and ends on
-// time; otherwise it sleeps until an event.
-// One millisecond more than the rest of the tick: the event wait counts
-// whole milliseconds and may come back up to one early.
-int millisecondsToNextClockTick() {
+long long millisecondsNow() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const long long intoTick = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % kClockTickMilliseconds;
-  return static_cast<int>(kClockTickMilliseconds - intoTick + 1);
-}
-
-std::array<Rgb, kPictureColorCount> pictureColors(const VideoMemory& video) {
-  std::array<Rgb, kPictureColorCount> colors{};
-  const auto shown = shownPalette(video);
-  for (std::size_t i = 0; i < shown.size(); ++i) colors[i] = shown[i];
-  colors[kArrowBlack] = Rgb{0, 0, 0};
-  colors[kArrowWhite] = Rgb{0xFF, 0xFF, 0xFF};
-  return colors;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
 }
 
 // Takes 0x00RRGGBB pixels; packs them into RGB bytes in place to spare memory.
@@ -86,14 +69,7 @@ WindowMachineHost::WindowMachineHost(SDL_Window* window)
 void WindowMachineHost::keyboardStarved(Machine& machine) {
   if (machine.video.changeCount != presentedChangeCount_ || pictureStale_) present(machine);
 
-  int timeout = -1;
-  if (pollWithoutWaiting_) {
-    timeout = 0;
-  } else if (clockWatched_) {
-    timeout = millisecondsToNextClockTick();
-  }
-  pollWithoutWaiting_ = false;
-  clockWatched_ = false;
+  const int timeout = inputWait_.nextTimeout(millisecondsNow());
 
   SDL_Event event;
   const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
@@ -105,7 +81,7 @@ void WindowMachineHost::keyboardStarved(Machine& machine) {
 }
 
 std::int32_t WindowMachineHost::timeOfDayCentiseconds() {
-  clockWatched_ = true;
+  inputWait_.clockRead();
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
@@ -157,7 +133,7 @@ bool WindowMachineHost::handle(const SDL_Event& event, Machine& machine) {
       if (!machine.setButtons(buttons)) return true;
       // The program looks at the buttons after this read returns: let it
       // come back once more before the host sleeps again.
-      pollWithoutWaiting_ = true;
+      inputWait_.buttonsChanged();
       return false;
     }
     default:

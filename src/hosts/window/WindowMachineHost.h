@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/common/InputWait.h"
 #include "hosts/window/PictureScaler.h"
 #include "platform/Machine.h"
 
@@ -38,8 +39,7 @@ class WindowMachineHost final : public MachineHost {
   std::vector<std::uint8_t> withArrow_;
   std::uint64_t presentedChangeCount_ = ~std::uint64_t{0};
   bool pictureStale_ = true;
-  bool clockWatched_ = false;
-  bool pollWithoutWaiting_ = false;
+  InputWait inputWait_;
   bool benchmarking_ = false;
 };
 
