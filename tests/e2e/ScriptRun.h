@@ -89,6 +89,17 @@ ScriptRun prepareRun(const StartFiles& files = {});
 ScriptRun runScript(const std::string& script, const std::vector<std::string>& arguments = {},
                     const StartFiles& files = {}, int timeoutSeconds = 60);
 
+// Title, run entry for 87, one training run confirmed, back to the menu, then
+// the year loaded again.
+inline constexpr const char* kAddOneRunAndReload =
+    "key Space\n"
+    "type A\ntype 87\nkey Enter\n"
+    "type t\nkey Enter\ntype 3\nkey Enter\ntype 20\nkey Enter\n"
+    "type 6\nkey Enter\ntype 45\nkey Enter\ntype 0\nkey Enter\n"
+    "type C\ntype R\n"
+    "type Y\ntype 87\nkey Enter\n"
+    "shot loaded\n";
+
 // The 80 characters of one grid line, each as a UTF-8 string.
 std::vector<std::string> shotCells(const std::string& line);
 

@@ -9,17 +9,6 @@
 namespace paceward::e2e {
 namespace {
 
-// Title, run entry for 87, one training run confirmed, back to the menu, then
-// the year loaded again.
-const char* const kAddOneRunAndReload =
-    "key Space\n"
-    "type A\ntype 87\nkey Enter\n"
-    "type t\nkey Enter\ntype 3\nkey Enter\ntype 20\nkey Enter\n"
-    "type 6\nkey Enter\ntype 45\nkey Enter\ntype 0\nkey Enter\n"
-    "type C\ntype R\n"
-    "type Y\ntype 87\nkey Enter\n"
-    "shot loaded\n";
-
 // A file whose last line was saved without its line end loads whole; a run
 // added to it must not run into that line and turn the file corrupt.
 TEST(DamagedYearFile, ARunAddedAfterALastLineWithoutLineEndLoadsWithIt) {
