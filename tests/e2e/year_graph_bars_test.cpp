@@ -89,6 +89,14 @@ void expectNothingAbove(const ShotPicture& picture, int x, int top, std::uint8_t
   EXPECT_NE(picture.at(x, top - 1), barValue) << where << " rises above " << top << " at x " << x;
 }
 
+// The month's bars of a case, or nothing for a month without them.
+const MonthBars* barsOfMonth(const BarsCase& c, int month) {
+  for (const MonthBars& b : c.bars) {
+    if (b.month == month) return &b;
+  }
+  return nullptr;
+}
+
 TEST(YearGraphBars, FilledInRedAndBrownAtTheirMonthsAndHeights) {
   for (const BarsCase& c : barsCases()) {
     const ScriptRun run = showGraph(c, {});
@@ -97,10 +105,7 @@ TEST(YearGraphBars, FilledInRedAndBrownAtTheirMonthsAndHeights) {
     for (int month = 1; month <= 12; ++month) {
       const int x0 = pairLeft(month);
       const std::string where = c.name + ", month " + std::to_string(month);
-      const MonthBars* bars = nullptr;
-      for (const MonthBars& b : c.bars) {
-        if (b.month == month) bars = &b;
-      }
+      const MonthBars* bars = barsOfMonth(c, month);
       if (bars == nullptr) {
         // Just above the base line, where no dash runs, the pair's columns are empty.
         for (int x = x0; x <= x0 + 20; ++x) EXPECT_EQ(picture.at(x, 169), kBackground) << where;
@@ -129,10 +134,7 @@ TEST(YearGraphBars, TwoColourPaceFilledAndMilesOutlined) {
     for (int month = 1; month <= 12; ++month) {
       const int x0 = pairLeft(month);
       const std::string where = c.name + ", month " + std::to_string(month);
-      const MonthBars* bars = nullptr;
-      for (const MonthBars& b : c.bars) {
-        if (b.month == month) bars = &b;
-      }
+      const MonthBars* bars = barsOfMonth(c, month);
       if (bars == nullptr) {
         for (int x = x0; x <= x0 + 20; ++x) EXPECT_EQ(picture.at(x, 169), kBackground) << where;
         continue;
