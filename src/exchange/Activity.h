@@ -1,0 +1,43 @@
+#pragma once
+// One activity as an export or an activity file describes it, before the
+// import decides whether it is a run and which year file line it becomes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace paceward::exchange {
+
+// When an activity started: an instant in UTC (Strava, a GPX or TCX time
+// ending in Z, a FIT timestamp) or a wall-clock time already local (Garmin's
+// CSV, a GPX or TCX time with no zone).
+struct StartTime {
+  std::int64_t secondsSince1970 = 0;  // in the clock `isUtc` names
+  bool isUtc = true;
+};
+
+struct Activity {
+  std::string sport;         // as the file names it: "Run", "running", "Trail Run", "Ride"
+  std::string name;          // the activity's title, matched by --races
+  bool markedRace = false;   // the export itself marks it as a race
+  StartTime start;
+  double distanceMetres = 0;
+  double movingSeconds = 0;  // moving (timer) time; the total time where none is given
+  std::string where;         // "FILE:LINE" or "FILE" for messages
+};
+
+// A row or a file that could not be read; nothing is imported from it.
+struct ReadProblem {
+  std::string where;    // "FILE:LINE" or "FILE"
+  std::string message;  // what was wrong, for the runner
+};
+
+struct ReadResult {
+  std::vector<Activity> activities;
+  std::vector<ReadProblem> problems;  // rows skipped, the rest read on
+  bool refused = false;               // the whole file is refused (refusal says why)
+  std::string refusal;
+};
+
+}  // namespace paceward::exchange
