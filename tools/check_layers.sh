@@ -12,7 +12,7 @@ level_of() {
     log/*) echo 2 ;;
     base/*) echo 3 ;;
     yearfiles/*) echo 4 ;;
-    entry/*|views/*|coaching/*) echo 5 ;;
+    entry/*|views/*|coaching/*|exchange/*) echo 5 ;;
     shell/*) echo 6 ;;
     hosts/*) echo 7 ;;
     *) echo -1 ;;
@@ -31,6 +31,11 @@ while IFS= read -r file; do
   while IFS= read -r included; do
     theirs=$(level_of "$included")
     [ "$theirs" -lt 0 ] && continue   # a system or library header
+    # Import and export stand beside the screens on the log and the PC alone.
+    if [[ "$file" == exchange/* ]] && [[ "$included" != platform/* && "$included" != log/* && "$included" != exchange/* ]]; then
+      echo "check_layers: $file includes $included; exchange/ builds on log/ and platform/ only" >&2
+      status=1
+    fi
     if [ "$theirs" -gt "$own" ]; then
       echo "check_layers: $file includes $included, a layer above its own" >&2
       status=1
