@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/ChoiceBar.h"
@@ -22,6 +23,13 @@ enum class ActiveHandler {
   FileErrorHandler,    // year loading and run entry
 };
 
+// Which screen takes over a failure, and the location number it reports: one
+// record, set by ScreenScope for the length of each screen (base/Location.h).
+struct HandlerRecord {
+  ActiveHandler activeHandler = ActiveHandler::None;
+  int locationNumber = 370;
+};
+
 struct ProgramState {
   explicit ProgramState(Machine& pc) : machine(pc) {}
 
@@ -36,8 +44,10 @@ struct ProgramState {
   RunLine typedRun;                 // the run being typed in run entry; kept between passes
   std::int16_t selectedMonth = 0;   // the month the month views asked for: 1-12, 0 when none fits
   std::unique_ptr<DosFile> yearFile;  // file 1: the year file, open for reading or appending
-  ActiveHandler activeHandler = ActiveHandler::None;
-  int locationNumber = 370;  // where a failure now arises, for the general error screen
+  HandlerRecord handler;             // in charge now
+  // Where the failure now unwinding arose: noted by the innermost screen it
+  // leaves, taken by the place that handles it (whereItArose).
+  std::optional<HandlerRecord> failedIn;
 };
 
 // Closes the year file however a scope is left: normally, back to the menu,

@@ -7,6 +7,7 @@
 #include "base/ChoiceBar.h"
 #include "base/Location.h"
 #include "log/YearFileFormat.h"
+#include "yearfiles/ErrorRouting.h"
 #include "yearfiles/FileErrorScreens.h"
 #include "screen/Graphics.h"
 #include "screen/LineInput.h"

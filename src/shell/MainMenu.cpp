@@ -8,6 +8,7 @@
 #include "base/ScreenColors.h"
 #include "coaching/CoachingAdvice.h"
 #include "entry/RunEntry.h"
+#include "yearfiles/ErrorRouting.h"
 #include "yearfiles/YearLoading.h"
 #include "screen/Graphics.h"
 #include "screen/Pointer.h"
@@ -105,19 +106,25 @@ void drawMainMenu(ProgramState& state) {
   bool newYearAsked = false;
   for (;;) {
     try {
-      ScreenScope scope(state, Location::kMenuAndEntry, ActiveHandler::GeneralErrorScreen);
-      if (newYearAsked) {
-        // N on the file-not-found screen, from whichever screen loaded the year.
-        newYearAsked = false;
-        startNewYear(state);
-        continue;
-      }
-      drawMainMenu(state);
-      const std::size_t choice =
-          chooseWithBar(state, kChoiceOrder, BarFollow::OverRowsOnly, BarPointer::FollowsBar);
-      kChoiceActions[choice](state);
+      // The program's top from here on: what fails in a pass and is not
+      // handled on its way ends here, where it arose decides how.
+      runHandlingFailures(state, [&state, &newYearAsked] {
+        ScreenScope scope(state, Location::kMenuAndEntry);
+        if (newYearAsked) {
+          // N on the file-not-found screen, from whichever screen loaded the year.
+          newYearAsked = false;
+          startNewYear(state);
+          return;
+        }
+        drawMainMenu(state);
+        const std::size_t choice =
+            chooseWithBar(state, kChoiceOrder, BarFollow::OverRowsOnly, BarPointer::FollowsBar);
+        kChoiceActions[choice](state);
+      });
     } catch (const BackToMainMenu&) {
+      state.failedIn.reset();
     } catch (const StartNewYear&) {
+      state.failedIn.reset();
       newYearAsked = true;
     }
   }

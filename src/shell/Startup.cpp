@@ -39,7 +39,7 @@ void startUp(ProgramState& state) {
 
 void selectDisplayMode(ProgramState& state) {
   // Start-up's last step: no handler is in charge until a mode is set.
-  state.locationNumber = Location::kSharedScreens;
+  state.handler.locationNumber = Location::kSharedScreens;
   state.colorMode = -1;
   try {
     setDisplayMode(state.machine, DisplayMode::Color16);
@@ -55,7 +55,7 @@ void selectDisplayMode(ProgramState& state) {
     }
   }
   // From here on every failure ends on the general error screen.
-  state.activeHandler = ActiveHandler::GeneralErrorScreen;
+  state.handler.activeHandler = ActiveHandler::GeneralErrorScreen;
 }
 
 }  // namespace paceward

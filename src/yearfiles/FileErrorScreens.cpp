@@ -123,26 +123,15 @@ std::string askYearFileName(ProgramState& state) {
   return state.yearText + ".DAT";
 }
 
-void fileErrorHandler(ProgramState& state, int code) {
-  const int failingLocation = state.locationNumber;
-  ScreenScope scope(state, Location::kSharedScreens);
+void fileErrorHandler(ProgramState& state, int code, int failingLocation) {
+  // A failure of these screens themselves ends on the general error screen.
+  ScreenScope scope(state, Location::kSharedScreens, ActiveHandler::GeneralErrorScreen);
   switch (code) {
     case kInputPastEnd: corruptFileScreen(state); break;
     case kBadFileName: invalidNameScreen(state); break;
     case kDiskNotReady: driveNotReadyScreen(state); break;
     case kFileNotFound: fileNotFoundScreen(state); break;
     default: generalErrorScreen(state, code, failingLocation);
-  }
-}
-
-void runFileStep(ProgramState& state, const std::function<void()>& action) {
-  for (;;) {
-    try {
-      action();
-      return;
-    } catch (const BasicError& error) {
-      fileErrorHandler(state, error.code);
-    }
   }
 }
 

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   machine.host = &runner;
   machine.files.setDirectory(folder());
   paceward::ProgramState state(machine);
-  state.activeHandler = paceward::ActiveHandler::GeneralErrorScreen;
+  state.handler.activeHandler = paceward::ActiveHandler::GeneralErrorScreen;
   try {
     paceward::loadYearFile(state);
     require(state.log.logEnd >= 1, "a finished load with no log");

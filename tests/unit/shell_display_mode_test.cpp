@@ -14,7 +14,7 @@ TEST(DisplayMode, EgaGivesSixteenColoursWithBlueBackground) {
   run.waitUntil([](const Machine& m, const ProgramState& s) {
     return menuShown(m, s) && m.video.mode == DisplayMode::Color16 && s.colorMode == -1 &&
            m.video.foreground == 7 && m.video.background == 1 &&
-           s.activeHandler == ActiveHandler::GeneralErrorScreen;
+           s.handler.activeHandler == ActiveHandler::GeneralErrorScreen;
   }, "16-colour menu in 7 on 1");
   EXPECT_EQ(run.run(), std::nullopt);
 }
@@ -25,7 +25,7 @@ TEST(DisplayMode, CgaFallsBackToTwoColoursWithoutMessage) {
   run.type("x");
   run.waitUntil([](const Machine& m, const ProgramState& s) {
     return menuShown(m, s) && m.video.mode == DisplayMode::Mono2 && s.colorMode == 0 &&
-           m.video.foreground == 1 && s.activeHandler == ActiveHandler::GeneralErrorScreen;
+           m.video.foreground == 1 && s.handler.activeHandler == ActiveHandler::GeneralErrorScreen;
   }, "two-colour menu");
   run.type("E");
   EXPECT_EQ(run.run(), 0);

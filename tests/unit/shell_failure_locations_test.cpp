@@ -110,15 +110,15 @@ TEST(YearLoadingLocation, ANormalLoadGivesTheCallersLocationBack) {
 
   ProgramRun run;
   run.machine.files.setDirectory(folder.path);
-  run.state.activeHandler = ActiveHandler::GeneralErrorScreen;
+  run.state.handler.activeHandler = ActiveHandler::GeneralErrorScreen;
   for (int caller : {3000, 2000, 4000}) {
     SCOPED_TRACE(caller);
-    run.state.locationNumber = caller;
+    run.state.handler.locationNumber = caller;
     run.type("88\r");
     loadYearFile(run.state);
     EXPECT_EQ(run.state.log.logEnd, 2);
-    EXPECT_EQ(run.state.locationNumber, caller);
-    EXPECT_EQ(run.state.activeHandler, ActiveHandler::GeneralErrorScreen);
+    EXPECT_EQ(run.state.handler.locationNumber, caller);
+    EXPECT_EQ(run.state.handler.activeHandler, ActiveHandler::GeneralErrorScreen);
   }
 }
 

@@ -221,7 +221,7 @@ TEST_F(MenuWithYearFiles, CorruptFileGoesBackToTheMenuWithTheFileClosed) {
   run_.type("c");
   run_.waitUntil([](const Machine& m, const ProgramState& s) {
     return showsText(m, 8, 23, "Ready to access data from 1988.DAT") && !s.yearFile &&
-           s.locationNumber == 370;
+           s.handler.locationNumber == 370;
   }, "the menu again, file closed");
   run_.type("E");
   EXPECT_EQ(run_.run(), 0);

@@ -27,6 +27,11 @@ int runHostedProgram(const HostOptions& options, MachineHost& host) {
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "paceward: %s\n", failure.what());
     return kInternalFailureStatus;
+  } catch (...) {
+    // Anything else thrown (a failure of another type, a transfer of control
+    // that got past its place) is a fault of the program, never a clean end.
+    std::fprintf(stderr, "paceward: the program stopped on an unexpected failure\n");
+    return kInternalFailureStatus;
   }
 }
 

@@ -8,7 +8,8 @@ namespace paceward {
 
 // Runs the program on a fresh machine set up from the options, with this host
 // feeding it input; returns the process exit status. A HostStop gives its own
-// status (its message, if any, on standard error); an unexpected failure gives 70.
+// status (its message, if any, on standard error); anything else thrown, of
+// any type, gives 70 and a message on standard error.
 int runHostedProgram(const HostOptions& options, MachineHost& host);
 
 }  // namespace paceward
