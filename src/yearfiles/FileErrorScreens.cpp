@@ -56,7 +56,8 @@ void continueOrQuit(ProgramState& state) {
 }  // namespace
 
 void fileTooLargeScreen(ProgramState& state) {
-  ScreenScope scope(state, Location::kSharedScreens);
+  // Like the file error handler's screens, its failures end on the general error screen.
+  ScreenScope scope(state, Location::kSharedScreens, ActiveHandler::GeneralErrorScreen);
   stopLoadScreen(state, {"** ERROR - Data file too large", "Only the first 365 runs are loaded",
                          "Press C to continue, Q to quit."});
 }
