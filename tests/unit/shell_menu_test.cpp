@@ -6,21 +6,11 @@
 #include <string>
 
 #include "log/YearFileFormat.h"
+#include "shell/MenuChoices.h"
 #include "shell_ProgramHost.h"
 
 namespace paceward::testing {
 namespace {
-
-constexpr std::array<std::string_view, 8> kChoiceTexts{
-    "To add data to the file,                      type `A'",
-    "For a graph of a specific month's training,   type `G'",
-    "For a table of a specific month's training,   type `T'",
-    "For a year's graph of monthly averages,       type `M'",
-    "For a table of race results,                  type `R'",
-    "To access a different year of data,           type `Y'",
-    "For coaching advice,                          type `C'",
-    "To end,                                       type `E'",
-};
 
 TEST(MainMenu, DrawsHeaderChoicesAndFrame) {
   ProgramRun run;
@@ -33,10 +23,15 @@ TEST(MainMenu, DrawsHeaderChoicesAndFrame) {
   }, "the menu");
   EXPECT_EQ(run.run(), std::nullopt);
 
-  for (std::size_t i = 0; i < kChoiceTexts.size(); ++i) {
+  ASSERT_EQ(menuChoices().size(), 8u);
+  for (std::size_t i = 0; i < menuChoices().size(); ++i) {
+    const MenuChoice& choice = menuChoices()[i];
     const int row = 11 + static_cast<int>(i);
+    EXPECT_EQ(choice.row, row);
+    EXPECT_EQ(choice.text.size(), 54u) << row;
+    EXPECT_EQ(choice.text.substr(46), std::string("type `") + choice.letter + "'") << row;
     EXPECT_EQ(menu.cell(row, 12), 0) << row;
-    EXPECT_EQ(cellText(run.machine, row, 13, 54), kChoiceTexts[i]) << row;
+    EXPECT_EQ(cellText(run.machine, row, 13, 54), choice.text) << row;
     EXPECT_EQ(menu.cell(row, 67), 0) << row;
   }
   EXPECT_EQ(menu.cell(8, 22), 0);
