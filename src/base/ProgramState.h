@@ -16,6 +16,10 @@
 
 namespace paceward {
 
+// The display mode selectDisplayMode chose: 16 colours where the adapter has
+// them, else two.
+enum class ColorMode { TwoColors, SixteenColors };
+
 // Which screen takes over when an operation fails.
 enum class ActiveHandler {
   None,                // start-up, before the display mode is chosen
@@ -34,9 +38,9 @@ struct ProgramState {
   explicit ProgramState(Machine& pc) : machine(pc) {}
 
   Machine& machine;
-  std::int16_t pointerPresent = 0;  // -1 when a mouse driver answered the reset
+  bool pointerPresent = false;      // a mouse driver answered the reset
   PointerState pointerState;        // the shared record of the latest pointer call
-  std::int16_t colorMode = 0;       // ColorMode: -1 16-colour mode, 0 two-colour mode
+  ColorMode colorMode = ColorMode::TwoColors;  // asked through showsColors
   ChoiceBar choiceBar;              // the highlight bar of the menu and the choice screens
   TrainingLog log;                  // the loaded year; logEnd 0 when none is
   std::string yearText;             // as typed at the last year prompt

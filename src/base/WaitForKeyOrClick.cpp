@@ -13,7 +13,7 @@ void waitForKeyOrClick(ProgramState& state) {
   Machine& machine = state.machine;
   bool waiting = true;
   while (waiting) {
-    if (state.pointerPresent != -1) {
+    if (!state.pointerPresent) {
       if (!pollKey(machine).empty()) waiting = false;
     } else {
       // A record of its own: the choice screens keep theirs in the shared one.

@@ -58,7 +58,7 @@ void setUpChoiceBar(ProgramState& state) {
   // Drawn once in the blank strip above the first choice, captured, and wiped again.
   const Point stripTopLeft{ChoiceBar::kLeft, firstBarY - 9};
   const Point stripBottomRight{kBarRight, firstBarY - 2};
-  fillBox(machine, stripTopLeft, stripBottomRight, state.colorMode != 0 ? 14 : kDefaultColor);
+  fillBox(machine, stripTopLeft, stripBottomRight, showsColors(state) ? 14 : kDefaultColor);
   captureImage(machine, stripTopLeft, stripBottomRight, bar.barImage);
   xorImage(machine, stripTopLeft, bar.barImage);
   xorImage(machine, {ChoiceBar::kLeft, bar.barY}, bar.barImage);
@@ -90,7 +90,7 @@ void drawMainMenu(ProgramState& state) {
   drawLine(machine, Point{580, foot}, Point{40, foot});
   drawLine(machine, Point{40, foot}, Point{40, 47});
   drawLine(machine, Point{40, divider}, Point{580, divider});
-  if (state.pointerPresent == -1) setUpChoiceBar(state);
+  if (state.pointerPresent) setUpChoiceBar(state);
 }
 
 [[noreturn]] void mainMenuLoop(ProgramState& state) {

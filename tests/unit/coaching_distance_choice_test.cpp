@@ -32,9 +32,9 @@ struct AdviceRun {
     machine.host = &host;
     machine.mouse.installed = mouse;
     setDisplayMode(machine, DisplayMode::Color16);
-    state.colorMode = -1;
+    state.colorMode = ColorMode::SixteenColors;
     pointerReset(machine, state.pointerState);
-    state.pointerPresent = state.pointerState.status;
+    state.pointerPresent = state.pointerState.status == -1;
     fillBox(machine, {ChoiceBar::kLeft, 71}, {560, 78}, 14);
     captureImage(machine, {ChoiceBar::kLeft, 71}, {560, 78}, state.choiceBar.barImage);
     xorImage(machine, {ChoiceBar::kLeft, 71}, state.choiceBar.barImage);

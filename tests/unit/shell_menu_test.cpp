@@ -230,7 +230,7 @@ TEST_F(MenuWithYearFiles, ErrorInTheMenuShowsGeneralErrorScreenWithMenuLocation)
   run_.type("x");
   run_.waitUntil(menuShown, "the menu");
   // Claiming colours in the two-colour mode makes the next drawing fail (code 5).
-  run_.act([](Machine&, ProgramState& s) { s.colorMode = -1; });
+  run_.act([](Machine&, ProgramState& s) { s.colorMode = ColorMode::SixteenColors; });
   run_.type("Y");
   run_.waitUntil(yearPromptShown, "the year prompt");
   run_.type("88\r");

@@ -52,7 +52,7 @@ class YearFilesTest : public ::testing::Test {
   // The menu draws its frame: the 16-colour mode, as after start-up.
   void useGraphicsForTheMenu() {
     machine.video.mode = DisplayMode::Color16;
-    state.colorMode = -1;
+    state.colorMode = ColorMode::SixteenColors;
   }
 
   void writeYear(const std::string& name, const std::string& bytes) {

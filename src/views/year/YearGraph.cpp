@@ -74,7 +74,7 @@ struct GraphStyle {
 };
 
 GraphStyle styleFor(const ProgramState& state) {
-  if (state.colorMode != 0) {
+  if (showsColors(state)) {
     return {true, kPaceLegendColor, kMilesLegendColor, false, PrintEnding::NewLine, false};
   }
   return {false, kDefaultColor, kDefaultColor, true, PrintEnding::Stay, true};
