@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "hosts/common/Picture.h"
 #include "platform/CodePage437.h"
 #include "platform/Palette.h"
 
@@ -135,18 +136,14 @@ std::string snapshotText(const VideoMemory& video) {
 }
 
 bool writeSnapshotPng(const VideoMemory& video, const std::filesystem::path& file) {
-  const bool twoColours = video.mode == DisplayMode::Mono2;
-  std::vector<png_byte> indices(video.pixels.size());
-  for (std::size_t i = 0; i < indices.size(); ++i) {
-    std::uint8_t value = video.pixels[i];
-    indices[i] = static_cast<png_byte>(twoColours ? (value != 0 ? 1 : 0) : (value & 15));
-  }
+  std::vector<png_byte> indices;
+  snapshotIndices(video, indices);
   std::vector<png_bytep> rows(kScreenHeight);
   for (int y = 0; y < kScreenHeight; ++y) {
     rows[static_cast<std::size_t>(y)] = indices.data() + static_cast<std::size_t>(y) * kScreenWidth;
   }
   const std::array<Rgb, 16> shown = shownPalette(video);
-  const int paletteSize = twoColours ? 2 : 16;
+  const int paletteSize = snapshotPaletteSize(video);
   std::array<png_color, 16> palette{};
   for (int i = 0; i < paletteSize; ++i) {
     const Rgb& c = shown[static_cast<std::size_t>(i)];

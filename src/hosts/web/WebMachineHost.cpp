@@ -138,12 +138,7 @@ void WebMachineHost::present(const Machine& machine) {
   pictureStale_ = false;
 
   // The picture as a script's shot stores it, for the page's screenshot.
-  const bool twoColours = machine.video.mode == DisplayMode::Mono2;
-  snapshot_.resize(machine.video.pixels.size());
-  for (std::size_t i = 0; i < snapshot_.size(); ++i) {
-    const std::uint8_t value = machine.video.pixels[i];
-    snapshot_[i] = static_cast<std::uint8_t>(twoColours ? (value != 0 ? 1 : 0) : (value & 15));
-  }
+  snapshotIndices(machine.video, snapshot_);
   const auto shown = shownPalette(machine.video);
   std::array<std::uint8_t, 16 * 3> palette{};
   for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -153,12 +148,7 @@ void WebMachineHost::present(const Machine& machine) {
   }
 
   // The driver's arrow over the picture while the driver shows it.
-  const std::uint8_t* indices = machine.video.pixels.data();
-  if (machine.mouse.installed && machine.mouse.visibility == 0) {
-    withArrow_.assign(machine.video.pixels.begin(), machine.video.pixels.end());
-    drawPointerArrow(withArrow_.data(), kScreenWidth, kScreenHeight, machine.mouse.x, machine.mouse.y);
-    indices = withArrow_.data();
-  }
+  const std::uint8_t* indices = pictureWithArrow(machine, withArrow_);
   const int width = std::max(1, pageCanvasWidth());
   const int height = std::max(1, pageCanvasHeight());
   scaled_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -170,7 +160,8 @@ void WebMachineHost::present(const Machine& machine) {
   layout.alwaysSet = 0xFF000000u;
   scaler_.scale(indices, kScreenWidth, kScreenHeight, pictureColors(machine.video), width, height, scaled_.data(),
                 width, layout);
-  pageShowPicture(scaled_.data(), width, height, snapshot_.data(), palette.data(), twoColours ? 2 : 16);
+  pageShowPicture(scaled_.data(), width, height, snapshot_.data(), palette.data(),
+                  snapshotPaletteSize(machine.video));
 }
 
 }  // namespace paceward

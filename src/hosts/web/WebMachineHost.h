@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hosts/common/InputWait.h"
-#include "hosts/window/PictureScaler.h"
+#include "hosts/common/PictureScaler.h"
 #include "platform/Machine.h"
 
 namespace paceward {

@@ -152,10 +152,7 @@ void WindowMachineHost::movePointer(Machine& machine, int windowX, int windowY) 
 
 // The picture with the driver's arrow over it while the driver shows it.
 const std::uint8_t* WindowMachineHost::pictureIndices(const Machine& machine) {
-  if (!machine.mouse.installed || machine.mouse.visibility != 0) return machine.video.pixels.data();
-  withArrow_.assign(machine.video.pixels.begin(), machine.video.pixels.end());
-  drawPointerArrow(withArrow_.data(), kScreenWidth, kScreenHeight, machine.mouse.x, machine.mouse.y);
-  return withArrow_.data();
+  return pictureWithArrow(machine, withArrow_);
 }
 
 void WindowMachineHost::present(const Machine& machine) {
