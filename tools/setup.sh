@@ -7,6 +7,9 @@
 #   web    builds the web page into build-web/ and serves it on
 #          http://127.0.0.1:8087/ (PACEWARD_WEB_PORT picks another port),
 #   bench  measures the window under Xvfb.
+# PACEWARD_WERROR=1 makes every compiler warning an error (CI sets it);
+# CC=clang CXX=clang++ with a build dir of its own (PACEWARD_BUILD_DIR) builds
+# with Clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +20,8 @@ case "$what" in
   *) echo "usage: tools/setup.sh run|test|web|bench" >&2; exit 64 ;;
 esac
 web_tests="${PACEWARD_WEB_TESTS:-1}"
+werror=OFF
+[ "${PACEWARD_WERROR:-0}" = 1 ] && werror=ON
 
 install_missing() {
   local missing=() p
@@ -42,7 +47,7 @@ command -v npm >/dev/null || web_test_packages+=(npm)
 build_web() {
   # emscripten's JavaScript tools look for Debian's acorn among node's modules.
   export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
+  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DPACEWARD_WERROR="$werror"
   cmake --build build-web -j "$(nproc)"
 }
 
@@ -63,7 +68,7 @@ fi
 install_missing "${packages[@]}"
 
 build_dir="${PACEWARD_BUILD_DIR:-build}"
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${PACEWARD_CMAKE_ARGS:-}
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPACEWARD_WERROR="$werror" ${PACEWARD_CMAKE_ARGS:-}
 cmake --build "$build_dir" -j "$(nproc)"
 
 case "$what" in
