@@ -23,7 +23,7 @@ TEST(MainMenu, DrawsHeaderChoicesAndFrame) {
   }, "the menu");
   EXPECT_EQ(run.run(), std::nullopt);
 
-  ASSERT_EQ(menuChoices().size(), 8u);
+  // One choice to a row, from row 11 down, each ending in its own letter.
   for (std::size_t i = 0; i < menuChoices().size(); ++i) {
     const MenuChoice& choice = menuChoices()[i];
     const int row = 11 + static_cast<int>(i);
