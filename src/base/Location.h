@@ -32,6 +32,8 @@ class ScreenScope {
   ScreenScope(ProgramState& state, int location, ActiveHandler handler)
       : state_(state), saved_(state.handler), exceptionsAtEntry_(std::uncaught_exceptions()) {
     state_.handler = HandlerRecord{handler, location};
+    // A note left by a failure or transfer handled before is no longer news.
+    state_.failedIn.reset();
   }
   ~ScreenScope() {
     if (std::uncaught_exceptions() != exceptionsAtEntry_ && !state_.failedIn) {
