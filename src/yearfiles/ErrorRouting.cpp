@@ -47,7 +47,8 @@ void runFileStep(ProgramState& state, const std::function<void()>& action) {
     } catch (const BasicError& error) {
       code = error.code;
     }
-    // Out of the catch: a failure of the handler's own screens is handled in turn.
+    // Out of the catch, so that a failure of the handler's own screens goes on
+    // up like any other.
     handleError(state, code, whereItArose(state), FailingStep::CanBeRetried);
   }
 }
