@@ -58,9 +58,10 @@ if [ "$what" = web ]; then
 fi
 
 packages=("${native_packages[@]}")
-# The tests also build the fuzz targets with Clang and its libFuzzer, and
-# tools/format.sh --check needs clang-format.
-if [ "$what" = test ]; then packages+=(clang libclang-rt-14-dev clang-format); fi
+# The tests also build the fuzz targets with Clang and its libFuzzer, click
+# in the window under an X server of their own, and tools/format.sh --check
+# needs clang-format.
+if [ "$what" = test ]; then packages+=(clang libclang-rt-14-dev xvfb xdotool clang-format); fi
 # Only the window benchmark needs an X server of its own and a hand on it.
 if [ "$what" = bench ]; then packages+=(xvfb xdotool bc); fi
 if [ "$what" = test ] && [ "$web_tests" != 0 ]; then
