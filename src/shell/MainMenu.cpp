@@ -1,6 +1,7 @@
 // The main menu: eight choices by key or by the bar that follows the pointer.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "screen/TextScreen.h"
 #include "base/ControlFlow.h"
 #include "base/Location.h"
+#include "log/YearFileFormat.h"
 #include "shell/MainMenu.h"
 #include "views/month/MonthGraph.h"
 #include "views/month/MonthTable.h"
@@ -86,7 +88,12 @@ void drawMainMenu(ProgramState& state) {
   if (state.log.logEnd == 0) {
     printText(machine, "PACEWARD Version 4.3", PrintEnding::NewLine);
   } else {
-    printText(machine, "Ready to access data from 19" + state.yearFileName, PrintEnding::NewLine);
+    // A name that says its year shows it whole (2026.DAT for 26.DAT); any
+    // other name keeps the 19 in front of it.
+    const std::optional<std::string> year = fourDigitYear(state.yearFileName);
+    printText(machine, year ? "Ready to access data from " + *year + ".DAT"
+                            : "Ready to access data from 19" + state.yearFileName,
+              PrintEnding::NewLine);
   }
   for (std::size_t i = 0; i < kChoiceTexts.size(); ++i) {
     moveCursor(machine, kFirstChoiceRow + static_cast<int>(i), 13);
