@@ -201,8 +201,11 @@ class WindowBell : public ::testing::Test {
     const fs::path audioFile = run.folder / "audio.raw";
     std::vector<std::string> argv = {PACEWARD_BINARY};
     argv.insert(argv.end(), options.begin(), options.end());
-    std::vector<std::string> settings = {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11",
-                                         "SDL_DISKAUDIOFILE=" + audioFile.string()};
+    // A sanitized build checks the window's memory too, but not what the
+    // desktop libraries under SDL keep to the end.
+    std::vector<std::string> settings = {
+        "DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_DISKAUDIOFILE=" + audioFile.string(),
+        "LSAN_OPTIONS=print_suppressions=0:suppressions=" PACEWARD_SOURCE_DIR "/tests/e2e/window_leaks.supp"};
     settings.insert(settings.end(), audioSettings.begin(), audioSettings.end());
     const fs::path errorFile = run.folder / "stderr.txt";
     const pid_t window = start(argv, environmentWith(settings), run.directory, errorFile);
