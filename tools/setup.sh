@@ -54,7 +54,7 @@ fi
 
 packages=("${native_packages[@]}")
 # The tests also build the fuzz targets with Clang and its libFuzzer, and
-# drive the window under an X server of their own.
+# click in the window and sound its bell under an X server of their own.
 if [ "$what" = test ]; then packages+=(clang libclang-rt-14-dev xvfb xdotool); fi
 # The window benchmark needs the same X server and a hand on it.
 if [ "$what" = bench ]; then packages+=(xvfb xdotool bc); fi
