@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ScriptRun.h"
+#include "XServer.h"
 
 extern char** environ;
 
@@ -42,16 +43,6 @@ constexpr std::size_t kToneSamples = 12000;
 constexpr std::size_t kHalfPeriod = 30;
 constexpr std::int16_t kAmplitude = 6000;
 constexpr auto kPatience = 15s;
-
-std::optional<std::string> toolPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    const fs::path candidate = fs::path(folder) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return std::nullopt;
-}
 
 // The environment with these variables set (NAME=value each).
 std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
@@ -68,20 +59,13 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& setting
   return result;
 }
 
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-// Starts a program in a folder, its output to files there (or nowhere).
+// Starts a program in a folder with this environment, its standard error to a file.
 pid_t start(std::vector<std::string> argv, std::vector<std::string> environment, const fs::path& folder,
-            const std::optional<fs::path>& errorFile, int keepFd = -1) {
-  std::vector<char*> arguments = pointersTo(argv);
-  std::vector<char*> variables = pointersTo(environment);
+            const fs::path& errorFile) {
+  std::vector<char*> arguments = argvOf(argv);
+  std::vector<char*> variables = argvOf(environment);
   const std::string folderText = folder.string();
-  const std::string errorText = errorFile ? errorFile->string() : "/dev/null";
+  const std::string errorText = errorFile.string();
   const pid_t child = ::fork();
   if (child == 0) {
     const int none = ::open("/dev/null", O_RDWR);
@@ -90,7 +74,6 @@ pid_t start(std::vector<std::string> argv, std::vector<std::string> environment,
     ::dup2(none, 0);
     ::dup2(none, 1);
     ::dup2(error, 2);
-    if (keepFd >= 0) ::fcntl(keepFd, F_SETFD, 0);
     ::execve(arguments[0], arguments.data(), variables.data());
     ::_exit(127);
   }
@@ -132,57 +115,22 @@ bool holdsOpen(pid_t process, const fs::path& file) {
 class WindowBell : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    xvfb_ = toolPath("Xvfb");
-    xdotool_ = toolPath("xdotool");
-    if (!xvfb_ || !xdotool_) return;
-    // Xvfb picks a free display itself and writes its number into the pipe.
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return;
-    serverPid_ = start({*xvfb_, "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1024x768x24",
-                        "-nolisten", "tcp"},
-                       environmentWith({}), fs::temp_directory_path(), std::nullopt, pipeEnds[1]);
-    ::close(pipeEnds[1]);
-    std::string number;
-    char c = 0;
-    while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(pipeEnds[0]);
-    if (!number.empty()) display_ = ":" + number;
+    if (!onPath("Xvfb") || !onPath("xdotool")) return;
+    server_ = new XServer;
+    if (!server_->start()) server_->display.clear();
   }
   static void TearDownTestSuite() {
-    if (serverPid_ > 0) {
-      ::kill(serverPid_, SIGTERM);
-      waitFor(serverPid_);
-    }
+    delete server_;
+    server_ = nullptr;
   }
   void SetUp() override {
-    if (!xvfb_ || !xdotool_) GTEST_SKIP() << "needs Xvfb and xdotool";
-    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
+    if (server_ == nullptr) GTEST_SKIP() << "needs Xvfb and xdotool";
+    ASSERT_FALSE(server_->display.empty()) << "Xvfb did not start";
   }
 
-  // xdotool's standard output.
-  static std::string xdotool(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {*xdotool_};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
-    std::vector<char*> pointers = pointersTo(argv);
-    std::vector<std::string> environment = environmentWith({"DISPLAY=" + display_});
-    std::vector<char*> variables = pointersTo(environment);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::dup2(pipeEnds[1], 1);
-      const int none = ::open("/dev/null", O_WRONLY);
-      if (none >= 0) ::dup2(none, 2);
-      ::execve(pointers[0], pointers.data(), variables.data());
-      ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
-    std::string out;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeEnds[0]);
-    waitFor(child);
-    return out;
+  static std::string xdotool(std::vector<std::string> words) {
+    words.insert(words.begin(), "xdotool");
+    return capture(std::move(words));
   }
 
   struct Outcome {
@@ -204,7 +152,7 @@ class WindowBell : public ::testing::Test {
     // A sanitized build checks the window's memory too, but not what the
     // desktop libraries under SDL keep to the end.
     std::vector<std::string> settings = {
-        "DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_DISKAUDIOFILE=" + audioFile.string(),
+        "DISPLAY=" + server_->display, "SDL_VIDEODRIVER=x11", "SDL_DISKAUDIOFILE=" + audioFile.string(),
         "LSAN_OPTIONS=print_suppressions=0:suppressions=" PACEWARD_SOURCE_DIR "/tests/e2e/window_leaks.supp"};
     settings.insert(settings.end(), audioSettings.begin(), audioSettings.end());
     const fs::path errorFile = run.folder / "stderr.txt";
@@ -233,10 +181,7 @@ class WindowBell : public ::testing::Test {
     return outcome;
   }
 
-  static inline std::optional<std::string> xvfb_;
-  static inline std::optional<std::string> xdotool_;
-  static inline pid_t serverPid_ = -1;
-  static inline std::string display_;
+  static inline XServer* server_ = nullptr;
 };
 
 TEST_F(WindowBell, QuickBellsOnTheYearPromptPlayOneSquareWaveOn800Hz) {
