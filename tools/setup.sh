@@ -59,10 +59,10 @@ fi
 
 packages=("${native_packages[@]}")
 # The tests also build the fuzz targets with Clang and its libFuzzer, click
-# in the window under an X server of their own, and tools/format.sh --check
-# needs clang-format.
+# in the window and sound its bell under an X server of their own, and
+# tools/format.sh --check needs clang-format.
 if [ "$what" = test ]; then packages+=(clang libclang-rt-14-dev xvfb xdotool clang-format); fi
-# Only the window benchmark needs an X server of its own and a hand on it.
+# The window benchmark needs the same X server and a hand on it.
 if [ "$what" = bench ]; then packages+=(xvfb xdotool bc); fi
 if [ "$what" = test ] && [ "$web_tests" != 0 ]; then
   packages+=("${web_packages[@]}" "${web_test_packages[@]}")

@@ -1,6 +1,7 @@
 #include "entry/RunEntry.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -68,23 +69,34 @@ void showTypedRun(ProgramState& state) {
 }
 
 Confirmation confirmRun(ProgramState& state) {
+  // A run of 0 miles has no pace, and no view could show its year: it is only
+  // redone or cancelled, never written.
+  const bool noMiles = state.typedRun.miles == 0;
   moveCursor(state.machine, 15, 1);
-  printText(state.machine,
-            "           IF CORRECT,                                     TYPE `C'",
-            PrintEnding::NewLine);
+  if (noMiles) {
+    printText(state.machine, "           A RUN OF 0 MILES CANNOT BE ADDED, REDO OR CANCEL",
+              PrintEnding::NewLine);
+  } else {
+    printText(state.machine,
+              "           IF CORRECT,                                     TYPE `C'",
+              PrintEnding::NewLine);
+  }
   printText(state.machine,
             "           IF INCORRECT,                                   TYPE `I'",
             PrintEnding::NewLine);
   printText(state.machine,
             "           TO CANCEL ENTRY AND RETURN TO MAIN MENU,        TYPE `R'",
             PrintEnding::NewLine);
-  placeBar(state, kFirstChoiceBarY);
   static constexpr std::array<BarChoice, 3> kChoices{{
       {'C', kFirstChoiceBarY}, {'I', kSecondChoiceBarY}, {'R', kThirdChoiceBarY}}};
   static constexpr std::array<Confirmation, 3> kOutcomes{
       Confirmation::Correct, Confirmation::Incorrect, Confirmation::Cancel};
+  // Without C the bar starts on the redo row, and every y above it picks that row.
+  const std::size_t first = noMiles ? 1 : 0;
+  placeBar(state, kChoices[first].barY);
   // Unlike the menu, these screens move the bar without touching the pointer.
-  return kOutcomes[chooseWithBar(state, kChoices, BarFollow::NearestBand, BarPointer::Untouched)];
+  const std::span<const BarChoice> offered = std::span(kChoices).subspan(first);
+  return kOutcomes[first + chooseWithBar(state, offered, BarFollow::NearestBand, BarPointer::Untouched)];
 }
 
 void writeTypedRun(ProgramState& state) {

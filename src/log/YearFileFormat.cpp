@@ -211,8 +211,15 @@ void readRunRecord(DosFile& file, RunRecord& record) {
 }
 
 void derivePace(RunRecord& record) {
+  // A run of 0 miles (Enter alone on the miles prompt) has no pace to divide
+  // out; it is kept as 0:00 so that the rest of its year still loads.
+  if (record.miles == 0) {
+    record.pace = 0;
+    record.paceMinutes = 0;
+    record.paceSeconds = 0;
+    return;
+  }
   const double time = static_cast<double>(record.seconds) / 60 + record.minutes;
-  if (record.miles == 0) raiseError(time == 0 ? kOverflow : kDivisionByZero);
   const double pace = time / record.miles;
   // A pace past the single range (a tiny distance) is an overflow.
   if (!(std::fabs(pace) <= FLT_MAX)) raiseError(kOverflow);
@@ -224,6 +231,20 @@ void derivePace(RunRecord& record) {
     record.paceMinutes += 1;
     record.paceSeconds = 0;
   }
+}
+
+std::optional<std::string> fourDigitYear(std::string_view yearFileName) {
+  constexpr std::string_view kExtension = ".DAT";
+  if (!yearFileName.ends_with(kExtension)) return std::nullopt;
+  const std::string_view digits = yearFileName.substr(0, yearFileName.size() - kExtension.size());
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  if (digits.size() == 4) return std::string(digits);
+  if (digits.size() != 2) return std::nullopt;
+  // Two-digit years from 69 on are the last century's.
+  const bool lastCentury = digits >= "69";
+  return std::string(lastCentury ? "19" : "20") + std::string(digits);
 }
 
 }  // namespace paceward

@@ -1,7 +1,9 @@
 // The main menu: its choices by key or by the bar that follows the pointer.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "screen/TextScreen.h"
 #include "base/ControlFlow.h"
 #include "base/Location.h"
+#include "log/YearFileFormat.h"
 #include "shell/MainMenu.h"
 
 namespace paceward {
@@ -75,7 +78,12 @@ void drawMainMenu(ProgramState& state) {
   if (state.log.logEnd == 0) {
     printText(machine, "PACEWARD Version 4.3", PrintEnding::NewLine);
   } else {
-    printText(machine, "Ready to access data from 19" + state.yearFileName, PrintEnding::NewLine);
+    // A name that says its year shows it whole (2026.DAT for 26.DAT); any
+    // other name keeps the 19 in front of it.
+    const std::optional<std::string> year = fourDigitYear(state.yearFileName);
+    printText(machine, year ? "Ready to access data from " + *year + ".DAT"
+                            : "Ready to access data from 19" + state.yearFileName,
+              PrintEnding::NewLine);
   }
   for (const MenuChoice& choice : menuChoices()) {
     moveCursor(machine, choice.row, 13);

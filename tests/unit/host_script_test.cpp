@@ -219,13 +219,14 @@ TEST_F(ScriptPlayerTest, ShotThatCannotBeWrittenStopsWith74) {
 TEST(HostOptions, ParsesEveryOption) {
   std::string error;
   auto options = parseHostOptions({"--script", "-", "--shots", "out", "--adapter", "cga", "--no-mouse",
-                                   "--fullscreen"},
+                                   "--no-sound", "--fullscreen"},
                                   error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->scriptPath, "-");
   EXPECT_EQ(options->shotsDirectory, "out");
   EXPECT_EQ(options->adapter, Adapter::Cga);
   EXPECT_FALSE(options->mousePresent);
+  EXPECT_FALSE(options->soundOn);
   EXPECT_TRUE(options->fullscreen);
 
   auto defaults = parseHostOptions({}, error);
@@ -234,6 +235,7 @@ TEST(HostOptions, ParsesEveryOption) {
   EXPECT_EQ(defaults->shotsDirectory, ".");
   EXPECT_EQ(defaults->adapter, Adapter::Ega);
   EXPECT_TRUE(defaults->mousePresent);
+  EXPECT_TRUE(defaults->soundOn);
   EXPECT_EQ(parseHostOptions({"--adapter", "mda"}, error)->adapter, Adapter::Mda);
   EXPECT_TRUE(parseHostOptions({"--help"}, error)->showHelp);
   EXPECT_TRUE(parseHostOptions({"--version"}, error)->showVersion);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -402,21 +403,42 @@ TEST(DerivePace, RoundsThePaceOnceFromDoublePrecision) {
   EXPECT_EQ(record.pace, static_cast<float>(exact));
 }
 
-TEST(DerivePace, ZeroMilesIsDivisionByZeroOrOverflow) {
+TEST(DerivePace, ZeroMilesGivesThePaceNothing) {
   const struct {
-    float minutes, seconds;
-    int code;
-  } cases[] = {{40, 30, 11}, {0, 30, 11}, {0, 0, 6}};
+    float miles, minutes, seconds;
+  } cases[] = {{0, 40, 30}, {0, 0, 30}, {0, 0, 0}, {-0.0f, 40, 30}};
   for (const auto& c : cases) {
     RunRecord record;
+    // What an earlier load left in the slot must not show through.
+    record.pace = 7.5f;
+    record.paceMinutes = 7;
+    record.paceSeconds = 30;
+    record.miles = c.miles;
     record.minutes = c.minutes;
     record.seconds = c.seconds;
-    EXPECT_EQ(errorCodeOf([&] { derivePace(record); }), c.code) << c.minutes << ":" << c.seconds;
+    derivePace(record);
+    EXPECT_EQ(record.pace, 0) << c.minutes << ":" << c.seconds;
+    EXPECT_EQ(record.paceMinutes, 0) << c.minutes << ":" << c.seconds;
+    EXPECT_EQ(record.paceSeconds, 0) << c.minutes << ":" << c.seconds;
   }
   RunRecord tiny;
   tiny.miles = 1e-38f;
   tiny.minutes = 3e38f;
-  EXPECT_THROW(derivePace(tiny), BasicError);
+  EXPECT_EQ(errorCodeOf([&] { derivePace(tiny); }), 6);
+}
+
+TEST(FourDigitYear, TwoDigitNamesTakeTheirCenturyAndFourDigitNamesStand) {
+  const struct {
+    const char* name;
+    std::optional<std::string> year;
+  } cases[] = {
+      {"87.DAT", "1987"}, {"69.DAT", "1969"}, {"99.DAT", "1999"}, {"00.DAT", "2000"},
+      {"26.DAT", "2026"}, {"68.DAT", "2068"}, {"1987.DAT", "1987"}, {"2026.DAT", "2026"},
+      {"7.DAT", std::nullopt}, {"187.DAT", std::nullopt}, {"19870.DAT", std::nullopt},
+      {"8a.DAT", std::nullopt}, {"87.dat.DAT", std::nullopt}, {".DAT", std::nullopt},
+      {"-7.DAT", std::nullopt}, {" 87.DAT", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fourDigitYear(c.name), c.year) << c.name;
 }
 
 }  // namespace

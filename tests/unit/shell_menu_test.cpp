@@ -47,21 +47,29 @@ TEST(MainMenu, DrawsHeaderChoicesAndFrame) {
 }
 
 TEST(MainMenu, HeaderNamesTheLoadedYearFile) {
-  ProgramRun run;
-  run.type("x");
-  run.waitUntil(menuShown, "the menu");
-  run.act([](Machine&, ProgramState& s) {
-    s.log.logEnd = 4;
-    s.yearFileName = "1988.DAT";
-  });
-  // The month graph of May, which has no runs, then a key: the menu is drawn again.
-  run.type("g");
-  run.type("5");
-  run.type(" ");
-  run.waitUntil([](const Machine& m, const ProgramState&) {
-    return showsText(m, 8, 23, "Ready to access data from 191988.DAT") && m.video.cursorRow > 8;
-  }, "header with the file name");
-  EXPECT_EQ(run.run(), std::nullopt);
+  // A name of two or four digits shows its year whole; any other keeps 19 in front.
+  const struct {
+    const char* name;
+    const char* header;
+  } cases[] = {{"1988.DAT", "Ready to access data from 1988.DAT"},
+               {"7.DAT", "Ready to access data from 197.DAT"}};
+  for (const auto& c : cases) {
+    ProgramRun run;
+    run.type("x");
+    run.waitUntil(menuShown, "the menu");
+    run.act([&c](Machine&, ProgramState& s) {
+      s.log.logEnd = 4;
+      s.yearFileName = c.name;
+    });
+    // The month graph of May, which has no runs, then a key: the menu is drawn again.
+    run.type("g");
+    run.type("5");
+    run.type(" ");
+    run.waitUntil([&c](const Machine& m, const ProgramState&) {
+      return showsText(m, 8, 23, c.header) && m.video.cursorRow > 8;
+    }, "header with the file name");
+    EXPECT_EQ(run.run(), std::nullopt) << c.name;
+  }
 }
 
 TEST(MainMenu, BarStartsOnRowElevenAndFollowsThePointerRows) {

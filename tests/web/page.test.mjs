@@ -17,7 +17,8 @@ before(async () => { session = await startBrowser(); });
 after(async () => { await session.close(); });
 
 // Plays the script in the page and under the headless host; at every shot
-// the canvas must show the headless snapshot, pixel for pixel.
+// the canvas must show the headless snapshot, pixel for pixel, and the page
+// must have sounded as many bells.
 async function expectSameScreens(script, { query = '', args = [], files = {}, skipRows = {} } = {}) {
   const native = runNative(script, args, files);
   const { page, context, problems } = await openPage(session, query);
@@ -27,6 +28,7 @@ async function expectSameScreens(script, { query = '', args = [], files = {}, sk
     await playInPage(page, script, async (name) => {
       const result = await compareCanvas(page, native.shot(name), skipRows[name]);
       assert.equal(result.differing, 0, `shot ${name}: ${JSON.stringify(result)}`);
+      assert.equal(await page.evaluate(() => PacewardPage.stats.bells), native.bells(name), `bells at shot ${name}`);
       shots.push(name);
     });
     assert.ok(shots.length > 0);
@@ -569,6 +571,123 @@ describe('keys and the pointer', () => {
       assert.ok(await page.locator('#open-file').isDisabled());
     } finally {
       await context.close();
+    }
+  });
+});
+
+describe('the bell', () => {
+  // Put into the page before its scripts: every tone the page starts, as Web
+  // Audio is asked for it, and the audio contexts it made.
+  function recordTones() {
+    window.tones = [];
+    window.audioContexts = [];
+    const Context = window.AudioContext;
+    window.AudioContext = function (...options) {
+      const made = new Context(...options);
+      window.audioContexts.push(made);
+      return made;
+    };
+    const create = Context.prototype.createOscillator;
+    Context.prototype.createOscillator = function () {
+      const oscillator = create.call(this);
+      const tone = {};
+      window.tones.push(tone);
+      const start = oscillator.start.bind(oscillator);
+      const stop = oscillator.stop.bind(oscillator);
+      oscillator.start = (when) => {
+        Object.assign(tone, { type: oscillator.type, frequency: oscillator.frequency.value, start: when });
+        start(when);
+      };
+      oscillator.stop = (when) => {
+        tone.stop = when;
+        stop(when);
+      };
+      return oscillator;
+    };
+  }
+
+  async function pageWithRecordedTones(query = '', context = null) {
+    const owner = context || await session.browser.newContext({ viewport });
+    await owner.addInitScript(recordTones);
+    return openPage(session, query, owner);
+  }
+
+  // From the title to the year prompt, where Up and Down only sound the bell.
+  async function toYearPrompt(page) {
+    await page.keyboard.press(' ');
+    await settled(page);
+    await page.keyboard.type('Y');
+    await settled(page);
+  }
+
+  const counts = (page) => page.evaluate(() => ({
+    bells: PacewardPage.stats.bells, tones: window.tones.length,
+  }));
+
+  test('Up sounds one 800 Hz square wave of a quarter second however quick the bells, and the audio rests after it',
+    async () => {
+      const { page, context, problems } = await pageWithRecordedTones();
+      try {
+        await toYearPrompt(page);
+        assert.equal(await page.evaluate(() => window.audioContexts.length), 0, 'no audio before the first bell');
+        for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowUp');
+        await settled(page);
+        await page.waitForFunction(() => window.tones.length > 0 && window.tones[0].stop !== undefined);
+        assert.deepEqual(await counts(page), { bells: 3, tones: 1 });
+        const tone = await page.evaluate(() => window.tones[0]);
+        assert.equal(tone.type, 'square');
+        assert.equal(tone.frequency, 800);
+        assert.ok(Math.abs(tone.stop - tone.start - 0.25) < 1e-9, JSON.stringify(tone));
+        // After the tone the context is suspended: a waiting page does no audio work.
+        await page.waitForFunction(() => window.audioContexts[0].state === 'suspended', null, { timeout: 5000 });
+        await page.keyboard.press('ArrowDown');
+        await settled(page);
+        await page.waitForFunction(() => window.tones.length === 2);
+        assert.deepEqual(await counts(page), { bells: 4, tones: 2 });
+        assert.equal(await page.evaluate(() => window.audioContexts.length), 1);
+        assert.deepEqual(problems, []);
+      } finally {
+        await context.close();
+      }
+    });
+
+  test('the switch under the canvas keeps the bell silent, and remembers; ?sound=no starts silent', async () => {
+    const { page, context } = await pageWithRecordedTones();
+    try {
+      const toggle = page.locator('#sound');
+      assert.equal(await toggle.textContent(), 'Sound: on');
+      await toggle.click();
+      assert.equal(await toggle.textContent(), 'Sound: off');
+      assert.equal(await toggle.getAttribute('aria-pressed'), 'false');
+      // The keys after the click go to the program, not to the button.
+      await toYearPrompt(page);
+      await page.keyboard.press('ArrowUp');
+      await settled(page);
+      await page.waitForTimeout(300);
+      assert.deepEqual(await counts(page), { bells: 1, tones: 0 });
+
+      await page.reload();
+      await settled(page);
+      assert.equal(await toggle.textContent(), 'Sound: off');
+      await toggle.click();
+      await toYearPrompt(page);
+      await page.keyboard.press('ArrowUp');
+      await settled(page);
+      await page.waitForFunction(() => window.tones.length === 1);
+    } finally {
+      await context.close();
+    }
+
+    const silent = await pageWithRecordedTones('?sound=no');
+    try {
+      assert.equal(await silent.page.locator('#sound').textContent(), 'Sound: off');
+      await toYearPrompt(silent.page);
+      await silent.page.keyboard.press('ArrowUp');
+      await settled(silent.page);
+      await silent.page.waitForTimeout(300);
+      assert.deepEqual(await counts(silent.page), { bells: 1, tones: 0 });
+    } finally {
+      await silent.context.close();
     }
   });
 });

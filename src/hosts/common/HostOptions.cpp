@@ -42,6 +42,8 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
       }
     } else if (argument == "--no-mouse") {
       options.mousePresent = false;
+    } else if (argument == "--no-sound") {
+      options.soundOn = false;
     } else if (argument == "--fullscreen") {
       options.fullscreen = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -57,13 +59,14 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
 }
 
 std::string hostUsage() {
-  return "usage: paceward [--adapter ega|cga|mda] [--no-mouse] [--fullscreen]\n"
+  return "usage: paceward [--adapter ega|cga|mda] [--no-mouse] [--no-sound] [--fullscreen]\n"
          "       paceward --script FILE [--shots DIR] [--adapter ega|cga|mda] [--no-mouse]\n"
          "\n"
          "  --script FILE   run without a window, keys, mouse and clock from FILE (- for stdin)\n"
          "  --shots DIR     where the script's snapshots go (default: the current directory)\n"
          "  --adapter A     the display adapter: ega (default), cga or mda\n"
          "  --no-mouse      run as if no mouse driver were installed\n"
+         "  --no-sound      keep the bell silent\n"
          "  --fullscreen    start the window full-screen\n"
          "  --help          show this text\n"
          "  --version       show the version\n";

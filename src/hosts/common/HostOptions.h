@@ -14,6 +14,7 @@ struct HostOptions {
   std::string shotsDirectory = ".";       // --shots DIR
   Adapter adapter = Adapter::Ega;         // --adapter ega|cga|mda
   bool mousePresent = true;               // --no-mouse clears it
+  bool soundOn = true;                    // --no-sound clears it (the bell)
   bool fullscreen = false;                // --fullscreen (window only)
   bool showHelp = false;
   bool showVersion = false;

@@ -114,7 +114,7 @@ bool writeReplacing(const std::filesystem::path& file, WriteContent writeContent
 
 }  // namespace
 
-std::string snapshotText(const VideoMemory& video) {
+std::string snapshotText(const VideoMemory& video, int bells) {
   std::string text;
   text.reserve(kTextRows * (kTextColumns * 3 + 1) + 64);
   for (int row = 1; row <= kTextRows; ++row) {
@@ -131,6 +131,9 @@ std::string snapshotText(const VideoMemory& video) {
   text += " cursor=" + std::to_string(video.cursorRow) + "," + std::to_string(video.cursorColumn);
   text += " fg=" + std::to_string(video.foreground);
   text += " bg=" + std::to_string(shownBackground);
+  // Only once there is one, so that the screens of a run without a bell read
+  // as they always did.
+  if (bells > 0) text += " bells=" + std::to_string(bells);
   text += '\n';
   return text;
 }
@@ -156,7 +159,7 @@ bool writeSnapshotPng(const VideoMemory& video, const std::filesystem::path& fil
 }
 
 bool writeSnapshotFiles(const VideoMemory& video, const std::filesystem::path& directory,
-                        const std::string& name, std::string& error) {
+                        const std::string& name, std::string& error, int bells) {
   std::error_code problem;
   std::filesystem::create_directories(directory, problem);
   if (problem) {
@@ -164,7 +167,7 @@ bool writeSnapshotFiles(const VideoMemory& video, const std::filesystem::path& d
     return false;
   }
   const std::filesystem::path textFile = directory / (name + ".txt");
-  const std::string text = snapshotText(video);
+  const std::string text = snapshotText(video, bells);
   const bool textWritten = writeReplacing(textFile, [&](std::FILE* out) {
     return std::fwrite(text.data(), 1, text.size(), out) == text.size();
   });

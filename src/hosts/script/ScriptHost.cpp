@@ -295,7 +295,7 @@ void ScriptPlayer::keyboardStarved(Machine& machine) {
         break;
       case ScriptLine::Kind::Shot: {
         std::string error;
-        if (!writeSnapshotFiles(machine.video, shotsDirectory_, line.shotName, error)) {
+        if (!writeSnapshotFiles(machine.video, shotsDirectory_, line.shotName, error, bells_)) {
           throw HostStop{74, "script line " + std::to_string(line.lineNumber) +
                                  ": snapshot " + line.shotName + " not written: " + error};
         }

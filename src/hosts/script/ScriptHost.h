@@ -39,15 +39,18 @@ class ScriptPlayer : public MachineHost {
 
   void keyboardStarved(Machine& machine) override;
   std::int32_t timeOfDayCentiseconds() override { return timeOfDay_; }
-  void bell() override {}
+  // Counted, for the snapshots' state line; a script run makes no sound.
+  void bell() override { ++bells_; }
 
   std::size_t linesCarriedOut() const { return next_; }
+  int bellsSounded() const { return bells_; }
 
  private:
   std::vector<ScriptLine> lines_;
   std::filesystem::path shotsDirectory_;
   std::size_t next_ = 0;
   std::int32_t timeOfDay_ = kStartTime;
+  int bells_ = 0;
 };
 
 // Runs the program under the script; returns the process exit status.

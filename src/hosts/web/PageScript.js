@@ -1,6 +1,6 @@
 // The page around the program (put before emcc's own script, after the
 // page's other scripts: PageCore, PageStorage, PageFiles, PageCanvas,
-// PageInput and PageTabLock). The program's host (WebMachineHost.cpp) calls
+// PageInput, PageTabLock and PageSound). The program's host (WebMachineHost.cpp) calls
 // the functions of PacewardPage. Each module takes what it uses of the
 // earlier ones name by name: the optimizer of Debian's emcc may drop
 // destructuring declarations from the built script.
@@ -25,6 +25,7 @@ var PacewardPage = (function () {
   const clearPicture = PageCanvas.clearPicture;
   const keyFor = PageInput.keyFor;
   const takeFolder = PageTabLock.takeFolder;
+  const bell = PageSound.bell;
 
   Module.preRun = (Module.preRun || []).concat([takeFolder, layOut]);
   // A failure of the page itself (out of memory, say) stops everything; the
@@ -47,6 +48,7 @@ var PacewardPage = (function () {
     showPicture,
     importName,
     finishImport,
+    bell,
     adapter: () => ({ cga: 1, mda: 2 })[options.get('adapter')] || 0,
     mousePresent: () => options.get('mouse') !== 'no',
     // Whatever the program wrote last is stored before the page says it ended.

@@ -39,6 +39,7 @@ EM_JS(int, pageImportName, (char* buffer, int size), {
 EM_JS(void, pageFinishImport, (const char* refusal), {
   PacewardPage.finishImport(refusal ? UTF8ToString(refusal) : "");
 });
+EM_JS(void, pageBell, (), { PacewardPage.bell(); });
 EM_JS(double, pageLocalTimeMilliseconds, (), {
   const now = new Date();
   return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
@@ -90,6 +91,8 @@ std::int32_t WebMachineHost::timeOfDayCentiseconds() {
   inputWait_.clockRead();
   return static_cast<std::int32_t>(pageLocalTimeMilliseconds() / 10);
 }
+
+void WebMachineHost::bell() { pageBell(); }
 
 bool WebMachineHost::takeInput(Machine& machine) {
   std::array<int, 3> fields{};

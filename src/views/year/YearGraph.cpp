@@ -4,11 +4,14 @@
 #include "views/year/YearGraph.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <cstdint>
 #include <string_view>
 
 #include "base/Location.h"
 #include "base/ScreenColors.h"
+#include "log/YearFileFormat.h"
 #include "screen/Arithmetic.h"
 #include "screen/Graphics.h"
 #include "screen/NumberFormat.h"
@@ -121,7 +124,11 @@ void drawGrid(Machine& machine) {
 void printYearAndMonths(ProgramState& state) {
   Machine& machine = state.machine;
   moveCursor(machine, kYearRow, 1);
-  printFormatted(machine, kYearTemplate, {state.yearFileName}, PrintEnding::NewLine);
+  if (const std::optional<std::string> year = fourDigitYear(state.yearFileName)) {
+    printText(machine, *year, PrintEnding::NewLine);
+  } else {
+    printFormatted(machine, kYearTemplate, {state.yearFileName}, PrintEnding::NewLine);
+  }
   printTextAt(machine, kYearRow, kMonthNamesColumn, kMonthNames, PrintEnding::NewLine);
 }
 
