@@ -1,9 +1,9 @@
 #include "hosts/common/HostedProgram.h"
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 
+#include "hosts/common/Complaint.h"
 #include "shell/Program.h"
 
 namespace paceward {
@@ -22,10 +22,10 @@ int runHostedProgram(const HostOptions& options, MachineHost& host) {
     auto state = std::make_unique<ProgramState>(*machine);
     return runProgram(*state);
   } catch (const HostStop& stop) {
-    if (!stop.message.empty()) std::fprintf(stderr, "paceward: %s\n", stop.message.c_str());
+    if (!stop.message.empty()) complain(stop.message);
     return stop.exitStatus;
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "paceward: %s\n", failure.what());
+    complain(failure.what());
     return kInternalFailureStatus;
   }
 }
