@@ -370,7 +370,7 @@ TEST_F(FileFaultsTest, AFileHeldElsewhereIsWaitedForAFewSecondsAtMost) {
   });
   appended->appendLine(kLine);
   lettingGo.join();
-  EXPECT_EQ(read->readByte(), 'R');
+  EXPECT_EQ(read->readByte(), kBefore[0]);
   EXPECT_EQ(fileBytes(), std::string(kBefore) + kLine);
   ::close(holder);
 }

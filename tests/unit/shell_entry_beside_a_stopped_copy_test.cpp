@@ -188,6 +188,7 @@ TEST(EntryBesideAStoppedCopy, OthersSeeTheDriveNotReadyWithinTheWaitAndCWritesTh
     const ScratchFolder folder;
     folder.writeFile("87.DAT", kBefore);
     Copies copies;
+    copies.copies.reserve(others.size() + 1);  // the references below stay good
     Copies::Copy& stopped = copies.start(folder.path, Task::Entry, 1, true);
     ASSERT_EQ(nextMessage(stopped.report, milliseconds(10000)), std::optional<std::string>("H"));
     int status = 0;
