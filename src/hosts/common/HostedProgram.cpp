@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "hosts/common/Complaint.h"
 #include "shell/Program.h"
@@ -12,13 +13,14 @@ namespace {
 constexpr int kInternalFailureStatus = 70;
 }  // namespace
 
-int runHostedProgram(const HostOptions& options, MachineHost& host) {
+int runHostedProgram(const HostOptions& options, MachineHost& host, std::shared_ptr<SystemCalls> fileCalls) {
   try {
     // Both are large (the screen, the log): the heap, not the stack.
     auto machine = std::make_unique<Machine>();
     machine->adapter = options.adapter;
     machine->mouse.installed = options.mousePresent;
     machine->host = &host;
+    if (fileCalls) machine->files.setSystemCalls(std::move(fileCalls));
     auto state = std::make_unique<ProgramState>(*machine);
     return runProgram(*state);
   } catch (const HostStop& stop) {
