@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,6 +48,8 @@ TEST(DamagedYearFile, TwoGigabytesOfNulBytesAreACorruptFileWithinSeconds) {
   EXPECT_NE(run.shotLines("menu").at(7).find("Ready to access data from 1987.DAT"), std::string::npos)
       << run.shotText("menu");
   EXPECT_LT(took, std::chrono::seconds(5));
+  std::printf("2 GB of NUL bytes under a 1 GB address space: the corrupt file screen and the menu in %lld ms\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
   EXPECT_EQ(std::filesystem::file_size(run.directory / "87.DAT"), 2 * kGigabyte);
 }
 

@@ -166,8 +166,9 @@ TEST(EntryUnderFaults, EveryFailingCallLeavesTheFileWholeAndARetryWritesTheLineO
     const std::string confirmed = before + (before == unfinished ? "\r\n" : "") + kLine;
     const int calls = callsOnTheRoad(before, true);
     ASSERT_GE(calls, 10);
-    std::printf("run entry%s: %d calls, each failing in %zu ways\n", before.empty() ? " of a new year" : "",
-                calls, std::size(kSweeps));
+    std::printf("run entry%s: %d calls, each failing in %zu ways\n",
+                before.empty() ? " of a new year" : before == unfinished ? ", last line unended" : "", calls,
+                std::size(kSweeps));
     for (const Sweep& sweep : kSweeps) {
       for (int k = 1; k <= calls; ++k) {
         SCOPED_TRACE(std::string(sweep.name) + " at call " + std::to_string(k) +
@@ -232,6 +233,8 @@ TEST(EntryUnderFaults, AFailureAfterTheOpeningNeverSendsTheRunToAnotherYear) {
       ASSERT_TRUE(walk(run, true).runConfirmed);
       ASSERT_GE(callsAfterConfirming, 6);
     }
+    std::printf("run entry from C on%s: %d calls, each failing with EINVAL and ENAMETOOLONG, once and for good\n",
+                before == unfinished ? ", last line unended" : "", callsAfterConfirming);
     for (const int error : {EINVAL, ENAMETOOLONG}) {
       for (const bool lasting : {false, true}) {
         for (int k = 1; k <= callsAfterConfirming; ++k) {

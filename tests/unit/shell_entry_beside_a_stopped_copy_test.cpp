@@ -200,6 +200,8 @@ TEST(EntryBesideAStoppedCopy, OthersSeeTheDriveNotReadyWithinTheWaitAndCWritesTh
       const std::optional<std::string> said = nextMessage(copies.copies[i].report, wait + milliseconds(5000));
       ASSERT_TRUE(said && said->front() == 'D') << "copy " << i << " showed no drive-not-ready screen";
       const long waited = std::stol(said->substr(1));
+      std::printf("%zu copies: copy %zu (%s) saw the drive not ready after %ld ms\n", copies.copies.size(), i,
+                  copies.copies[i].task == Task::Entry ? "adding a run" : "loading", waited);
       EXPECT_GE(waited, wait.count() - 100) << "copy " << i;
       EXPECT_LE(waited, wait.count() + 2500) << "copy " << i;
     }
