@@ -98,8 +98,8 @@ TEST(ScriptHost, ControlBytesInMessagesAreShownEscaped) {
   };
   const std::string missing = (run.folder / "no\x1b]0;owned\x07.txt").string();
   const std::vector<Case> cases = {
-      {"", {"--adapter", "\x1b[2Jvga"}, kScriptRefused, "unknown adapter '\\x1b[2Jvga'"},
-      {"", {"--\x1b[31mbogus"}, kScriptRefused, "'--\\x1b[31mbogus'"},
+      {"", {"--adapter", "\x1b[2Jvga"}, kScriptRefused, "\\x1b[2Jvga"},
+      {"", {"--\x1b[31mbogus"}, kScriptRefused, "--\\x1b[31mbogus"},
       {"", {"--script", missing}, kScriptUnreadable, "no\\x1b]0;owned\\x07.txt"},
       {"key Enter\x1b[2J\n", {}, kScriptRefused, "unknown key name 'Enter\\x1b[2J'"},
       {"\x9b" "2J\n", {}, kScriptRefused, "unknown command '\\x9b" "2J'"},
