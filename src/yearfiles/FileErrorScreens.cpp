@@ -138,7 +138,7 @@ void fileErrorHandler(ProgramState& state, int code) {
     case kBadFileName: invalidNameScreen(state); break;
     case kDiskNotReady: driveNotReadyScreen(state); break;
     case kFileNotFound: fileNotFoundScreen(state); break;
-    case kBadFileMode: unreadableFileScreen(state);
+    case kBadFileMode: unreadableFileScreen(state); break;
     default: generalErrorScreen(state, code, failingLocation);
   }
 }
