@@ -8,6 +8,7 @@
 #include "base/ChoiceBar.h"
 #include "base/Location.h"
 #include "log/YearFileFormat.h"
+#include "platform/BasicError.h"
 #include "yearfiles/ErrorRouting.h"
 #include "yearfiles/FileErrorScreens.h"
 #include "screen/Graphics.h"
@@ -105,7 +106,16 @@ void writeTypedRun(ProgramState& state) {
     // A retry (C on the drive-not-ready screen) opens the year file again by
     // its name: the file or its drive that went away is back only under the
     // name, never under the open file that failed.
-    if (retried) state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Append);
+    if (retried) {
+      try {
+        state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Append);
+      } catch (const BasicError& error) {
+        // The name opened the file once: it is no bad name now, and asking
+        // for another would send the run to another year.
+        if (error.code == kBadFileName) raiseError(kDiskNotReady);
+        throw;
+      }
+    }
     retried = true;
     writeRunLine(*state.yearFile, state.typedRun, state.yearFileName);
   });

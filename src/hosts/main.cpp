@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/Complaint.h"
 #include "hosts/common/HostOptions.h"
 #include "hosts/script/ScriptHost.h"
 #include "hosts/window/WindowHost.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = paceward::parseHostOptions(arguments, error);
   if (!options) {
-    std::fprintf(stderr, "paceward: %s\n%s", error.c_str(), paceward::hostUsage().c_str());
+    paceward::complain(error);
+    std::fputs(paceward::hostUsage().c_str(), stderr);
     return 64;
   }
   if (options->showHelp) {

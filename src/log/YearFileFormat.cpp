@@ -43,15 +43,21 @@ bool takeLineEnd(DosFile& file) {
 
 bool isLineEnd(int byte) { return byte == kCarriageReturn || byte == kLineFeed; }
 
+// One more character of a field. A field longer than a PC string can hold is
+// no field the program wrote (a file of NUL bytes left by a crash, say): the
+// file is corrupt, and reading on would take memory without end.
+void addToField(std::string& text, int byte) {
+  if (text.size() >= kFieldCapacity) raiseError(kInputPastEnd);
+  text += static_cast<char>(byte);
+}
+
 // The kind: up to a comma or a line end, or a quoted text to its closing
 // quote. The comma or line end that ends it is taken.
 std::string readKindField(DosFile& file) {
   std::string text;
   if (file.peekByte() == '"') {
     file.readByte();
-    for (int byte; (byte = file.readByte()) != kEndOfFile && byte != '"';) {
-      text += static_cast<char>(byte);
-    }
+    for (int byte; (byte = file.readByte()) != kEndOfFile && byte != '"';) addToField(text, byte);
     skipBlanks(file);
     if (file.peekByte() == ',') file.readByte();
     else takeLineEnd(file);
@@ -68,7 +74,7 @@ std::string readKindField(DosFile& file) {
       takeLineEnd(file);
       break;
     }
-    text += static_cast<char>(file.readByte());
+    addToField(text, file.readByte());
   }
   return text;
 }
@@ -111,7 +117,7 @@ NumericField readNumericField(DosFile& file, bool splitAtMinus) {
         return field;
       }
     }
-    field.text += static_cast<char>(byte);
+    addToField(field.text, byte);
   }
   return field;
 }

@@ -22,6 +22,10 @@ struct RunLine {
   float seconds = 0;
 };
 
+// The most characters one field of a line holds, as a PC string: the kind as
+// typed (a quoted kind without its quotes), or a number's text.
+inline constexpr std::size_t kFieldCapacity = 255;
+
 // The exact bytes writeRunLine appends, CR LF included.
 std::string runLineBytes(const RunLine& run, std::string_view yearFileName);
 
@@ -33,7 +37,7 @@ void writeRunLine(DosFile& file, const RunLine& run, std::string_view yearFileNa
 bool recordFollows(DosFile& file);
 
 // Reads the next seven fields into the record; raises 62 when the file ends
-// before the seventh field begins. On any failure the record is left
+// before the seventh field begins, or when a field runs past kFieldCapacity. On any failure the record is left
 // unchanged and the file where the record began.
 void readRunRecord(DosFile& file, RunRecord& record);
 

@@ -64,6 +64,13 @@ void fileTooLargeScreen(ProgramState& state) {
 
 namespace {
 
+// A year file that may be written but not read: nothing was written to it,
+// and C goes back to the menu.
+[[noreturn]] void unreadableFileScreen(ProgramState& state) {
+  stopLoadScreen(state, {"** ERROR - Data file cannot be read", "No runs are added to it",
+                         "Press C to continue, Q to quit."});
+}
+
 void invalidNameScreen(ProgramState& state) {
   clearScreen(state.machine);
   moveCursor(state.machine, 10, 1);
@@ -132,6 +139,7 @@ void fileErrorHandler(ProgramState& state, int code, int failingLocation) {
     case kBadFileName: invalidNameScreen(state); break;
     case kDiskNotReady: driveNotReadyScreen(state); break;
     case kFileNotFound: fileNotFoundScreen(state); break;
+    case kBadFileMode: unreadableFileScreen(state); break;
     default: generalErrorScreen(state, code, failingLocation);
   }
 }

@@ -10,7 +10,8 @@ namespace paceward {
 // Asks for the year at row 8 (again on the next line while empty); sets
 // yearText and returns yearText + ".DAT".
 std::string askYearFileName(ProgramState& state);
-// The screens for codes 62, 64, 71 and 53. Returns when the failing step is to
+// The screens for codes 62, 64, 71, 53 and 54 (a year file that cannot be
+// read is not added to). Returns when the failing step is to
 // be carried out again; otherwise leaves by BackToMainMenu, StartNewYear or
 // ProgramEnd, and hands any other code to the general error screen with the
 // failing step's location. Reached through handleError (ErrorRouting.h).

@@ -186,6 +186,42 @@ TEST_F(YearFileTest, AFileEndingInsideARecordFailsAfterTheCompleteRuns) {
   }
 }
 
+// A field holds what a PC string holds: 255 characters read, one more is a
+// corrupt file, after the whole runs before it (a file of NUL bytes, left by
+// a crash, is one endless kind).
+TEST_F(YearFileTest, AFieldLongerThanAPcStringIsACorruptFile) {
+  const std::string before = runLineBytes({"T", 3, 15, 5.2f, 40, 30}, "87.DAT");
+  const auto longest = [](char c) { return std::string(kFieldCapacity, c); };
+  const struct {
+    const char* what;
+    std::string fits;      // a record whose long field has the capacity's length
+    std::string tooLong;   // the same with one character more
+  } cases[] = {
+      {"kind", longest('K') + ",1 2 87 3 20 0\r\n", longest('K') + "K,1 2 87 3 20 0\r\n"},
+      {"quoted kind", "\"" + longest(',') + "\",1 2 87 3 20 0\r\n", "\"" + longest(',') + ",\",1 2 87 3 20 0\r\n"},
+      {"month", "T," + longest('0') + " 2 87 3 20 0\r\n", "T," + longest('0') + "0 2 87 3 20 0\r\n"},
+      {"seconds at the end of the file", "T,1 2 87 3 20 " + longest('0'), "T,1 2 87 3 20 0" + longest('0')},
+      {"NUL bytes", "", std::string(100000, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int failure = 0;
+    if (!c.fits.empty()) {
+      EXPECT_EQ(readAll(before + c.fits, failure).size(), 2u);
+      EXPECT_EQ(failure, 0);
+    }
+    EXPECT_EQ(readAll(before + c.tooLong, failure).size(), 1u);
+    EXPECT_EQ(failure, 62);
+  }
+  // The longest kind line input takes, with a comma in it, is written
+  // quoted and reads back whole.
+  const std::string typed = std::string(kFieldCapacity - 1, 'k') + ",";
+  int failure = 0;
+  const auto records = readAll(runLineBytes({typed, 1, 2, 3, 20, 0}, "87.DAT"), failure);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].kind, typed);
+}
+
 TEST_F(YearFileTest, AFailedRecordLeavesTheSlotAsItWas) {
   writeFile("87.DAT", "T, 3  15");
   auto file = files_->open("87.DAT", OpenMode::Input);

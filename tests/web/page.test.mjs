@@ -2,12 +2,14 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import {
-  compareCanvas, decodeIndexedPng, openPage, pagePoint, playInPage, runNative, scriptOf, settled, sourceDir,
-  startBrowser, viewport,
+  compareCanvas, decodeIndexedPng, nativeBinary, openPage, pagePoint, playInPage, runNative, scriptOf, settled,
+  sourceDir, startBrowser, viewport,
 } from './harness.mjs';
 
 const casesDir = join(sourceDir, 'tests/e2e/cases');
@@ -293,6 +295,125 @@ describe('year files in the browser', () => {
       assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), ['86.dat']);
     } finally {
       await context.close();
+    }
+  });
+});
+
+// Watches the page's stores from outside: each read-write transaction with its
+// durability and when it completed, each frame drawn; can make the stores
+// slow (they complete only after the given milliseconds) or make them fail.
+function watchStores() {
+  const stores = [];
+  window.storeWatch = { stores, frames: [], slowMilliseconds: 0, failures: 0 };
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (names, mode, options) {
+    const made = transaction.call(this, names, mode, options);
+    if (mode !== 'readwrite') return made;
+    const entry = { durability: made.durability, completedAt: null, keys: [] };
+    stores.push(entry);
+    made.storeWatchEntry = entry;
+    made.addEventListener('complete', () => { entry.completedAt = performance.now(); });
+    const slow = window.storeWatch.slowMilliseconds;
+    if (slow > 0) {
+      // Requests one after another keep the transaction from completing.
+      const store = made.objectStore([].concat(names)[0]);
+      const until = performance.now() + slow;
+      const again = () => { if (performance.now() < until) store.count().onsuccess = again; };
+      again();
+    }
+    return made;
+  };
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (value, key) {
+    if (window.storeWatch.failures > 0) {
+      window.storeWatch.failures -= 1;
+      throw new DOMException('the disk is full (a test)', 'QuotaExceededError');
+    }
+    if (this.transaction.storeWatchEntry) this.transaction.storeWatchEntry.keys.push(key);
+    return put.call(this, value, key);
+  };
+  const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    window.storeWatch.frames.push(performance.now());
+    return putImageData.apply(this, args);
+  };
+}
+
+// The drive-not-ready screen as the headless host shows it: its current
+// directory is removed under it, so the year cannot be opened.
+function nativeDriveNotReadyShot() {
+  const folder = mkdtempSync(join(tmpdir(), 'paceward-web-'));
+  try {
+    writeFileSync(join(folder, 'script'), scriptOf([...toMenu, 'type Y', 'type 87', 'key Enter', 'shot drive']));
+    const result = spawnSync('sh', ['-c', 'mkdir gone && cd gone && rmdir ../gone && exec "$0" --script ../script --shots ../shots',
+      nativeBinary], { cwd: folder, encoding: 'utf8' });
+    assert.equal(result.status, 2, result.stderr);
+    return decodeIndexedPng(readFileSync(join(folder, 'shots', 'drive.png')));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+describe('a confirmed run is on the disk before the screen after it', () => {
+  const typed = [...toMenu, ...workedExample];
+
+  test('the store asks for strict durability, and the add-another screen comes only once it completed', async () => {
+    const native = runNative(scriptOf([...typed, 'type C', 'shot another']));
+    const context = await session.browser.newContext({ viewport });
+    await context.addInitScript(watchStores);
+    const { page, problems } = await openPage(session, '', context);
+    try {
+      await playInPage(page, scriptOf(typed), async () => {});
+      const pressed = await page.evaluate(() => {
+        storeWatch.slowMilliseconds = 500;
+        return performance.now();
+      });
+      await page.keyboard.type('C');
+      await settled(page);
+      const watch = await page.evaluate(() => storeWatch);
+      assert.ok(watch.stores.length > 0);
+      for (const store of watch.stores) assert.equal(store.durability, 'strict');
+      const run = watch.stores.find((store) => store.keys.includes('/paceward/87.DAT') && store.completedAt > pressed);
+      assert.ok(run, JSON.stringify(watch.stores));
+      const next = watch.frames.filter((at) => at > pressed);
+      assert.ok(next.length > 0);
+      assert.ok(next[0] >= run.completedAt, `a frame ${run.completedAt - next[0]} ms before the store completed`);
+      assert.ok(run.completedAt - pressed >= 500);
+      assert.equal((await compareCanvas(page, native.shot('another'))).differing, 0);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+      native.remove();
+    }
+  });
+
+  test('a store that fails is the drive-not-ready screen, and C stores the run once', async () => {
+    const native = runNative(scriptOf([...typed, 'type C', 'shot another']));
+    const drive = nativeDriveNotReadyShot();
+    const context = await session.browser.newContext({ viewport, acceptDownloads: true });
+    await context.addInitScript(watchStores);
+    const { page, problems } = await openPage(session, '', context);
+    try {
+      await playInPage(page, scriptOf(typed), async () => {});
+      await page.evaluate(() => { storeWatch.failures = 1; });
+      await page.keyboard.type('C');
+      await settled(page);
+      assert.equal((await compareCanvas(page, drive)).differing, 0, 'the drive-not-ready screen');
+      assert.match(await page.locator('#message').textContent(), /did not store the folder/);
+      await page.keyboard.type('C');
+      await settled(page);
+      assert.equal((await compareCanvas(page, native.shot('another'))).differing, 0, 'the add-another screen');
+      await page.reload();
+      await settled(page);
+      const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        page.locator('#files button', { hasText: '87.DAT' }).click(),
+      ]);
+      assert.equal(readFileSync(await download.path()).toString('latin1'), workedExampleLine);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+      native.remove();
     }
   });
 });

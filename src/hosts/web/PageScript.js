@@ -18,6 +18,7 @@ var PacewardPage = (function () {
   const folderEntries = PageStorage.folderEntries;
   const folderChanged = PageStorage.folderChanged;
   const saveChangedFolder = PageStorage.saveChangedFolder;
+  const storeFolder = PageStorage.storeFolder;
   const importName = PageFiles.importName;
   const finishImport = PageFiles.finishImport;
   const layOut = PageCanvas.layOut;
@@ -40,6 +41,7 @@ var PacewardPage = (function () {
   return {
     stats,
     folderChanged,
+    storeFolder,
     saveChangedFolder,
     waitForInput,
     nextInput,

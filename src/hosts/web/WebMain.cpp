@@ -3,8 +3,11 @@
 
 #include <emscripten.h>
 
+#include <memory>
+
 #include "hosts/common/HostOptions.h"
 #include "hosts/common/HostedProgram.h"
+#include "hosts/web/WebFileCalls.h"
 #include "hosts/web/WebMachineHost.h"
 
 // clang-format off
@@ -22,7 +25,7 @@ int main() {
   options.adapter = kAdapters[pageAdapter()];
   options.mousePresent = pageMousePresent() != 0;
   WebMachineHost host;
-  const int status = runHostedProgram(options, host);
+  const int status = runHostedProgram(options, host, std::make_shared<WebFileCalls>());
   pageProgramEnded(status);
   return status;
 }
