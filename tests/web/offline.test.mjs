@@ -42,7 +42,7 @@ async function firstVisit(base) {
   page.on('pageerror', (error) => problems.push(error.message));
   await page.goto(base);
   await settled(page);
-  await page.waitForFunction(() => PacewardOffline.state.worker === 'active', null, { timeout: 15000 });
+  await page.waitForFunction(() => PageOffline.state.worker === 'active', null, { timeout: 15000 });
   return { context, page, problems };
 }
 
@@ -178,9 +178,9 @@ describe('the page as an app', () => {
   test('the page says whether the browser agreed to keep its storage for good', async () => {
     const { context, page } = await firstVisit(session.base);
     try {
-      await page.waitForFunction(() => PacewardOffline.state.persisted !== null);
+      await page.waitForFunction(() => PageOffline.state.persisted !== null);
       const agreed = await page.evaluate(() => navigator.storage.persisted());
-      assert.equal(await page.evaluate(() => PacewardOffline.state.persisted), agreed);
+      assert.equal(await page.evaluate(() => PageOffline.state.persisted), agreed);
       assert.match(await page.locator('#kept').textContent(),
         agreed ? /^The browser agreed to keep the year files for good/ : /^The browser did not agree/);
     } finally {

@@ -1,10 +1,10 @@
-// The page as an app that works offline (put before emcc's script, after the
-// page's own): the service worker keeps the page's files in the browser, and
+// The page as an app that works offline (one of the page's scripts; it needs
+// none of the others): the service worker keeps the page's files in the browser, and
 // the browser is asked to keep the page's storage for good, so that the year
 // files are not cleared when the disk runs low. Two lines under the canvas
 // say how each went.
 
-var PacewardOffline = (function () {
+var PageOffline = (function () {
   'use strict';
 
   const offline = document.getElementById('offline');
