@@ -28,6 +28,7 @@ set -uo pipefail
 command -v debootstrap >/dev/null || { echo "fresh-debian-check: needs debootstrap" >&2; exit 1; }
 repo="$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)"
 commit="$(git -C "$repo" rev-parse --short HEAD)"
+branch="$(git -C "$repo" rev-parse --abbrev-ref HEAD)"
 mirror="${PACEWARD_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
 security="${PACEWARD_DEBIAN_SECURITY:-http://deb.debian.org/debian-security}"
 web_port="${PACEWARD_FRESH_WEB_PORT:-28087}"
@@ -72,10 +73,14 @@ mount_into() {  # the few file systems a desktop-less Debian system has
 }
 
 # as_user ROOT SCRIPT: runs SCRIPT with bash as the user "runner" in ROOT,
-# from the home folder, with no display.
+# from the home folder, with no display. Node takes its certificate
+# authorities from its own list, so it is pointed at the system's too, where
+# this machine's own were added.
 as_user() {
+  local node_cas=()
+  [ -e "$1/usr/local/share/ca-certificates" ] && node_cas=(NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt)
   chroot "$1" /usr/sbin/runuser -u runner -- env -i HOME=/home/runner USER=runner LOGNAME=runner \
-    PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 bash -c "cd ~ || exit 1
+    PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "${node_cas[@]}" bash -c "cd ~ || exit 1
 $2"
 }
 
@@ -97,11 +102,20 @@ deb $mirror bookworm-updates main
 deb $security bookworm-security main
 EOF
   cp /etc/resolv.conf "$base/etc/resolv.conf"
+  # Certificate authorities this machine added for itself (a proxy that looks
+  # into TLS, say) go along, so the fresh system reaches the npm registry the
+  # way this machine does; a machine on an open network has none.
+  local_cas=("/usr/local/share/ca-certificates/"*.crt)
+  if [ -e "${local_cas[0]}" ]; then
+    mkdir -p "$base/usr/local/share/ca-certificates"
+    cp "${local_cas[@]}" "$base/usr/local/share/ca-certificates/"
+  fi
   mount_into "$base"
   # What a new user has before the README: sudo, git to clone, and (to read a
   # manual page at all) man-db.
   chroot "$base" bash -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-      --no-install-recommends sudo git ca-certificates curl man-db' >"$work/base-packages.log" 2>&1
+      --no-install-recommends sudo git ca-certificates curl man-db && update-ca-certificates' \
+    >"$work/base-packages.log" 2>&1
   status=$?
   record "the fresh system: sudo, git, curl, man-db installed" "$status" \
     "$(chroot "$base" dpkg-query -W -f='.\n' 2>/dev/null | wc -l) packages"
@@ -119,6 +133,8 @@ fresh_copy() {
   rm -rf "$r"
   cp -a "$base" "$r"
   git clone -q "$repo" "$r/home/runner/paceward"
+  # Every command tries the commit the check started on.
+  git -C "$r/home/runner/paceward" checkout -q -B "$branch" "$commit"
   chroot "$r" chown -R runner:runner /home/runner/paceward
   mount_into "$r"
 }
@@ -163,10 +179,10 @@ for command in "${commands[@]}"; do
         "status $status; $(od -An -c "$r/home/runner/runs/87.DAT" 2>/dev/null | tr -s ' ' | head -c 60)"
       ;;
     test)
-      as_user "$r" 'node --version; cd paceward && bash tools/setup.sh test' >"$log" 2>&1
+      as_user "$r" 'cd paceward && bash tools/setup.sh test' >"$log" 2>&1
       status=$?
       tail -25 "$log"
-      node="$(head -1 "$log")"
+      node="$(as_user "$r" 'node --version' 2>&1) from $(chroot "$r" dpkg-query -W -f='${Package} ${Version}' nodejs 2>&1)"
       pages="$(grep -E '^# (pass|fail) ' "$log" | tr '\n' ' ')"
       native="$(grep -E 'tests passed|tests failed' "$log" | head -1)"
       [ "$status" -eq 0 ] && [[ "$node" == v18.* ]]
