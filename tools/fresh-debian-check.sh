@@ -176,7 +176,7 @@ for command in "${commands[@]}"; do
       in_checkout="$(find "$r/home/runner/paceward" -name '*.DAT' -newer "$r/home/runner/runs/add.script")"
       [ "$status" -eq 0 ] && [ -s "$r/home/runner/runs/87.DAT" ] && [ -z "$in_checkout" ]
       record "run --script from another folder: 87.DAT there, none in the checkout" $? \
-        "status $status; $(od -An -c "$r/home/runner/runs/87.DAT" 2>/dev/null | tr -s ' ' | head -c 60)"
+        "status $status; 87.DAT: $(od -An -c "$r/home/runner/runs/87.DAT" 2>/dev/null | tr -s ' \n' ' ')"
       ;;
     test)
       as_user "$r" 'cd paceward && bash tools/setup.sh test' >"$log" 2>&1
