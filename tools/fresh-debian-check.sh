@@ -127,6 +127,9 @@ EOF
   touch "$base/.made"
 fi
 
+installed_count() { chroot "$1" dpkg-query -W -f='${db:Status-Abbrev}\n' | grep -c '^ii'; }
+base_count="$(installed_count "$base")"
+
 # Each command gets a copy of the fresh system (in r), the project cloned into it.
 fresh_copy() {
   r="$work/$1"
@@ -227,6 +230,8 @@ for command in "${commands[@]}"; do
       record "man -w paceward" $? "$page"
       ;;
   esac
+  # What the command installed by itself, on top of the fresh system.
+  results+=("      $command installed $(($(installed_count "$r") - base_count)) packages of its own")
   unmount_all
   [ "${PACEWARD_FRESH_KEEP:-0}" = 0 ] && rm -rf "$r"
 done
