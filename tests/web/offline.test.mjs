@@ -175,16 +175,29 @@ describe('the page as an app', () => {
     }
   });
 
-  test('the page says whether the browser agreed to keep its storage for good', async () => {
-    const { context, page } = await firstVisit(session.base);
-    try {
-      await page.waitForFunction(() => PageOffline.state.persisted !== null);
-      const agreed = await page.evaluate(() => navigator.storage.persisted());
-      assert.equal(await page.evaluate(() => PageOffline.state.persisted), agreed);
-      assert.match(await page.locator('#kept').textContent(),
-        agreed ? /^The browser agreed to keep the year files for good/ : /^The browser did not agree/);
-    } finally {
-      await context.close();
-    }
-  });
+  // Off the record, chromium refuses; with the permission given (as for an
+  // installed app) it agrees.
+  for (const given of [false, true]) {
+    test(`the page says the browser ${given ? 'agreed' : 'did not agree'} to keep its storage for good`, async () => {
+      const context = await session.browser.newContext({ viewport });
+      try {
+        const page = await context.newPage();
+        if (given) {
+          const cdp = await context.newCDPSession(page);
+          const { targetInfo } = await cdp.send('Target.getTargetInfo');
+          await cdp.send('Browser.grantPermissions', { permissions: ['durableStorage'],
+            origin: new URL(session.base).origin, browserContextId: targetInfo.browserContextId });
+        }
+        await page.goto(session.base);
+        await settled(page);
+        await page.waitForFunction(() => PageOffline.state.persisted !== null);
+        assert.equal(await page.evaluate(() => PageOffline.state.persisted), given);
+        assert.equal(await page.evaluate(() => navigator.storage.persisted()), given);
+        assert.match(await page.locator('#kept').textContent(),
+          given ? /^The browser agreed to keep the year files for good/ : /^The browser did not agree/);
+      } finally {
+        await context.close();
+      }
+    });
+  }
 });
