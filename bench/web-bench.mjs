@@ -1,5 +1,6 @@
 // Measures the web page in Debian's chromium, headless: the page's size as
-// served (html + script + wasm, uncompressed), the time from navigation to
+// served (every file of the built page, uncompressed: html, script and wasm,
+// and the manifest, icons and service worker of the app), the time from navigation to
 // the first frame on the canvas (the median of LOADS=5 loads, each in a fresh
 // profile), the CPU the page uses while the title screen waits for a key
 // (twice IDLE_SECONDS=10, beside an empty page's), and the time from a key to
@@ -10,7 +11,7 @@
 // Needs the page built (bash tools/setup.sh web, or its build step) and the
 // web tests' packages installed (cd tests/web && npm ci).
 
-import { statSync } from 'node:fs';
+import { readFileSync, statSync } from 'node:fs';
 import { cpus } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createRequire } from 'node:module';
@@ -27,7 +28,7 @@ const folder = resolve(process.argv[2] || join(here, '../build-web'));
 const loads = Number(process.env.LOADS || 5);
 const idleSeconds = Number(process.env.IDLE_SECONDS || 10);
 
-const files = ['index.html', 'paceward.js', 'paceward.wasm'];
+const files = readFileSync(join(folder, 'page-files.txt'), 'utf8').trim().split('\n');
 const sizes = Object.fromEntries(files.map((name) => [name, statSync(join(folder, name)).size]));
 const total = files.reduce((sum, name) => sum + sizes[name], 0);
 

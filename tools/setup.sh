@@ -1,27 +1,36 @@
 #!/usr/bin/env bash
 # Sets PACEWARD up on Debian 12: installs what is missing, builds, then
-#   run    starts the program in its window (extra arguments go to paceward),
-#   test   runs every test, the web page's in headless chromium included
-#          (PACEWARD_WEB_TESTS=0 leaves those out), and each fuzz target for
-#          a bounded number of inputs (PACEWARD_FUZZ_RUNS, 0 for none),
-#   web    builds the web page into build-web/ and serves it on
-#          http://127.0.0.1:8087/ (PACEWARD_WEB_PORT picks another port),
-#   bench  measures the window under Xvfb.
+#   run      starts the program in its window, in the directory this script
+#            was called from (the year files live there); extra arguments
+#            go to paceward,
+#   test     runs every test, the web page's in headless chromium included
+#            (PACEWARD_WEB_TESTS=0 leaves those out), and each fuzz target for
+#            a bounded number of inputs (PACEWARD_FUZZ_RUNS, 0 for none),
+#   web      builds the web page into build-web/ and serves it on
+#            http://127.0.0.1:8087/ (PACEWARD_WEB_PORT picks another port),
+#   bench    measures the window under Xvfb,
+#   package  builds the Debian package build/paceward_VERSION_amd64.deb, the
+#            web page's static folder in it (PACEWARD_PACKAGE_WEB=0 leaves the
+#            page out), and checks it with lintian.
+# Each command installs everything it uses, with Debian's packages only.
 # PACEWARD_WERROR=1 makes every compiler warning an error (CI sets it);
 # CC=clang CXX=clang++ with a build dir of its own (PACEWARD_BUILD_DIR) builds
 # with Clang.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+called_from="$(pwd)"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
 
 what="${1:-run}"
 shift || true
 case "$what" in
-  run|test|web|bench) ;;
-  *) echo "usage: tools/setup.sh run|test|web|bench" >&2; exit 64 ;;
+  run|test|web|bench|package) ;;
+  *) echo "usage: tools/setup.sh run|test|web|bench|package" >&2; exit 64 ;;
 esac
 web_tests="${PACEWARD_WEB_TESTS:-1}"
 werror=OFF
 [ "${PACEWARD_WERROR:-0}" = 1 ] && werror=ON
+package_web="${PACEWARD_PACKAGE_WEB:-1}"
 
 install_missing() {
   local missing=() p
@@ -32,15 +41,19 @@ install_missing() {
   local as_root=()
   [ "$(id -u)" -ne 0 ] && as_root=(sudo)
   "${as_root[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 \
+    install -y --no-install-recommends "${missing[@]}"
 }
 
 native_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
                  libgtest-dev console-setup-linux)
-# The page: Debian's emscripten (its JavaScript tools need node-acorn), and
-# for its tests Debian's chromium and npm (for playwright-core, which drives
-# chromium over its DevTools protocol). npm comes with some builds of node.
-web_packages=(cmake zlib1g-dev console-setup-linux emscripten node-acorn)
+# The page: Debian's emscripten (its JavaScript tools need node-acorn); make
+# and the build machine's own C++ compiler (for the font table generator)
+# come with build-essential.
+web_packages=(build-essential cmake zlib1g-dev console-setup-linux emscripten node-acorn)
+# Its tests: Debian's chromium and npm (for playwright-core, which drives
+# chromium over its DevTools protocol). Debian's nodejs comes without npm;
+# some builds of node from elsewhere bring their own.
 web_test_packages=(chromium)
 command -v npm >/dev/null || web_test_packages+=(npm)
 
@@ -67,15 +80,38 @@ if [ "$what" = bench ]; then packages+=(xvfb xdotool bc); fi
 if [ "$what" = test ] && [ "$web_tests" != 0 ]; then
   packages+=("${web_packages[@]}" "${web_test_packages[@]}")
 fi
+# CPack's dependency list needs dpkg-shlibdeps and file; lintian checks the result.
+if [ "$what" = package ]; then
+  packages+=(dpkg-dev file lintian)
+  [ "$package_web" != 0 ] && packages+=("${web_packages[@]}")
+fi
 install_missing "${packages[@]}"
 
-build_dir="${PACEWARD_BUILD_DIR:-build}"
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPACEWARD_WERROR="$werror" ${PACEWARD_CMAKE_ARGS:-}
+build_dir="$(realpath -m "${PACEWARD_BUILD_DIR:-build}")"
+if [ "$what" = package ] && [ "$package_web" != 0 ]; then build_web; fi
+web_build_dir=()
+if [ "$what" = package ]; then
+  # The package holds the page only when this run built it.
+  web_build_dir=(-DPACEWARD_WEB_BUILD_DIR="$root/build-web")
+  [ "$package_web" != 0 ] || web_build_dir=(-DPACEWARD_WEB_BUILD_DIR="$build_dir/no-page")
+fi
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPACEWARD_WERROR="$werror" "${web_build_dir[@]}" ${PACEWARD_CMAKE_ARGS:-}
 cmake --build "$build_dir" -j "$(nproc)"
 
 case "$what" in
-  run) exec "$build_dir/paceward" "$@" ;;
+  run)
+    # The program works in the current directory: the caller's, not the checkout.
+    cd "$called_from"
+    exec "$build_dir/paceward" "$@"
+    ;;
   bench) exec bash bench/window-bench.sh "$build_dir/paceward" ;;
+  package)
+    rm -f "$build_dir"/paceward_*.deb
+    (cd "$build_dir" && cpack -G DEB)
+    deb="$(ls "$build_dir"/paceward_*.deb)"
+    lintian --fail-on error "$deb"
+    echo "$deb"
+    ;;
   test)
     ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
     # The fuzz targets are built under ASan and UBSan already, so the
@@ -86,10 +122,9 @@ case "$what" in
     fi
     if [ "$web_tests" != 0 ]; then
       build_web
-      (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+      (cd tests/web && npm ci --no-audit --no-fund --loglevel=warn)
       # The page against the native program's snapshots of the same scripts.
-      binary="$(realpath "$build_dir")/paceward"
-      (cd tests/web && PACEWARD_BINARY="$binary" node --test --test-concurrency=1)
+      (cd tests/web && PACEWARD_BINARY="$build_dir/paceward" node --test --test-concurrency=1)
     fi
     ;;
 esac

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptRun.h"
+#include "../CaseNames.h"
 
 namespace paceward::e2e {
 namespace {
@@ -228,7 +229,8 @@ TEST_P(CorruptFile, BlankLineAtTheEndKeepsTheRunsReadAndGoesToTheMenu) {
 }
 
 // F9 delivers 0 and then its scan code 67, which is C.
-INSTANTIATE_TEST_SUITE_P(ContinueKeys, CorruptFile, ::testing::Values("type c", "key F9"));
+INSTANTIATE_TEST_SUITE_P(ContinueKeys, CorruptFile, ::testing::Values("type c", "key F9"),
+    [](const auto& row) { return testing::nameFromText(row.param); });
 
 TEST(YearLoading, QuitOnTheCorruptFileScreenEndsTheProgram) {
   for (const char* quit : {"type Q", "key PgDn"}) {
@@ -315,7 +317,8 @@ TEST_P(PathLikeYear, IsAnInvalidNameAndTheYearIsAskedAgain) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, PathLikeYear, ::testing::Values("../x", "a/b", "ROOT/x"));
+INSTANTIATE_TEST_SUITE_P(Names, PathLikeYear, ::testing::Values("../x", "a/b", "ROOT/x"),
+    [](const auto& row) { return testing::nameFromText(row.param); });
 
 TEST(YearLoading, EmptyYearIsAskedAgainOnTheNextLine) {
   ScriptRun run = prepareRun({{"87.DAT", ""}});

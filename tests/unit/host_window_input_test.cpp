@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/window/InputMapping.h"
+#include "../CaseNames.h"
 
 namespace paceward {
 namespace {
@@ -159,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
         PointCase{800, 800, 400, 50, 320, 0}, PointCase{800, 800, 400, 750, 320, 199},
         // Outside the window altogether (a drag beyond its edge).
         PointCase{1080, 810, -40, -5, 0, 0}, PointCase{1080, 810, 5000, 5000, 639, 199},
-        PointCase{1080, 810, 539, 404, 319, 99}, PointCase{1080, 810, 541, 406, 320, 100}));
+        PointCase{1080, 810, 539, 404, 319, 99}, PointCase{1080, 810, 541, 406, 320, 100}),
+    [](const auto& row) {
+      const PointCase& c = row.param;
+      return testing::nameFromText(std::to_string(c.areaWidth) + "x" + std::to_string(c.areaHeight) +
+                                   " at " + std::to_string(c.pointX) + " " + std::to_string(c.pointY));
+    });
 
 TEST(Letterbox, IsTheLargestCentred4By3Rectangle) {
   const Letterbox wide = letterboxFor(1920, 1080);

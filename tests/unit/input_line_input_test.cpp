@@ -11,6 +11,7 @@
 #include "screen/LineInput.h"
 #include "screen/TextScreen.h"
 #include "TestHost.h"
+#include "../CaseNames.h"
 
 namespace paceward {
 namespace {
@@ -225,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(Values, IntegerInput,
                                          IntegerCase{"3.5", 4}, IntegerCase{"-2.5", -2},
                                          IntegerCase{"", 0}, IntegerCase{"   ", 0},
                                          IntegerCase{"-32768", -32768}, IntegerCase{"32767.4", 32767},
-                                         IntegerCase{"1 2", 12}, IntegerCase{"5\t", 5}));
+                                         IntegerCase{"1 2", 12}, IntegerCase{"5\t", 5}),
+    [](const auto& row) { return testing::nameFromText(row.param.typed); });
 
 TEST_F(LineInputTest, RedoFromStartTwoRowsBelowTheEntry) {
   moveCursor(machine, 3, 1);
@@ -306,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P(Values, TextInput,
                                          TextCase{"87", "87"}, TextCase{"a b", "a b"},
                                          TextCase{"\"a, b \"  ", "a, b "}, TextCase{"  \"open", "open"},
                                          TextCase{"\"\"", ""}, TextCase{"r,x", nullptr},
-                                         TextCase{"r,", nullptr}, TextCase{"\"a\"b", nullptr}));
+                                         TextCase{"r,", nullptr}, TextCase{"\"a\"b", nullptr}),
+    [](const auto& row) { return testing::nameFromText(row.param.typed); });
 
 TEST_F(LineInputTest, RealValues) {
   type({"13.1\r", " -.5 \r", "1D2\r", "\r", "3.4028235E+38\r"});

@@ -6,6 +6,7 @@
 #include "ErrorCode.h"
 #include "screen/NumberFormat.h"
 #include "screen/Templates.h"
+#include "../CaseNames.h"
 
 namespace paceward {
 namespace {
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlainCase{99999992.0f, " 9.999999E+07"}, PlainCase{1.2345675f, " 1.234568"},
                       PlainCase{5.2f, " 5.2"}, PlainCase{7.7884617f, " 7.788462"},
                       PlainCase{-1.5e-20f, "-1.5E-20"}, PlainCase{3.4e38f, " 3.4E+38"},
-                      PlainCase{100, " 100"}, PlainCase{0.001f, " .001"}));
+                      PlainCase{100, " 100"}, PlainCase{0.001f, " .001"}),
+    [](const auto& row) { return testing::nameFromReal(row.param.value); });
 
 TEST(PlainFormat, WholeNumbersNeverTakeTheExponentForm) {
   EXPECT_EQ(formatNumber(std::int16_t{15}), " 15");
@@ -100,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"x##y", V{kI3, kI42}, "x 3yx42y"},
         // Literals before the next field are written only for a value that uses it.
         TemplateCase{"##:##", V{kI3}, " 3:"},
-        TemplateCase{"# # ", V{kI3}, "3 "}));
+        TemplateCase{"# # ", V{kI3}, "3 "}),
+    [](const auto& row) { return testing::nameFromText(row.param.text); });
 
 TEST(TemplateFormat, RaisesIllegalFunctionForNoFieldOrAHugeOne) {
   const V one{kI3};

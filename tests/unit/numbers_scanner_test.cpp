@@ -4,6 +4,7 @@
 #include <string>
 
 #include "screen/NumberScanner.h"
+#include "../CaseNames.h"
 
 namespace paceward {
 namespace {
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"&O17", 15, 4, true, false}, ScanCase{"&17", 15, 3, true, false},
                       ScanCase{"&18", 1, 2, true, false},
                       ScanCase{"5!", 5, 2, true, false}, ScanCase{"5#x", 5, 2, true, false},
-                      ScanCase{"5%", 5, 2, true, false}, ScanCase{"5&", 5, 2, true, false}));
+                      ScanCase{"5%", 5, 2, true, false}, ScanCase{"5&", 5, 2, true, false}),
+    [](const auto& row) { return testing::nameFromText(row.param.text); });
 
 TEST(Scanner, ReadsDecimalDigitsWithCorrectRounding) {
   EXPECT_EQ(scanNumber("0.1").value, 0.1);

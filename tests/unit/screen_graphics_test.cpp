@@ -394,6 +394,13 @@ TEST_P(DisplayModeTest, TheAdapterDecides) {
   }
 }
 
+std::string modeCaseName(const ::testing::TestParamInfo<ModeCase>& row) {
+  static const char* const adapters[] = {"Ega", "Cga", "Mda"};
+  static const char* const modes[] = {"Text", "Color16", "Mono2"};
+  return std::string(adapters[static_cast<int>(row.param.adapter)]) +
+         modes[static_cast<int>(row.param.mode)];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Adapters, DisplayModeTest,
     ::testing::Values(ModeCase{Adapter::Ega, DisplayMode::Color16, true},
@@ -404,7 +411,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{Adapter::Cga, DisplayMode::Text, true},
                       ModeCase{Adapter::Mda, DisplayMode::Color16, false},
                       ModeCase{Adapter::Mda, DisplayMode::Mono2, false},
-                      ModeCase{Adapter::Mda, DisplayMode::Text, true}));
+                      ModeCase{Adapter::Mda, DisplayMode::Text, true}),
+    modeCaseName);
 
 TEST(DisplayMode, SwitchingClearsAndSetsTheModeDefaults) {
   const std::vector<std::pair<DisplayMode, int>> defaults = {

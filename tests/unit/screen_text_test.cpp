@@ -11,6 +11,7 @@
 #include "screen/Keyboard.h"
 #include "screen/TextScreen.h"
 #include "screen_TestMachine.h"
+#include "../CaseNames.h"
 
 namespace paceward {
 namespace {
@@ -172,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Zones, NextZoneTest,
                                            ZoneCase{29, 5, 43}, ZoneCase{42, 5, 43},
                                            ZoneCase{43, 5, 57}, ZoneCase{56, 5, 57},
                                            ZoneCase{57, 6, 1}, ZoneCase{70, 6, 1},
-                                           ZoneCase{80, 6, 1}));
+                                           ZoneCase{80, 6, 1}),
+    [](const auto& row) { return "Column" + std::to_string(row.param.column); });
 
 TEST_F(TextScreenTest, ColumnsPrintedWithZones) {
   printText(machine, "A", PrintEnding::NextZone);
@@ -227,7 +229,8 @@ TEST_P(ScrollTest, RowsOneTo24MoveUpAndRow25Stays) {
   EXPECT_EQ(video.pixel(639, 0), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromRows24And25, ScrollTest, ::testing::Values(24, 25));
+INSTANTIATE_TEST_SUITE_P(FromRows24And25, ScrollTest, ::testing::Values(24, 25),
+    [](const auto& row) { return "Row" + std::to_string(row.param); });
 
 TEST_F(TextScreenTest, TextLongerThanTheLastRowsScrollsAsItGoes) {
   moveCursor(machine, 24, 1);

@@ -1,6 +1,6 @@
 // The page around the program (put before emcc's own script, after the
 // page's other scripts: PageCore, PageStorage, PageFiles, PageCanvas,
-// PageInput, PageTabLock and PageSound). The program's host (WebMachineHost.cpp) calls
+// PageInput, PageTabLock, PageSound and PageOffline). The program's host (WebMachineHost.cpp) calls
 // the functions of PacewardPage. Each module takes what it uses of the
 // earlier ones name by name: the optimizer of Debian's emcc may drop
 // destructuring declarations from the built script.
