@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace paceward::exchange {
+#include "exchange/Activity.h"
 
-// The unit of a Garmin Activities.csv's distances: the account's, which the
-// file does not say.
-enum class DistanceUnit { Kilometres, Miles };
+namespace paceward::exchange {
 
 struct ImportOptions {
   std::filesystem::path directory = ".";  // where the year files are (--dir)
