@@ -47,7 +47,8 @@ class GpxEvents final : public XmlEvents {
   void startElement(std::string_view qualified, std::span<const XmlAttribute> attributes,
                     long line) override {
     const std::string_view name = localName(qualified);
-    const std::string_view parent = path_.empty() ? std::string_view() : path_.back();
+    // Copies: the path's strings move when it grows.
+    const std::string parent = path_.empty() ? std::string() : path_.back();
     path_.emplace_back(name);
     text_.clear();
     if (name == "trk" && parent == "gpx") {

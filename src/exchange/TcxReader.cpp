@@ -27,9 +27,9 @@ class TcxEvents final : public XmlEvents {
   void startElement(std::string_view qualified, std::span<const XmlAttribute> attributes,
                     long line) override {
     const std::string_view name = localName(qualified);
-    const std::string_view parent = path_.empty() ? std::string_view() : path_.back();
-    const std::string_view grandparent =
-        path_.size() < 2 ? std::string_view() : path_[path_.size() - 2];
+    // Copies: the path's strings move when it grows.
+    const std::string parent = path_.empty() ? std::string() : path_.back();
+    const std::string grandparent = path_.size() < 2 ? std::string() : path_[path_.size() - 2];
     path_.emplace_back(name);
     text_.clear();
     if (name == "Activity" && parent == "Activities" && grandparent == "TrainingCenterDatabase") {
