@@ -29,15 +29,18 @@ constexpr int kExitNoInput = 66;
 constexpr int kExitCannotCreate = 73;
 constexpr int kExitIoError = 74;
 
-// The shortest text that reads back as the same single: the distance as the
-// year file holds it, "5.2" and not 5.19999981. A leading nought before the
-// point, for the programs that read CSV.
+// The shortest text with a point that reads back as the same single: the
+// distance as the year file holds it, "5.2" and not 5.19999981, and a
+// leading nought before the point, for the programs that read CSV.
 std::string realText(float value) {
-  char text[32];
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-    if (std::strtof(text, nullptr) == value) break;
+  char text[64];
+  if (std::fabs(value) < 1e9f) {
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+      std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+      if (std::strtof(text, nullptr) == value) return text;
+    }
   }
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
   return text;
 }
 
