@@ -233,6 +233,17 @@ TEST_F(ImportTest, BadRowsAndFilesAreNamedAndTheRestIsImported) {
   EXPECT_EQ(bytesOf("18.DAT"), "T, 9  12 18 3.11  25  0 \r\n");
 }
 
+TEST_F(ImportTest, AYearFileItCannotReadGetsNothing) {
+  // The last line is cut short: the program could not load this file either.
+  write("18.DAT", "T, 9  1 18 3  24  0 \r\nT, 9  2 18");
+  const ImportOutcome outcome = importFiles({{"activities.csv", kStrava}}, berlin(directory));
+  EXPECT_EQ(outcome.status, 65);
+  EXPECT_EQ(outcome.messages,
+            "18.DAT:2: cannot be read (error 62: the file ends inside a line); nothing imported into it\n");
+  EXPECT_EQ(outcome.report, "18.DAT: not read, nothing added\n19.DAT: 1 added, 0 already there, 0 skipped\n");
+  EXPECT_EQ(bytesOf("18.DAT"), "T, 9  1 18 3  24  0 \r\nT, 9  2 18");
+}
+
 TEST_F(ImportTest, SingleActivityFilesAreKnownByTheirContent) {
   const std::string gpx =
       "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"

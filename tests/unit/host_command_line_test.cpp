@@ -51,7 +51,7 @@ TEST(CommandLine, HelpForEachAndUsageErrors) {
   }
   const std::vector<std::vector<std::string>> bad = {
       {"import"}, {"import", "--units", "ft", "a.csv"}, {"import", "--tz"}, {"export", "--bogus"},
-      {"import", "a.csv", "--adapter", "cga"}, {"frobnicate"}};
+      {"import", "a.csv", "--adapter", "cga"}, {"--no-mouse", "export"}, {"frobnicate"}};
   for (const auto& arguments : bad) {
     const CommandLine line = parseCommandLine(arguments);
     EXPECT_EQ(line.exitStatus, 64) << arguments.back();
