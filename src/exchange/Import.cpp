@@ -22,7 +22,6 @@
 #include "platform/BasicError.h"
 #include "platform/FileSystem.h"
 
-
 namespace paceward::exchange {
 namespace {
 
