@@ -6,6 +6,7 @@
 #include "exchange/GpxReader.h"
 #include "exchange/IsoTime.h"
 #include "exchange/TcxReader.h"
+#include "exchange/XmlEvents.h"
 
 namespace paceward::exchange {
 namespace {
@@ -201,6 +202,8 @@ TEST(ActivityXml, KnowsTheFilesByTheirRootElement) {
       {"\xEF\xBB\xBF<?xml version='1.0'?>\n<!-- a watch -->\n<gpx version='1.1'>", true, false},
       {"  <gpx:gpx xmlns:gpx='x'/>", true, false},
       {"<TrainingCenterDatabase\n xmlns='x'>", false, true},
+      {"<!DOCTYPE gpx [<!ENTITY a '<x>'>]>\n<gpx>", true, false},
+      {"<?xml version='1.0'?><!DOCTYPE TrainingCenterDatabase SYSTEM 'x.dtd'><TrainingCenterDatabase>", false, true},
       {"<gpxx/>", false, false},
       {"Activity Id,Activity Date\n", false, false},
       {"<?xml version='1.0'", false, false},
@@ -209,6 +212,12 @@ TEST(ActivityXml, KnowsTheFilesByTheirRootElement) {
     EXPECT_EQ(looksLikeGpx(c.content), c.gpx) << c.content;
     EXPECT_EQ(looksLikeTcx(c.content), c.tcx) << c.content;
   }
+}
+
+TEST(ActivityXml, FindsADocumentTypeDeclarationBeforeAnythingIsParsed) {
+  EXPECT_EQ(documentTypeLine("<?xml version='1.0'?>\n<!-- <!DOCTYPE in a comment -->\n<gpx/>"), 0);
+  EXPECT_EQ(documentTypeLine("<?xml version='1.0'?>\n\n<!DOCTYPE gpx [<!ENTITY a 'b'>]><gpx/>"), 3);
+  EXPECT_EQ(documentTypeLine("<gpx><!DOCTYPE gpx></gpx>"), 0);  // not in a prolog: not well-formed
 }
 
 TEST(IsoTime, ReadsTheTimesActivityFilesWrite) {
