@@ -31,7 +31,7 @@ install_missing() {
 }
 
 native_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
-                 libgtest-dev libexpat1-dev console-setup-linux)
+                 libgtest-dev libexpat1-dev console-setup-linux libcli11-dev)
 # The page: Debian's emscripten (its JavaScript tools need node-acorn), and
 # for its tests Debian's chromium and npm (for playwright-core, which drives
 # chromium over its DevTools protocol). npm comes with some builds of node.

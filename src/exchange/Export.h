@@ -17,10 +17,14 @@ struct ExportOutcome {
 // as the host spells them), in year order: 69 to 99 before 00 to 68.
 std::vector<std::string> yearFilesIn(const std::filesystem::path& directory);
 
-// The CSV of the named year files of the directory, in the order given;
-// none named: every year file of it, in year order.
+// The CSV of the year files named (a relative name is taken in the
+// directory), in the order given; none named: every year file of the
+// directory, in year order.
 ExportOutcome exportYearFiles(const std::filesystem::path& directory,
-                              const std::vector<std::string>& yearFiles);
+                              const std::vector<std::filesystem::path>& yearFiles);
+
+// The header row the export writes first, without its line end.
+inline constexpr const char* kExportHeader = "date,kind,miles,km,time,pace_per_mile,pace_per_km";
 
 // Writes text to the file so that it is either the old file or the whole new
 // one (a temporary beside it, synced, then renamed over it). Returns 0, or 73

@@ -5,13 +5,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace paceward::exchange {
+#include "exchange/Activity.h"
 
-// The unit of a Garmin Activities.csv's distances: the account's, which the
-// file does not say.
-enum class DistanceUnit { Kilometres, Miles };
+namespace paceward::exchange {
 
 struct ImportOptions {
   std::filesystem::path directory = ".";  // where the year files are (--dir)
@@ -46,6 +45,11 @@ struct ImportOutcome {
 // problem (a Garmin export without units, a bad --races or --tz) stops it
 // before anything is written.
 ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOptions& options);
+
+// True for the sports taken as runs: running, trail, treadmill, track and
+// virtual runs, however an export spells them ("Run", "TrailRun",
+// "treadmill_running", "Track Running").
+bool isRunSport(std::string_view sport);
 
 // The same for files named on the command line, read first (66 for one that
 // cannot be read; the others are imported).

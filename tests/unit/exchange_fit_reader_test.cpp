@@ -36,7 +36,7 @@ TEST(FitReader, ReadsTheSessionOfARun) {
   EXPECT_TRUE(result.problems.empty());
   ASSERT_EQ(result.activities.size(), 1u);
   const Activity& run = result.activities[0];
-  EXPECT_EQ(run.sport, "running");
+  EXPECT_EQ(run.sport, "running trail");
   EXPECT_EQ(run.start.secondsSince1970, 1536764543);
   EXPECT_TRUE(run.start.isUtc);
   EXPECT_DOUBLE_EQ(run.distanceMetres, 8046.72);
@@ -84,14 +84,14 @@ TEST(FitReader, AHeaderChecksumOfZeroMeansNoneWasComputed) {
 TEST(FitReader, ChainedFilesAndSeveralSessionsGiveOneActivityEach) {
   FitFile ride;
   ride.define(0, 18, kSessionFields).data(0, {kNone32, kStart + 86400, 2, 0, 3600000, 3500000, 3000000});
-  ride.data(0, {kNone32, kStart + 2 * 86400, 1, 1, 1800000, 1800000, 500000});
+  ride.data(0, {kNone32, kStart + 2 * 86400, 4, 1, 1800000, 1800000, 500000});
   const ReadResult result = readFit(oneRun().bytes() + ride.bytes(), "two.fit");
   ASSERT_FALSE(result.refused) << result.refusal;
   ASSERT_EQ(result.activities.size(), 3u);
-  EXPECT_EQ(result.activities[0].sport, "running");
+  EXPECT_EQ(result.activities[0].sport, "running trail");
   EXPECT_EQ(result.activities[1].sport, "cycling");
   EXPECT_EQ(result.activities[1].start.secondsSince1970, 1536764543 + 86400);
-  EXPECT_EQ(result.activities[2].sport, "running");
+  EXPECT_EQ(result.activities[2].sport, "fitness_equipment treadmill");
 }
 
 TEST(FitReader, ASessionWithoutItsTimerTimeTakesTheElapsedTimeAndOneWithoutADistanceIsSkipped) {
