@@ -57,7 +57,7 @@ class TcxEvents final : public XmlEvents {
       // Only the lap's own totals: a track point's DistanceMeters is a running sum.
       const auto value = xmlNumber(text_);
       if (!value || *value < 0) {
-        fail(lapLine_, "a lap's " + std::string(name) + " that is not a number: \"" +
+        fail(lapLine_, "a lap's " + std::string(name) + " that is not a number of zero or more: \"" +
                            std::string(trimXmlSpace(text_)).substr(0, 40) + "\"");
       } else if (name == "TotalTimeSeconds") {
         activity_->seconds += *value;

@@ -189,7 +189,7 @@ TEST(TcxReader, WithoutAnIdTheFirstLapStartsTheActivityAndABadTotalSkipsIt) {
   EXPECT_EQ(result.activities[0].distanceMetres, 0);
   ASSERT_EQ(result.problems.size(), 2u);
   EXPECT_EQ(result.problems[0].where, "t.tcx:4");
-  EXPECT_EQ(result.problems[0].message, "a lap's TotalTimeSeconds that is not a number: \"sixty\"");
+  EXPECT_EQ(result.problems[0].message, "a lap's TotalTimeSeconds that is not a number of zero or more: \"sixty\"");
   EXPECT_EQ(result.problems[1].where, "t.tcx:5");
   EXPECT_EQ(result.problems[1].message, "an activity with no start time");
 }
