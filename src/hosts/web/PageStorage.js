@@ -1,0 +1,137 @@
+// The page's folder: the current directory kept in the browser's IndexedDB,
+// stored again after each change, and its files listed for download.
+
+var PageStorage = (function () {
+  'use strict';
+
+  const folder = PageCore.folder;
+  const fileList = PageCore.fileList;
+  const say = PageCore.say;
+
+  let savedStamps = new Map();  // name -> "size:mtime" as last stored
+  let storageWorks = true;
+
+  function folderEntries() {
+    const entries = [];
+    for (const name of FS.readdir(folder)) {
+      if (name === '.' || name === '..') continue;
+      const stat = FS.stat(folder + '/' + name);
+      if (FS.isFile(stat.mode)) entries.push({ name, size: stat.size, mtime: stat.mtime.getTime() });
+    }
+    return entries.sort((a, b) => a.name.localeCompare(b.name));
+  }
+
+  function showFiles(entries) {
+    fileList.replaceChildren();
+    if (entries.length === 0) {
+      fileList.textContent = 'none yet';
+      return;
+    }
+    for (const entry of entries) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = entry.name;
+      button.title = 'Download ' + entry.name + ' (' + entry.size + ' bytes)';
+      button.addEventListener('click', () => { button.blur(); download(entry.name); });
+      fileList.append(button);
+    }
+  }
+
+  // Without IndexedDB at all the folder lives in memory only (emscripten's
+  // IDBFS would end the program on its first look).
+  const hasIndexedDB = () => typeof indexedDB !== 'undefined' && !!indexedDB;
+  const noStorage = 'This browser keeps no files for this page: runs typed now are lost when it closes.';
+
+  function loadFolder() {
+    FS.mkdir(folder);
+    if (!hasIndexedDB()) {
+      storageWorks = false;
+      say(noStorage);
+      FS.chdir(folder);
+      return;
+    }
+    FS.mount(IDBFS, {}, folder);
+    addRunDependency('paceward-folder');
+    FS.syncfs(true, (error) => {
+      if (error) {
+        storageWorks = false;
+        say(noStorage);
+      }
+      FS.chdir(folder);
+      const entries = folderEntries();
+      savedStamps = new Map(entries.map((e) => [e.name, e.size + ':' + e.mtime]));
+      showFiles(entries);
+      removeRunDependency('paceward-folder');
+    });
+  }
+
+  // True when a file of the folder changed since the folder was last stored.
+  function folderChanged() {
+    const entries = folderEntries();
+    return entries.length !== savedStamps.size ||
+      entries.some((entry) => savedStamps.get(entry.name) !== entry.size + ':' + entry.mtime);
+  }
+
+  // Stores the folder when a file in it changed since it was last stored.
+  // IndexedDB keeps an entry by its time stamp, so a changed file whose stamp
+  // has not moved on (a write within the same millisecond) gets a newer one.
+  function saveChangedFolder() {
+    if (!folderChanged()) return Promise.resolve();
+    const entries = folderEntries();
+    for (const entry of entries) {
+      const before = savedStamps.get(entry.name);
+      if (before === undefined || before === entry.size + ':' + entry.mtime) continue;
+      const stampBefore = Number(before.split(':')[1]);
+      if (stampBefore >= entry.mtime) {
+        entry.mtime = stampBefore + 1;
+        FS.utime(folder + '/' + entry.name, entry.mtime, entry.mtime);
+      }
+    }
+    showFiles(entries);
+    const stored = () => { savedStamps = new Map(entries.map((e) => [e.name, e.size + ':' + e.mtime])); };
+    if (!storageWorks) {
+      stored();  // nothing to store into; said once when the page loaded
+      return Promise.resolve();
+    }
+    return new Promise((resolve) => {
+      FS.syncfs(false, (error) => {
+        // A failed store is tried again after the next change of screen.
+        if (error) {
+          say('The browser did not store the folder (' + (error.message || error) +
+            '): download your year files to keep them.');
+        } else {
+          stored();
+        }
+        resolve();
+      });
+    });
+  }
+
+  function saveBlob(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  // A year file byte for byte.
+  function download(name) {
+    const bytes = FS.readFile(folder + '/' + name);
+    saveBlob(new Blob([bytes], { type: 'application/octet-stream' }), name);
+  }
+
+  return {
+    folderEntries,
+    showFiles,
+    hasIndexedDB,
+    loadFolder,
+    folderChanged,
+    saveChangedFolder,
+    saveBlob,
+    download,
+    storageWorks: () => storageWorks,
+  };
+})();
