@@ -107,14 +107,14 @@ class FitDecoder {
     do {
       if (const auto failure = readFile(at)) {
         result.refused = true;
-        result.refusal = std::string(source_) + ": " + *failure;
+        result.refusal = *failure;
         return result;
       }
     } while (at < content_.size());
     for (const Session& session : sessions_) addSession(session, result);
     if (result.activities.empty() && result.problems.empty()) {
       result.refused = true;
-      result.refusal = std::string(source_) + ": a FIT file with no session (not an activity file)";
+      result.refusal = "a FIT file with no session (not an activity file)";
     }
     return result;
   }

@@ -121,15 +121,15 @@ TEST(FitReader, ADamagedFileIsRefusedWhole) {
     std::string bytes;
     const char* refusal;
   } cases[] = {
-      {"a byte of the data changed", flipped(40), "run.fit: the file's checksum does not match (a damaged file)"},
-      {"a byte of the header changed", flipped(2), "run.fit: the header's checksum does not match"},
-      {"cut off", good.substr(0, good.size() - 10), "run.fit: the file ends before its data does (a cut-off file)"},
-      {"only a header's start", good.substr(0, 8), "run.fit: the file ends inside the FIT header"},
+      {"a byte of the data changed", flipped(40), "the file's checksum does not match (a damaged file)"},
+      {"a byte of the header changed", flipped(2), "the header's checksum does not match"},
+      {"cut off", good.substr(0, good.size() - 10), "the file ends before its data does (a cut-off file)"},
+      {"only a header's start", good.substr(0, 8), "the file ends inside the FIT header"},
       {"a data message before its definition", unknownType,
-       "run.fit: a data message of a type not defined before it at byte 27"},
+       "a data message of a type not defined before it at byte 27"},
       {"no session", FitFile().define(0, 0, {{0, 1}}).data(0, {4}).bytes(),
-       "run.fit: a FIT file with no session (not an activity file)"},
-      {"a second file that is not one", good + "garbage here", "run.fit: not a FIT file header"},
+       "a FIT file with no session (not an activity file)"},
+      {"a second file that is not one", good + "garbage here", "not a FIT file header"},
   };
   for (const auto& c : cases) {
     const ReadResult result = readFit(c.bytes, "run.fit");
@@ -144,7 +144,7 @@ TEST(FitReader, ARecordRunningPastTheDataIsRefusedEvenWithAGoodChecksum) {
   const std::string file = FitFile().define(0, 18, kSessionFields).raw(std::string("\0abc", 4)).bytes();
   const ReadResult result = readFit(file, "run.fit");
   EXPECT_TRUE(result.refused);
-  EXPECT_EQ(result.refusal, "run.fit: a record at byte 27 runs past the end of the data");
+  EXPECT_EQ(result.refusal, "a record at byte 27 runs past the end of the data");
 }
 
 TEST(FitReader, KnowsItsFilesByTheirHeader) {

@@ -119,13 +119,13 @@ TEST(ActivityXml, UnsafeOrBrokenDocumentsAreRefusedWhole) {
     bool tcx;
     const char* refusal;
   } cases[] = {
-      {laughs, false, "t.gpx:2: has a document type declaration, which activity files never need"},
-      {external, false, "t.gpx:1: has a document type declaration, which activity files never need"},
-      {"<gpx><trk>\n<trkseg></trk></gpx>", false, "t.gpx:2: is not well-formed XML (mismatched tag)"},
-      {std::string(kGpxRun).substr(0, 600), false, "t.gpx:13: is not well-formed XML (unclosed token)"},
-      {"<gpx version='1.1'><rte/></gpx>", false, "t.gpx: a GPX file with no track"},
+      {laughs, false, "line 2: a document type declaration, which activity files never need"},
+      {external, false, "line 1: a document type declaration, which activity files never need"},
+      {"<gpx><trk>\n<trkseg></trk></gpx>", false, "line 2: not well-formed XML (mismatched tag)"},
+      {std::string(kGpxRun).substr(0, 600), false, "line 13: not well-formed XML (unclosed token)"},
+      {"<gpx version='1.1'><rte/></gpx>", false, "a GPX file with no track"},
       {"<TrainingCenterDatabase><Activities/></TrainingCenterDatabase>", true,
-       "t.gpx: a TCX file with no activity"},
+       "a TCX file with no activity"},
   };
   for (const auto& c : cases) {
     const ReadResult result = c.tcx ? readTcx(c.content, "t.gpx") : readGpx(c.content, "t.gpx");

@@ -3,7 +3,7 @@
 // "Download all" gives one file to keep rather than one download per file,
 // which browsers hold back after the first.
 
-var PacewardZip = (function () {
+var PageZip = (function () {
   'use strict';
 
   const crcTable = Array.from({ length: 256 }, (_, n) => {

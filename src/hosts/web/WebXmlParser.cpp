@@ -1,6 +1,6 @@
-// parseXml in the page: the browser's own XML parser reads the document, and
-// its elements come back as a flat list of texts that the activity readers
-// take exactly as they take expat's events. A document type declaration is
+// parseXml in the page: the browser's own XML parser reads the document
+// (PageXml.js), and its elements come back as a flat list of texts that the
+// activity readers take exactly as they take expat's events. A document type declaration is
 // refused before the browser sees the document, as expat refuses it.
 
 #include <emscripten.h>
@@ -14,72 +14,20 @@
 namespace paceward::exchange {
 
 // clang-format off
-// The document's events, each a text ended by a zero byte: "<" and the name
-// start an element, then "=" and an attribute's name followed by its value,
-// then ">"; "/" and the name end it; "t" and the text are character data.
-// Returns their length in UTF-8, or -1 when the document is not well-formed
-// (then the browser's message and line are what pageTakeXml gives).
+// The length in UTF-8 of the document's events, or -1 when the document is
+// not well-formed; pageTakeXml then gives the events, or the browser's
+// message and returns its line.
 EM_JS(int, pageReadXml, (const unsigned char* bytes, int length), {
-  const data = HEAPU8.subarray(bytes, bytes + length);
-  let label = 'utf-8';
-  if (data[0] === 0xFE && data[1] === 0xFF) label = 'utf-16be';
-  else if (data[0] === 0xFF && data[1] === 0xFE) label = 'utf-16le';
-  else {
-    const head = new TextDecoder('latin1').decode(data.subarray(0, 200));
-    const declared = /^\s*<\?xml[^>]*encoding\s*=\s*["']([A-Za-z0-9._-]+)["']/.exec(head);
-    if (declared) label = declared[1];
-  }
-  let text;
-  try {
-    text = new TextDecoder(label, { fatal: true }).decode(data);
-  } catch (error) {
-    Module.pacewardXml = { text: 'is not text in its declared encoding (' + label + ')', line: 0 };
-    return -1;
-  }
-  const doc = new DOMParser().parseFromString(text, 'application/xml');
-  const failure = doc.getElementsByTagNameNS('http://www.w3.org/1999/xhtml', 'parsererror')[0];
-  if (failure) {
-    const said = /line (\d+) at column \d+: ([^\n]*)/.exec(failure.textContent || '');
-    Module.pacewardXml = { text: 'is not well-formed XML (' + (said ? said[2].trim() : 'the browser could not read it') + ')',
-      line: said ? Number(said[1]) : 0 };
-    return -1;
-  }
-  if (doc.doctype) {
-    Module.pacewardXml = { text: 'has a document type declaration, which activity files never need', line: 0 };
-    return -1;
-  }
-  const parts = [];
-  const stack = [[doc.documentElement, false]];
-  while (stack.length) {
-    const [node, leaving] = stack.pop();
-    if (leaving) {
-      parts.push('/' + node.nodeName);
-    } else if (node.nodeType === Node.ELEMENT_NODE) {
-      parts.push('<' + node.nodeName);
-      for (const attribute of node.attributes) parts.push('=' + attribute.name, attribute.value);
-      parts.push('>');
-      stack.push([node, true]);
-      for (let child = node.lastChild; child; child = child.previousSibling) stack.push([child, false]);
-    } else if (node.nodeType === Node.TEXT_NODE || node.nodeType === Node.CDATA_SECTION_NODE) {
-      parts.push('t' + node.data);
-    }
-  }
-  parts.push('');
-  const events = parts.join('\0');
-  Module.pacewardXml = { text: events, line: 0 };
-  return lengthBytesUTF8(events);
+  return PageXml.read(HEAPU8.subarray(bytes, bytes + length));
 });
 EM_JS(int, pageTakeXml, (char* buffer, int size), {
-  const taken = Module.pacewardXml;
-  Module.pacewardXml = null;
-  stringToUTF8(taken.text, buffer, size);
-  return taken.line;
+  return PageXml.take(buffer, size);
 });
 // clang-format on
 
 namespace {
 
-const XmlOutcome kDoctypeRefused{false, "has a document type declaration, which activity files never need", 0};
+const XmlOutcome kDoctypeRefused{false, "a document type declaration, which activity files never need", 0};
 
 // Gives the page's list of events to the reader; false when the list breaks
 // off where it should not.
