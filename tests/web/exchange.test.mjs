@@ -54,7 +54,7 @@ async function drop(page, name, bytes) {
   }, { name, data: Buffer.from(bytes).toString('base64') });
   await page.waitForFunction(() => document.getElementById('message').textContent !== '');
   await settled(page);
-  return { message: await page.locator('#message').textContent(), summary: await page.locator('#summary').textContent() };
+  return { message: await page.locator('#message').textContent(), summary: await page.locator('#summary-text').textContent() };
 }
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {

@@ -17,6 +17,8 @@ var PageFiles = (function () {
   const downloadAll = PageCore.downloadAll;
   const units = PageCore.units;
   const summary = PageCore.summary;
+  const summaryText = document.getElementById('summary-text');
+  const summaryClose = document.getElementById('summary-close');
   const folderEntries = PageStorage.folderEntries;
   const showFiles = PageStorage.showFiles;
   const saveBlob = PageStorage.saveBlob;
@@ -87,19 +89,19 @@ var PageFiles = (function () {
   function finishExchange(status, report, messages) {
     const item = imports.shift();
     if (!item) return;
-    summary.textContent = report + messages;
-    summary.hidden = summary.textContent === '';
+    summaryText.textContent = report + messages;
+    summary.hidden = summaryText.textContent === '';
     showFiles(folderEntries());
     const added = folderSize() !== sizeBefore;
     if (status === 64) {
       say('Not imported: ' + item.name + ' is a Garmin export, whose distances are in the unit of the account: ' +
         'choose km or mi beside "Garmin distances in", then open it again.');
     } else if (added) {
-      say(item.name + (status === 0 ? ' is imported' : ' is imported in part (the summary below says why)') +
+      say(item.name + (status === 0 ? ' is imported' : ' is imported in part (the summary says why)') +
         ' into the folder\'s year files: type Y in the menu and a year to load it.');
     } else {
-      say(status === 0 ? item.name + ' adds no runs: the summary below says why.'
-        : 'Nothing imported from ' + item.name + ': the summary below says why.');
+      say(status === 0 ? item.name + ' adds no runs: the summary says why.'
+        : 'Nothing imported from ' + item.name + ': the summary says why.');
     }
   }
 
@@ -140,6 +142,7 @@ var PageFiles = (function () {
   }
 
   units.addEventListener('change', () => units.blur());
+  summaryClose.addEventListener('click', () => { summary.hidden = true; });
   downloadAll.addEventListener('click', () => { downloadAll.blur(); downloadEverything(); });
 
   // --- The controls beside the canvas ---

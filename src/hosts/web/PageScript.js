@@ -1,7 +1,7 @@
 // The page around the program (put before emcc's own script, after the
-// page's other scripts: PageCore, PageStorage, PageZip, PageFiles, PageCanvas,
-// PageInput and PageTabLock). The program's host (WebMachineHost.cpp) calls
-// the functions of PacewardPage. Each module takes what it uses of the
+// page's other scripts: PageCore, PageStorage, PageZip, PageFiles,
+// PageCanvas, PageInput, PageTabLock and PageXml). The program's host
+// (WebMachineHost.cpp) calls the functions of PacewardPage. Each module takes what it uses of the
 // earlier ones name by name: the optimizer of Debian's emcc may drop
 // destructuring declarations from the built script.
 
