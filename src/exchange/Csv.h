@@ -38,7 +38,7 @@ class CsvReader {
 std::string_view withoutByteOrderMark(std::string_view content);
 
 // One field as RFC 4180 writes it: quoted when it holds a comma, a quote or a
-// line end, its quotes doubled.
+// line end (or starts with a byte-order mark), its quotes doubled.
 std::string csvField(std::string_view text);
 
 }  // namespace paceward::exchange

@@ -29,29 +29,81 @@ constexpr int kExitNoInput = 66;
 constexpr int kExitCannotCreate = 73;
 constexpr int kExitIoError = 74;
 
-// The shortest text that reads back as the same single: the distance as the
-// year file holds it, "5.2" and not 5.19999981. A leading nought before the
-// point, for the programs that read CSV.
-std::string realText(float value) {
-  char text[32];
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-    if (std::strtof(text, nullptr) == value) break;
+// The shortest text with a point that reads back as the same single: the
+// distance as the year file holds it, "5.2" and not 5.19999981, and a
+// leading nought before the point, for the programs that read CSV.
+// A whole number of hundredths (or of other powers of ten) as a decimal text.
+std::string scaledText(long long scaled, int decimals) {
+  std::string text;
+  if (scaled < 0) {
+    text += '-';
+    scaled = -scaled;
+  }
+  long long power = 1;
+  for (int i = 0; i < decimals; ++i) power *= 10;
+  text += std::to_string(scaled / power);
+  if (decimals > 0) {
+    text += '.';
+    const std::string fraction = std::to_string(scaled % power);
+    text.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
+    text += fraction;
   }
   return text;
 }
 
-std::string clockText(long long hours, long long minutes, long long seconds) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", hours, minutes, seconds);
+std::string realText(float value) {
+  // Distances have a few decimals: tried first without the printf machinery.
+  for (int decimals = 0; decimals <= 4 && std::fabs(value) < 1e9f; ++decimals) {
+    double power = 1;
+    for (int i = 0; i < decimals; ++i) power *= 10;
+    const std::string text = scaledText(std::llround(static_cast<double>(value) * power), decimals);
+    if (std::strtof(text.c_str(), nullptr) == value) return text;
+  }
+  char text[64];
+  if (std::fabs(value) < 1e9f) {
+    for (int decimals = 5; decimals <= 9; ++decimals) {
+      std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+      if (std::strtof(text, nullptr) == value) return text;
+    }
+  }
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
   return text;
 }
 
-std::string paceText(const RunRecord& record) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.0f:%02.0f", static_cast<double>(record.paceMinutes),
-                static_cast<double>(record.paceSeconds));
-  return text;
+// A whole number, at least `width` digits with noughts before it.
+void appendWhole(std::string& text, long long value, int width = 1) {
+  if (value < 0) {
+    text += '-';
+    value = -value;
+  }
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (int i = count; i < width; ++i) text += '0';
+  while (count > 0) text += digits[--count];
+}
+
+// h:mm:ss
+void appendClock(std::string& text, long long totalSeconds) {
+  appendWhole(text, totalSeconds / 3600);
+  text += ':';
+  appendWhole(text, totalSeconds / 60 % 60, 2);
+  text += ':';
+  appendWhole(text, totalSeconds % 60, 2);
+}
+
+// m:ss, the whole minutes and seconds derivePace gives.
+void appendPace(std::string& text, const RunRecord& record) {
+  if (!(std::fabs(record.paceMinutes) < 1e15f)) {
+    text += realText(record.paceMinutes);
+  } else {
+    appendWhole(text, static_cast<long long>(record.paceMinutes));
+  }
+  text += ':';
+  appendWhole(text, static_cast<long long>(record.paceSeconds), 2);
 }
 
 struct Export {
@@ -93,16 +145,26 @@ std::string runRow(const RunRecord& read, int year, std::string& why) {
     return {};
   }
   const long long total = std::llround(seconds);
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, static_cast<int>(month), read.day);
-  char kilometres[64];
-  std::snprintf(kilometres, sizeof kilometres, "%.2f", static_cast<double>(read.miles) * kKilometresPerMile);
+  const double kilometres = static_cast<double>(read.miles) * kKilometresPerMile;
   const std::string kind = read.kind == RunKind::kTraining ? std::string("training")
                            : read.kind == RunKind::kRace  ? std::string("race")
                                                           : read.kind;
-  return std::string(date) + "," + csvField(kind) + "," + realText(read.miles) + "," + kilometres + "," +
-         clockText(total / 3600, total / 60 % 60, total % 60) + "," + paceText(perMile) + "," +
-         paceText(perKilometre) + "\r\n";
+  std::string row;
+  appendWhole(row, year, 4);
+  row += '-';
+  appendWhole(row, static_cast<long long>(month), 2);
+  row += '-';
+  appendWhole(row, read.day, 2);
+  row += ',' + csvField(kind) + ',' + realText(read.miles) + ',' +
+         (kilometres < 1e15 ? scaledText(std::llround(kilometres * 100), 2) : realText(static_cast<float>(kilometres))) +
+         ',';
+  appendClock(row, total);
+  row += ',';
+  appendPace(row, perMile);
+  row += ',';
+  appendPace(row, perKilometre);
+  row += "\r\n";
+  return row;
 }
 
 bool onlyBlanksBetween(const std::string& bytes, std::uint64_t from, std::uint64_t to) {

@@ -13,26 +13,15 @@
 
 #include "exchange/Calendar.h"
 #include "exchange/CsvExports.h"
+#include "exchange/FitReader.h"
+#include "exchange/GpxReader.h"
+#include "exchange/TcxReader.h"
 #include "exchange/YearFiles.h"
 #include "log/TrainingLog.h"
 #include "log/YearFileFormat.h"
 #include "platform/BasicError.h"
 #include "platform/FileSystem.h"
 
-// The single activity files have readers of their own; each is used once it
-// is there.
-#if __has_include("exchange/FitReader.h")
-#include "exchange/FitReader.h"
-#define PACEWARD_HAS_FIT_READER 1
-#endif
-#if __has_include("exchange/GpxReader.h")
-#include "exchange/GpxReader.h"
-#define PACEWARD_HAS_GPX_READER 1
-#endif
-#if __has_include("exchange/TcxReader.h")
-#include "exchange/TcxReader.h"
-#define PACEWARD_HAS_TCX_READER 1
-#endif
 
 namespace paceward::exchange {
 namespace {
@@ -109,15 +98,9 @@ struct Import {
 enum class FileKind { Strava, Garmin, Gpx, Tcx, Fit, OtherCsv, Unknown };
 
 FileKind kindOf(std::string_view content) {
-#ifdef PACEWARD_HAS_FIT_READER
   if (looksLikeFit(content)) return FileKind::Fit;
-#endif
-#ifdef PACEWARD_HAS_GPX_READER
   if (looksLikeGpx(content)) return FileKind::Gpx;
-#endif
-#ifdef PACEWARD_HAS_TCX_READER
   if (looksLikeTcx(content)) return FileKind::Tcx;
-#endif
   if (content.find('\0') != std::string_view::npos) return FileKind::Unknown;
   switch (csvLayoutOf(content)) {
     case CsvLayout::Strava: return FileKind::Strava;
@@ -132,15 +115,9 @@ ReadResult readFile(const ImportInput& input, FileKind kind, const ImportOptions
   switch (kind) {
     case FileKind::Strava: return readStravaCsv(input.content, input.name);
     case FileKind::Garmin: return readGarminCsv(input.content, input.name, *options.units);
-#ifdef PACEWARD_HAS_FIT_READER
     case FileKind::Fit: return readFit(input.content, input.name);
-#endif
-#ifdef PACEWARD_HAS_GPX_READER
     case FileKind::Gpx: return readGpx(input.content, input.name);
-#endif
-#ifdef PACEWARD_HAS_TCX_READER
     case FileKind::Tcx: return readTcx(input.content, input.name);
-#endif
     case FileKind::OtherCsv:
       result.refused = true;
       result.refusal = unknownCsvRefusal(input.content);

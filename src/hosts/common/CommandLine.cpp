@@ -66,6 +66,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     line.exitStatus = code == 0 ? 0 : exchange::kExitUsage;
     return line;
   }
+  // The program's own options say nothing to import or export.
+  if (import->parsed() || exporting->parsed()) {
+    for (const char* name : {"--script", "--shots", "--adapter", "--no-mouse", "--fullscreen", "--version"}) {
+      if (app.count(name) == 0) continue;
+      line.standardError = std::string("paceward: ") + name + " is an option of the program, not of " +
+                           (import->parsed() ? "import" : "export") + "\nRun with --help for more information.\n";
+      line.exitStatus = exchange::kExitUsage;
+      return line;
+    }
+  }
   if (import->parsed()) {
     line.command = CommandLine::Command::Import;
     if (units == "km") line.import.units = exchange::DistanceUnit::Kilometres;
