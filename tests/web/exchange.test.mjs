@@ -125,6 +125,13 @@ describe('exports and activity files on the page', () => {
       assert.deepEqual(zipped['18.DAT'], native.years['18.DAT']);
       assert.deepEqual(zipped['19.DAT'], native.years['19.DAT']);
       assert.deepEqual(zipped['PACEWARD-runs.csv'], native.exported);
+
+      // Once the program has ended, the files are still there to take.
+      await page.keyboard.press(' ');
+      await settled(page);
+      await page.keyboard.type('E');
+      await page.waitForFunction(() => PacewardPage.stats.ended);
+      assert.deepEqual(await downloadAll(page), zipped);
       assert.deepEqual(problems, []);
     } finally {
       await context.close();
@@ -153,6 +160,8 @@ describe('exports and activity files on the page', () => {
 `, 'latin1');
     const fit = readFileSync(join(sourceDir, 'tests/fuzz/corpus/fit_decoder/one-run'));
     const broken = Buffer.from('<gpx><trk><trkseg></trk></gpx>');
+    const entities = Buffer.from('<?xml version="1.0"?>\n<!DOCTYPE gpx [<!ENTITY a "aaaaaaaaaa">' +
+      '<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>\n<gpx><trk><name>&b;</name></trk></gpx>\n');
     const files = [['park.gpx', gpx], ['lake.tcx', tcx], ['watch.fit', fit]];
     const native = importNatively(files);
     assert.deepEqual(Object.keys(native.years), ['18.DAT', '19.DAT']);
@@ -170,6 +179,10 @@ describe('exports and activity files on the page', () => {
       const refused = await drop(page, 'broken.gpx', broken);
       assert.match(refused.message, /Nothing imported from broken\.gpx/);
       assert.match(refused.summary, /^broken\.gpx: line 1: not well-formed XML/m);
+      // One with a document type declaration is refused before the browser parses it.
+      const declared = await drop(page, 'entities.gpx', entities);
+      assert.match(declared.summary, /^entities\.gpx: line 2: a document type declaration/m);
+      assert.equal(declared.summary, importNatively([['entities.gpx', entities]]).summaries[0].text);
       assert.deepEqual(problems, []);
     } finally {
       await context.close();
