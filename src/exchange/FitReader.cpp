@@ -28,6 +28,7 @@ constexpr std::uint16_t kSessionMessage = 18;
 constexpr std::uint8_t kTimestampField = 253;
 constexpr std::uint8_t kStartTimeField = 2;
 constexpr std::uint8_t kSportField = 5;
+constexpr std::uint8_t kSubSportField = 6;
 constexpr std::uint8_t kElapsedTimeField = 7;
 constexpr std::uint8_t kTimerTimeField = 8;
 constexpr std::uint8_t kDistanceField = 9;
@@ -65,7 +66,7 @@ struct Definition {
 struct Session {
   std::uint32_t startTime = kInvalid32, timestamp = kInvalid32;
   std::uint32_t timerTime = kInvalid32, elapsedTime = kInvalid32, distance = kInvalid32;
-  std::uint8_t sport = kInvalid8;
+  std::uint8_t sport = kInvalid8, subSport = kInvalid8;
 };
 
 // The sport enumeration's names, as the FIT profile gives them.
@@ -80,6 +81,21 @@ std::string sportName(std::uint8_t sport) {
   return "sport " + std::to_string(sport);
 }
 
+// The sub sports that say what kind of run (or treadmill) a session was;
+// the others add nothing to the sport's name.
+const char* subSportName(std::uint8_t subSport) {
+  switch (subSport) {
+    case 1: return "treadmill";
+    case 2: return "street";
+    case 3: return "trail";
+    case 4: return "track";
+    case 45: return "indoor_running";
+    case 58: return "virtual_activity";
+    case 67: return "ultra";
+    default: return nullptr;
+  }
+}
+
 class FitDecoder {
  public:
   FitDecoder(std::string_view content, std::string_view source) : content_(content), source_(source) {}
@@ -91,14 +107,14 @@ class FitDecoder {
     do {
       if (const auto failure = readFile(at)) {
         result.refused = true;
-        result.refusal = std::string(source_) + ": " + *failure;
+        result.refusal = *failure;
         return result;
       }
     } while (at < content_.size());
     for (const Session& session : sessions_) addSession(session, result);
     if (result.activities.empty() && result.problems.empty()) {
       result.refused = true;
-      result.refusal = std::string(source_) + ": a FIT file with no session (not an activity file)";
+      result.refusal = "a FIT file with no session (not an activity file)";
     }
     return result;
   }
@@ -216,6 +232,8 @@ class FitDecoder {
       }
     } else if (field.size == 1 && field.number == kSportField) {
       session.sport = byteAt(bytes, 0);
+    } else if (field.size == 1 && field.number == kSubSportField) {
+      session.subSport = byteAt(bytes, 0);
     }
   }
 
@@ -238,7 +256,10 @@ class FitDecoder {
       return;
     }
     Activity activity;
+    // The sport and, where it says more, the sub sport: "running trail",
+    // "fitness_equipment treadmill".
     activity.sport = sportName(session.sport);
+    if (const char* sub = subSportName(session.subSport)) activity.sport += std::string(" ") + sub;
     activity.start.secondsSince1970 = kFitEpochSince1970 + session.startTime;
     activity.start.isUtc = true;
     activity.distanceMetres = session.distance / 100.0;

@@ -168,10 +168,11 @@ ReadResult readGpx(std::string_view content, std::string_view source) {
   if (!outcome.wellFormed) {
     result.activities.clear();
     result.refused = true;
-    result.refusal = place(source, outcome.line) + ": " + outcome.message;
+    // The import names the file; the refusal says where in it.
+    result.refusal = (outcome.line > 0 ? "line " + std::to_string(outcome.line) + ": " : "") + outcome.message;
   } else if (result.activities.empty() && result.problems.empty()) {
     result.refused = true;
-    result.refusal = std::string(source) + ": a GPX file with no track";
+    result.refusal = "a GPX file with no track";
   }
   return result;
 }

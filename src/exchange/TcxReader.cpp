@@ -57,7 +57,7 @@ class TcxEvents final : public XmlEvents {
       // Only the lap's own totals: a track point's DistanceMeters is a running sum.
       const auto value = xmlNumber(text_);
       if (!value || *value < 0) {
-        fail(lapLine_, "a lap's " + std::string(name) + " that is not a number: \"" +
+        fail(lapLine_, "a lap's " + std::string(name) + " that is not a number of zero or more: \"" +
                            std::string(trimXmlSpace(text_)).substr(0, 40) + "\"");
       } else if (name == "TotalTimeSeconds") {
         activity_->seconds += *value;
@@ -134,10 +134,11 @@ ReadResult readTcx(std::string_view content, std::string_view source) {
   if (!outcome.wellFormed) {
     result.activities.clear();
     result.refused = true;
-    result.refusal = place(source, outcome.line) + ": " + outcome.message;
+    // The import names the file; the refusal says where in it.
+    result.refusal = (outcome.line > 0 ? "line " + std::to_string(outcome.line) + ": " : "") + outcome.message;
   } else if (result.activities.empty() && result.problems.empty()) {
     result.refused = true;
-    result.refusal = std::string(source) + ": a TCX file with no activity";
+    result.refusal = "a TCX file with no activity";
   }
   return result;
 }

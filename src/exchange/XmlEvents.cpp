@@ -18,28 +18,83 @@ std::string_view localName(std::string_view qualifiedName) {
   return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
 }
 
-std::string rootElementName(std::string_view document) {
-  // Only the prolog is looked at: a byte-order mark, the XML declaration,
-  // comments, processing instructions and a document type declaration.
-  constexpr std::size_t kLookAt = 4096;
-  std::string_view rest = document.substr(0, kLookAt);
+namespace {
+
+// Walks the prolog: a byte-order mark, the XML declaration, comments,
+// processing instructions and a document type declaration. Leaves `rest` at
+// the root element's "<", or empty when the prolog does not end in one; tells
+// where a document type declaration starts.
+void skipProlog(std::string_view& rest, std::size_t& doctypeAt) {
+  const char* const start = rest.data();
+  doctypeAt = std::string_view::npos;
   if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
   while (true) {
     while (!rest.empty() && isXmlSpace(rest.front())) rest.remove_prefix(1);
-    if (!rest.starts_with('<')) return {};
+    if (!rest.starts_with('<')) {
+      rest = {};
+      return;
+    }
     std::string_view end;
     if (rest.starts_with("<?")) {
       end = "?>";
     } else if (rest.starts_with("<!--")) {
       end = "-->";
     } else if (rest.starts_with("<!")) {
-      end = ">";
+      // Only a document type declaration starts so in a prolog; its internal
+      // subset may hold ">" in quotes, so it is not walked through.
+      doctypeAt = static_cast<std::size_t>(rest.data() - start);
+      rest = {};
+      return;
     } else {
-      break;
+      return;
     }
     const auto at = rest.find(end, 2);
-    if (at == std::string_view::npos) return {};
+    if (at == std::string_view::npos) {
+      rest = {};
+      return;
+    }
     rest.remove_prefix(at + end.size());
+  }
+}
+
+}  // namespace
+
+long documentTypeLine(std::string_view document) {
+  std::string_view rest = document;
+  std::size_t doctypeAt;
+  skipProlog(rest, doctypeAt);
+  if (doctypeAt == std::string_view::npos) return 0;
+  long line = 1;
+  for (std::size_t i = 0; i < doctypeAt; ++i) {
+    if (document[i] == '\n') ++line;
+  }
+  return line;
+}
+
+std::string rootElementName(std::string_view document) {
+  // Only the first bytes are looked at.
+  constexpr std::size_t kLookAt = 4096;
+  std::string_view rest = document.substr(0, kLookAt);
+  std::size_t doctypeAt;
+  skipProlog(rest, doctypeAt);
+  if (rest.empty()) {
+    // The root element follows a document type declaration: the readers
+    // refuse such a file, so they must still know it as theirs.
+    if (doctypeAt == std::string_view::npos) return {};
+    rest = document.substr(0, kLookAt).substr(doctypeAt);
+    const auto root = rest.find('<', 2);
+    const auto subset = rest.find('[');
+    if (subset != std::string_view::npos && subset < root) {
+      const auto subsetEnd = rest.find("]>");
+      if (subsetEnd == std::string_view::npos) return {};
+      rest.remove_prefix(subsetEnd + 2);
+    } else {
+      const auto end = rest.find('>');
+      if (end == std::string_view::npos) return {};
+      rest.remove_prefix(end + 1);
+    }
+    skipProlog(rest, doctypeAt);
+    if (rest.empty()) return {};
   }
   rest.remove_prefix(1);
   std::size_t length = 0;

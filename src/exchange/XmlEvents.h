@@ -38,6 +38,10 @@ struct XmlOutcome {
 // is refused before anything in it is expanded.
 XmlOutcome parseXml(std::string_view document, XmlEvents& events);
 
+// The line of the document type declaration in the document's prolog; 0
+// when it has none. A parser that would expand entities first asks this.
+long documentTypeLine(std::string_view document);
+
 // The local name (no namespace prefix) of the document's root element, read
 // from the first bytes only; empty when they do not start an XML document.
 std::string rootElementName(std::string_view document);

@@ -69,8 +69,8 @@ XmlOutcome parseXml(std::string_view document, XmlEvents& events) {
       outcome.wellFormed = false;
       outcome.line = static_cast<long>(XML_GetCurrentLineNumber(parser));
       outcome.message = state.hadDoctype
-                            ? "has a document type declaration, which activity files never need"
-                            : std::string("is not well-formed XML (") +
+                            ? "a document type declaration, which activity files never need"
+                            : std::string("not well-formed XML (") +
                                   XML_ErrorString(XML_GetErrorCode(parser)) + ")";
       break;
     }

@@ -103,8 +103,9 @@ class FitFile {
 
   void putNumber(std::uint64_t value, std::size_t size, bool bigEndian) {
     for (std::size_t i = 0; i < size; ++i) {
+      // A field wider than the value (an array, a string) is padded with zeros.
       const std::size_t shift = 8 * (bigEndian ? size - 1 - i : i);
-      put(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+      put(shift < 64 ? static_cast<std::uint8_t>((value >> shift) & 0xFF) : 0);
     }
   }
 

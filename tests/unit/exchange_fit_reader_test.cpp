@@ -36,7 +36,7 @@ TEST(FitReader, ReadsTheSessionOfARun) {
   EXPECT_TRUE(result.problems.empty());
   ASSERT_EQ(result.activities.size(), 1u);
   const Activity& run = result.activities[0];
-  EXPECT_EQ(run.sport, "running");
+  EXPECT_EQ(run.sport, "running trail");
   EXPECT_EQ(run.start.secondsSince1970, 1536764543);
   EXPECT_TRUE(run.start.isUtc);
   EXPECT_DOUBLE_EQ(run.distanceMetres, 8046.72);
@@ -84,14 +84,14 @@ TEST(FitReader, AHeaderChecksumOfZeroMeansNoneWasComputed) {
 TEST(FitReader, ChainedFilesAndSeveralSessionsGiveOneActivityEach) {
   FitFile ride;
   ride.define(0, 18, kSessionFields).data(0, {kNone32, kStart + 86400, 2, 0, 3600000, 3500000, 3000000});
-  ride.data(0, {kNone32, kStart + 2 * 86400, 1, 1, 1800000, 1800000, 500000});
+  ride.data(0, {kNone32, kStart + 2 * 86400, 4, 1, 1800000, 1800000, 500000});
   const ReadResult result = readFit(oneRun().bytes() + ride.bytes(), "two.fit");
   ASSERT_FALSE(result.refused) << result.refusal;
   ASSERT_EQ(result.activities.size(), 3u);
-  EXPECT_EQ(result.activities[0].sport, "running");
+  EXPECT_EQ(result.activities[0].sport, "running trail");
   EXPECT_EQ(result.activities[1].sport, "cycling");
   EXPECT_EQ(result.activities[1].start.secondsSince1970, 1536764543 + 86400);
-  EXPECT_EQ(result.activities[2].sport, "running");
+  EXPECT_EQ(result.activities[2].sport, "fitness_equipment treadmill");
 }
 
 TEST(FitReader, ASessionWithoutItsTimerTimeTakesTheElapsedTimeAndOneWithoutADistanceIsSkipped) {
@@ -121,15 +121,15 @@ TEST(FitReader, ADamagedFileIsRefusedWhole) {
     std::string bytes;
     const char* refusal;
   } cases[] = {
-      {"a byte of the data changed", flipped(40), "run.fit: the file's checksum does not match (a damaged file)"},
-      {"a byte of the header changed", flipped(2), "run.fit: the header's checksum does not match"},
-      {"cut off", good.substr(0, good.size() - 10), "run.fit: the file ends before its data does (a cut-off file)"},
-      {"only a header's start", good.substr(0, 8), "run.fit: the file ends inside the FIT header"},
+      {"a byte of the data changed", flipped(40), "the file's checksum does not match (a damaged file)"},
+      {"a byte of the header changed", flipped(2), "the header's checksum does not match"},
+      {"cut off", good.substr(0, good.size() - 10), "the file ends before its data does (a cut-off file)"},
+      {"only a header's start", good.substr(0, 8), "the file ends inside the FIT header"},
       {"a data message before its definition", unknownType,
-       "run.fit: a data message of a type not defined before it at byte 27"},
+       "a data message of a type not defined before it at byte 27"},
       {"no session", FitFile().define(0, 0, {{0, 1}}).data(0, {4}).bytes(),
-       "run.fit: a FIT file with no session (not an activity file)"},
-      {"a second file that is not one", good + "garbage here", "run.fit: not a FIT file header"},
+       "a FIT file with no session (not an activity file)"},
+      {"a second file that is not one", good + "garbage here", "not a FIT file header"},
   };
   for (const auto& c : cases) {
     const ReadResult result = readFit(c.bytes, "run.fit");
@@ -144,7 +144,7 @@ TEST(FitReader, ARecordRunningPastTheDataIsRefusedEvenWithAGoodChecksum) {
   const std::string file = FitFile().define(0, 18, kSessionFields).raw(std::string("\0abc", 4)).bytes();
   const ReadResult result = readFit(file, "run.fit");
   EXPECT_TRUE(result.refused);
-  EXPECT_EQ(result.refusal, "run.fit: a record at byte 27 runs past the end of the data");
+  EXPECT_EQ(result.refusal, "a record at byte 27 runs past the end of the data");
 }
 
 TEST(FitReader, KnowsItsFilesByTheirHeader) {

@@ -6,6 +6,7 @@
 #include "exchange/GpxReader.h"
 #include "exchange/IsoTime.h"
 #include "exchange/TcxReader.h"
+#include "exchange/XmlEvents.h"
 
 namespace paceward::exchange {
 namespace {
@@ -118,13 +119,13 @@ TEST(ActivityXml, UnsafeOrBrokenDocumentsAreRefusedWhole) {
     bool tcx;
     const char* refusal;
   } cases[] = {
-      {laughs, false, "t.gpx:2: has a document type declaration, which activity files never need"},
-      {external, false, "t.gpx:1: has a document type declaration, which activity files never need"},
-      {"<gpx><trk>\n<trkseg></trk></gpx>", false, "t.gpx:2: is not well-formed XML (mismatched tag)"},
-      {std::string(kGpxRun).substr(0, 600), false, "t.gpx:13: is not well-formed XML (unclosed token)"},
-      {"<gpx version='1.1'><rte/></gpx>", false, "t.gpx: a GPX file with no track"},
+      {laughs, false, "line 2: a document type declaration, which activity files never need"},
+      {external, false, "line 1: a document type declaration, which activity files never need"},
+      {"<gpx><trk>\n<trkseg></trk></gpx>", false, "line 2: not well-formed XML (mismatched tag)"},
+      {std::string(kGpxRun).substr(0, 600), false, "line 13: not well-formed XML (unclosed token)"},
+      {"<gpx version='1.1'><rte/></gpx>", false, "a GPX file with no track"},
       {"<TrainingCenterDatabase><Activities/></TrainingCenterDatabase>", true,
-       "t.gpx: a TCX file with no activity"},
+       "a TCX file with no activity"},
   };
   for (const auto& c : cases) {
     const ReadResult result = c.tcx ? readTcx(c.content, "t.gpx") : readGpx(c.content, "t.gpx");
@@ -188,7 +189,7 @@ TEST(TcxReader, WithoutAnIdTheFirstLapStartsTheActivityAndABadTotalSkipsIt) {
   EXPECT_EQ(result.activities[0].distanceMetres, 0);
   ASSERT_EQ(result.problems.size(), 2u);
   EXPECT_EQ(result.problems[0].where, "t.tcx:4");
-  EXPECT_EQ(result.problems[0].message, "a lap's TotalTimeSeconds that is not a number: \"sixty\"");
+  EXPECT_EQ(result.problems[0].message, "a lap's TotalTimeSeconds that is not a number of zero or more: \"sixty\"");
   EXPECT_EQ(result.problems[1].where, "t.tcx:5");
   EXPECT_EQ(result.problems[1].message, "an activity with no start time");
 }
@@ -201,6 +202,8 @@ TEST(ActivityXml, KnowsTheFilesByTheirRootElement) {
       {"\xEF\xBB\xBF<?xml version='1.0'?>\n<!-- a watch -->\n<gpx version='1.1'>", true, false},
       {"  <gpx:gpx xmlns:gpx='x'/>", true, false},
       {"<TrainingCenterDatabase\n xmlns='x'>", false, true},
+      {"<!DOCTYPE gpx [<!ENTITY a '<x>'>]>\n<gpx>", true, false},
+      {"<?xml version='1.0'?><!DOCTYPE TrainingCenterDatabase SYSTEM 'x.dtd'><TrainingCenterDatabase>", false, true},
       {"<gpxx/>", false, false},
       {"Activity Id,Activity Date\n", false, false},
       {"<?xml version='1.0'", false, false},
@@ -209,6 +212,12 @@ TEST(ActivityXml, KnowsTheFilesByTheirRootElement) {
     EXPECT_EQ(looksLikeGpx(c.content), c.gpx) << c.content;
     EXPECT_EQ(looksLikeTcx(c.content), c.tcx) << c.content;
   }
+}
+
+TEST(ActivityXml, FindsADocumentTypeDeclarationBeforeAnythingIsParsed) {
+  EXPECT_EQ(documentTypeLine("<?xml version='1.0'?>\n<!-- <!DOCTYPE in a comment -->\n<gpx/>"), 0);
+  EXPECT_EQ(documentTypeLine("<?xml version='1.0'?>\n\n<!DOCTYPE gpx [<!ENTITY a 'b'>]><gpx/>"), 3);
+  EXPECT_EQ(documentTypeLine("<gpx><!DOCTYPE gpx></gpx>"), 0);  // not in a prolog: not well-formed
 }
 
 TEST(IsoTime, ReadsTheTimesActivityFilesWrite) {

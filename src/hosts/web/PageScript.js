@@ -1,7 +1,7 @@
 // The page around the program (put before emcc's own script, after the
-// page's other scripts: PageCore, PageStorage, PageFiles, PageCanvas,
-// PageInput and PageTabLock). The program's host (WebMachineHost.cpp) calls
-// the functions of PacewardPage. Each module takes what it uses of the
+// page's other scripts: PageCore, PageStorage, PageZip, PageFiles,
+// PageCanvas, PageInput, PageTabLock and PageXml). The program's host
+// (WebMachineHost.cpp) calls the functions of PacewardPage. Each module takes what it uses of the
 // earlier ones name by name: the optimizer of Debian's emcc may drop
 // destructuring declarations from the built script.
 
@@ -20,6 +20,11 @@ var PacewardPage = (function () {
   const saveChangedFolder = PageStorage.saveChangedFolder;
   const importName = PageFiles.importName;
   const finishImport = PageFiles.finishImport;
+  const importSize = PageFiles.importSize;
+  const importBytes = PageFiles.importBytes;
+  const importUnits = PageFiles.importUnits;
+  const finishExchange = PageFiles.finishExchange;
+  const takeExport = PageFiles.takeExport;
   const layOut = PageCanvas.layOut;
   const showPicture = PageCanvas.showPicture;
   const clearPicture = PageCanvas.clearPicture;
@@ -47,6 +52,11 @@ var PacewardPage = (function () {
     showPicture,
     importName,
     finishImport,
+    importSize,
+    importBytes,
+    importUnits,
+    finishExchange,
+    takeExport,
     adapter: () => ({ cga: 1, mda: 2 })[options.get('adapter')] || 0,
     mousePresent: () => options.get('mouse') !== 'no',
     // Whatever the program wrote last is stored before the page says it ended.
