@@ -193,8 +193,10 @@ void exportFile(Export& work, const std::filesystem::path& path) {
   }
   // Where each line starts, for the messages and to go on after a bad line.
   std::vector<std::uint64_t> lineStarts{0};
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n' && i + 1 < bytes.size()) lineStarts.push_back(i + 1);
+  // A line ends at a line feed, or at a carriage return without one after it,
+  // as the reader takes them.
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n')) lineStarts.push_back(i + 1);
   }
   const auto lineOf = [&](std::uint64_t offset) {
     return static_cast<std::size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) -

@@ -68,6 +68,15 @@ TEST_F(ExportTest, ALineItCannotReadIsReportedAndTheRestExported) {
 
   const ExportOutcome unreadableOnly = exportYearFiles(directory, {"87.DAT"});
   EXPECT_EQ(unreadableOnly.status, 65);
+
+  // Lines ended by a bare line feed or a bare carriage return are lines too.
+  write("88.DAT", "T, 3  15 88 5.2  40  30 \nT, 3  16 88\rR, 10  4 88 6.2  38  12 \r");
+  const ExportOutcome bare = exportYearFiles(directory, {"88.DAT"});
+  EXPECT_EQ(bare.messages, (directory / "88.DAT").string() +
+                               ":2: cannot be read (fewer than seven fields); not exported\n");
+  EXPECT_EQ(bare.csv, kHeader +
+                          "1988-03-15,training,5.2,8.37,0:40:30,7:47,4:50\r\n"
+                          "1988-10-04,race,6.2,9.98,0:38:12,6:10,3:50\r\n");
 }
 
 TEST_F(ExportTest, ImportedRunsComeBackAsTheyWentIn) {
