@@ -66,7 +66,8 @@ const char* const kOthers[] = {"Ride", "Walk", "Swim", "Hike", "Weight Training"
 std::string stravaExport(int years, int runsPerYear) {
   std::string csv =
       "Activity ID,Activity Date,Activity Name,Activity Type,Activity Description,Elapsed Time,"
-      "Distance,Max Heart Rate,Relative Effort,Commute,Activity Private Note,Activity Gear,Filename,"
+      "Distance,Max Heart Rate,Relative Effort,Commute,Activity Private Note,Activity "
+      "Gear,Filename,"
       "Athlete Weight,Bike Weight,Elapsed Time,Moving Time,Distance,Max Speed,Average Speed,"
       "Elevation Gain,Elevation Loss,Elevation Low,Elevation High,Max Grade,Average Grade,"
       "Workout Type\n";
@@ -83,14 +84,15 @@ std::string stravaExport(int years, int runsPerYear) {
     const int metres = run ? 4000 + (i * 7919) % 18000 : 10000 + (i * 104729) % 50000;
     const int moving = run ? metres * 3 / 10 + i % 13 : metres / 6;
     char row[600];
-    std::snprintf(row, sizeof row,
-                  "%ld,\"%s %d, %d, %d:%02d:%02d %s\",%s %d,%s,\"Felt good, \"\"steady\"\"\",%d,%.2f,"
-                  "%d,%d,false,,Shoes,activities/%ld.fit.gz,70.0,,%d.0,%d.0,%d.4,5.1,3.2,%d.0,%d.0,"
-                  "12.0,80.0,9.5,0.1,%s\n",
-                  id, kMonths[month - 1], day, year, hour, i % 60, (i * 7) % 60, i % 2 ? "PM" : "AM",
-                  run ? "Run" : "Ride", i, run ? "Run" : kOthers[i % 6], moving + 45, metres / 1000.0,
-                  150 + i % 30, 30 + i % 90, id, moving + 45, moving, metres, i % 200, i % 190,
-                  run && i % 40 == 0 ? "1.0" : "");
+    std::snprintf(
+        row, sizeof row,
+        "%ld,\"%s %d, %d, %d:%02d:%02d %s\",%s %d,%s,\"Felt good, \"\"steady\"\"\",%d,%.2f,"
+        "%d,%d,false,,Shoes,activities/%ld.fit.gz,70.0,,%d.0,%d.0,%d.4,5.1,3.2,%d.0,%d.0,"
+        "12.0,80.0,9.5,0.1,%s\n",
+        id, kMonths[month - 1], day, year, hour, i % 60, (i * 7) % 60, i % 2 ? "PM" : "AM",
+        run ? "Run" : "Ride", i, run ? "Run" : kOthers[i % 6], moving + 45, metres / 1000.0,
+        150 + i % 30, 30 + i % 90, id, moving + 45, moving, metres, i % 200, i % 190,
+        run && i % 40 == 0 ? "1.0" : "");
     csv += row;
     ++id;
   }
@@ -100,7 +102,9 @@ std::string stravaExport(int years, int runsPerYear) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / ("paceward-bench-" + std::to_string(::getpid()));
+  const fs::path root =
+      argc > 1 ? fs::path(argv[1])
+               : fs::temp_directory_path() / ("paceward-bench-" + std::to_string(::getpid()));
   fs::create_directories(root);
   const fs::path folder = root / "years";
 
@@ -121,8 +125,10 @@ int main(int argc, char** argv) {
           fs::create_directories(folder);
         },
         [&] { outcome = exchange::importPaths({file.string()}, options); });
-    std::printf("import of 10,000 activities, %d runs a year over %d years: %.0f ms CPU, %.0f ms on the clock (status %d)\n",
-                perYear, years, figures.cpu * 1000, figures.wall * 1000, outcome.status);
+    std::printf(
+        "import of 10,000 activities, %d runs a year over %d years: %.0f ms CPU, %.0f ms on the "
+        "clock (status %d)\n",
+        perYear, years, figures.cpu * 1000, figures.wall * 1000, outcome.status);
     std::fputs(outcome.report.c_str(), stdout);
   }
 
@@ -132,17 +138,22 @@ int main(int argc, char** argv) {
     std::string bytes;
     const std::string name = (year < 10 ? "0" : "") + std::to_string(year) + ".DAT";
     for (int run = 0; run < 365; ++run) {
-      const RunLine line{run % 20 == 0 ? "R" : "T", static_cast<float>(run / 31 + 1),
-                         static_cast<std::int16_t>(run % 28 + 1), 3.1f + static_cast<float>(run % 50) / 10,
-                         static_cast<float>(20 + run % 70), static_cast<float>(run % 60)};
+      const RunLine line{run % 20 == 0 ? "R" : "T",
+                         static_cast<float>(run / 31 + 1),
+                         static_cast<std::int16_t>(run % 28 + 1),
+                         3.1f + static_cast<float>(run % 50) / 10,
+                         static_cast<float>(20 + run % 70),
+                         static_cast<float>(run % 60)};
       bytes += runLineBytes(line, name);
     }
     std::ofstream(folder / name, std::ios::binary) << bytes;
   }
   exchange::ExportOutcome exported;
   const Figures figures = measure([] {}, [&] { exported = exchange::exportYearFiles(folder, {}); });
-  std::printf("export of 40 year files of 365 runs (%zu bytes of CSV): %.1f ms CPU, %.1f ms on the clock (status %d)\n",
-              exported.csv.size(), figures.cpu * 1000, figures.wall * 1000, exported.status);
+  std::printf(
+      "export of 40 year files of 365 runs (%zu bytes of CSV): %.1f ms CPU, %.1f ms on the clock "
+      "(status %d)\n",
+      exported.csv.size(), figures.cpu * 1000, figures.wall * 1000, exported.status);
   if (argc <= 1) fs::remove_all(root);
   return 0;
 }

@@ -17,7 +17,8 @@ bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 
 std::optional<int> takeNumber(std::string_view text, std::size_t& at, std::size_t maxDigits = 4) {
   const std::size_t start = at;
   int value = 0;
-  while (at < text.size() && at - start < maxDigits && std::isdigit(static_cast<unsigned char>(text[at]))) {
+  while (at < text.size() && at - start < maxDigits &&
+         std::isdigit(static_cast<unsigned char>(text[at]))) {
     value = value * 10 + (text[at] - '0');
     ++at;
   }
@@ -151,7 +152,8 @@ std::string_view trimmed(std::string_view text) {
 bool isValidDate(int year, int month, int day) {
   static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1) return false;
-  const int last = kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && isLeap(year) ? 1 : 0);
+  const int last =
+      kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && isLeap(year) ? 1 : 0);
   return day <= last;
 }
 
@@ -175,7 +177,8 @@ CivilTime civilFromSeconds(std::int64_t seconds) {
   const std::int64_t z = days + 719468;
   const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
   const std::int64_t dayOfEra = z - era * 146097;
-  const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const std::int64_t mp = (5 * dayOfYear + 2) / 153;
   CivilTime time;
@@ -210,16 +213,18 @@ std::optional<double> parseNumber(std::string_view text) {
     const char c = text[i];
     if (c == ',') {
       // A thousands separator: digits before it, three after it and no point yet.
-      const bool grouped = !seenPoint && !digits.empty() &&
-                           std::isdigit(static_cast<unsigned char>(digits.back()));
+      const bool grouped =
+          !seenPoint && !digits.empty() && std::isdigit(static_cast<unsigned char>(digits.back()));
       std::size_t run = 0;
-      while (i + 1 + run < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1 + run]))) ++run;
+      while (i + 1 + run < text.size() &&
+             std::isdigit(static_cast<unsigned char>(text[i + 1 + run])))
+        ++run;
       if (!grouped || run != 3) return std::nullopt;
       continue;
     }
     if (c == '.') seenPoint = true;
-    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '+' && c != 'e' &&
-        c != 'E') {
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '+' &&
+        c != 'e' && c != 'E') {
       return std::nullopt;
     }
     digits += c;
@@ -239,7 +244,8 @@ std::optional<double> parseDuration(std::string_view text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t colon = text.find(':', start);
-    const std::string_view part = text.substr(start, colon == std::string_view::npos ? colon : colon - start);
+    const std::string_view part =
+        text.substr(start, colon == std::string_view::npos ? colon : colon - start);
     if (part.empty()) return std::nullopt;
     for (const char c : part) {
       if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') return std::nullopt;
@@ -247,7 +253,8 @@ std::optional<double> parseDuration(std::string_view text) {
     const auto value = plainNumber(std::string(part));
     if (!value) return std::nullopt;
     // Only the seconds may have a fraction.
-    if (colon != std::string_view::npos && part.find('.') != std::string_view::npos) return std::nullopt;
+    if (colon != std::string_view::npos && part.find('.') != std::string_view::npos)
+      return std::nullopt;
     total = total * 60 + *value;
     ++parts;
     if (colon == std::string_view::npos) break;
@@ -275,7 +282,8 @@ bool isKnownZone(const std::string& zone) {
   if (zone == "UTC" || zone == "GMT") return true;
   if (zone.empty() || zone.front() == '/' || zone.find("..") != std::string::npos) return false;
   const char* directory = std::getenv("TZDIR");
-  const std::string path = std::string(directory && *directory ? directory : "/usr/share/zoneinfo") + "/" + zone;
+  const std::string path =
+      std::string(directory && *directory ? directory : "/usr/share/zoneinfo") + "/" + zone;
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }

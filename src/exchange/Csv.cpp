@@ -62,7 +62,8 @@ bool CsvReader::next(CsvRow& row) {
 std::string csvField(std::string_view text) {
   // A field starting with a byte-order mark is quoted too: first in a file,
   // a reader would take the mark away.
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos && withoutByteOrderMark(text) == text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos &&
+      withoutByteOrderMark(text) == text) {
     return std::string(text);
   }
   std::string quoted = "\"";

@@ -147,8 +147,8 @@ std::string runRow(const RunRecord& read, int year, std::string& why) {
   const long long total = std::llround(seconds);
   const double kilometres = static_cast<double>(read.miles) * kKilometresPerMile;
   const std::string kind = read.kind == RunKind::kTraining ? std::string("training")
-                           : read.kind == RunKind::kRace  ? std::string("race")
-                                                          : read.kind;
+                           : read.kind == RunKind::kRace   ? std::string("race")
+                                                           : read.kind;
   std::string row;
   appendWhole(row, year, 4);
   row += '-';
@@ -156,7 +156,8 @@ std::string runRow(const RunRecord& read, int year, std::string& why) {
   row += '-';
   appendWhole(row, read.day, 2);
   row += ',' + csvField(kind) + ',' + realText(read.miles) + ',' +
-         (kilometres < 1e15 ? scaledText(std::llround(kilometres * 100), 2) : realText(static_cast<float>(kilometres))) +
+         (kilometres < 1e15 ? scaledText(std::llround(kilometres * 100), 2)
+                            : realText(static_cast<float>(kilometres))) +
          ',';
   appendClock(row, total);
   row += ',';
@@ -179,7 +180,8 @@ void exportFile(Export& work, const std::filesystem::path& path) {
   const std::string shown = path.string();
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
-    work.fail(kExitNoInput, shown + ": cannot be opened (" + std::strerror(errno) + "); not exported");
+    work.fail(kExitNoInput,
+              shown + ": cannot be opened (" + std::strerror(errno) + "); not exported");
     return;
   }
   DosFile file(descriptor, OpenMode::Input, path.filename().string());
@@ -188,7 +190,8 @@ void exportFile(Export& work, const std::filesystem::path& path) {
     for (int byte; (byte = file.readByte()) >= 0;) bytes += static_cast<char>(byte);
     file.seek(0);
   } catch (const BasicError& error) {
-    work.fail(kExitIoError, shown + ": cannot be read (" + errorText(error.code) + "); not exported");
+    work.fail(kExitIoError,
+              shown + ": cannot be read (" + errorText(error.code) + "); not exported");
     return;
   }
   // Where each line starts, for the messages and to go on after a bad line.
@@ -228,7 +231,8 @@ void exportFile(Export& work, const std::filesystem::path& path) {
         int year = 0;
         if (yearOfName) {
           year = *yearOfName;
-        } else if (record.year >= 0 && record.year <= 99 && record.year == std::floor(record.year)) {
+        } else if (record.year >= 0 && record.year <= 99 &&
+                   record.year == std::floor(record.year)) {
           year = centuryYear(static_cast<int>(record.year));
         } else {
           why = "its year " + realText(record.year) + " is not a two-digit year";
@@ -244,7 +248,8 @@ void exportFile(Export& work, const std::filesystem::path& path) {
       work.outcome.csv += row;
     }
   } catch (const BasicError& error) {
-    work.fail(kExitIoError, shown + ": cannot be read (" + errorText(error.code) + "); the rest not exported");
+    work.fail(kExitIoError,
+              shown + ": cannot be read (" + errorText(error.code) + "); the rest not exported");
   }
 }
 
@@ -272,7 +277,8 @@ ExportOutcome exportYearFiles(const std::filesystem::path& directory,
   work.outcome.csv = std::string(kExportHeader) + "\r\n";
   if (yearFiles.empty()) {
     const auto names = yearFilesIn(directory);
-    if (names.empty()) work.outcome.messages += directory.string() + ": no year files (such as 87.DAT)\n";
+    if (names.empty())
+      work.outcome.messages += directory.string() + ": no year files (such as 87.DAT)\n";
     for (const std::string& name : names) exportFile(work, directory / name);
   } else {
     for (const auto& path : yearFiles) exportFile(work, directory / path);
@@ -280,7 +286,8 @@ ExportOutcome exportYearFiles(const std::filesystem::path& directory,
   return work.outcome;
 }
 
-int writeFileAtomically(const std::filesystem::path& path, const std::string& text, std::string& error) {
+int writeFileAtomically(const std::filesystem::path& path, const std::string& text,
+                        std::string& error) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   const std::filesystem::path temporary =
       folder / ("." + path.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
@@ -293,7 +300,8 @@ int writeFileAtomically(const std::filesystem::path& path, const std::string& te
     const int failure = errno;
     ::close(descriptor);
     ::unlink(temporary.c_str());
-    error = path.string() + ": " + what + " (" + std::strerror(failure) + "); the old file is left as it was";
+    error = path.string() + ": " + what + " (" + std::strerror(failure) +
+            "); the old file is left as it was";
     return kExitIoError;
   };
   for (std::size_t written = 0; written < text.size();) {

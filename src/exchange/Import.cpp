@@ -102,9 +102,12 @@ FileKind kindOf(std::string_view content) {
   if (looksLikeTcx(content)) return FileKind::Tcx;
   if (content.find('\0') != std::string_view::npos) return FileKind::Unknown;
   switch (csvLayoutOf(content)) {
-    case CsvLayout::Strava: return FileKind::Strava;
-    case CsvLayout::Garmin: return FileKind::Garmin;
-    case CsvLayout::Unknown: break;
+    case CsvLayout::Strava:
+      return FileKind::Strava;
+    case CsvLayout::Garmin:
+      return FileKind::Garmin;
+    case CsvLayout::Unknown:
+      break;
   }
   return looksLikeCsv(content) ? FileKind::OtherCsv : FileKind::Unknown;
 }
@@ -112,11 +115,16 @@ FileKind kindOf(std::string_view content) {
 ReadResult readFile(const ImportInput& input, FileKind kind, const ImportOptions& options) {
   ReadResult result;
   switch (kind) {
-    case FileKind::Strava: return readStravaCsv(input.content, input.name);
-    case FileKind::Garmin: return readGarminCsv(input.content, input.name, *options.units);
-    case FileKind::Fit: return readFit(input.content, input.name);
-    case FileKind::Gpx: return readGpx(input.content, input.name);
-    case FileKind::Tcx: return readTcx(input.content, input.name);
+    case FileKind::Strava:
+      return readStravaCsv(input.content, input.name);
+    case FileKind::Garmin:
+      return readGarminCsv(input.content, input.name, *options.units);
+    case FileKind::Fit:
+      return readFit(input.content, input.name);
+    case FileKind::Gpx:
+      return readGpx(input.content, input.name);
+    case FileKind::Tcx:
+      return readTcx(input.content, input.name);
     case FileKind::OtherCsv:
       result.refused = true;
       result.refusal = unknownCsvRefusal(input.content);
@@ -174,7 +182,8 @@ void planActivity(Import& import, const Activity& activity) {
   line.miles = static_cast<float>(miles);
   line.minutes = static_cast<float>(seconds / 60);
   line.seconds = static_cast<float>(seconds % 60);
-  plan.runs.push_back({secondsFromCivil(local), import.sequence++, runLineBytes(line, plan.fileName)});
+  plan.runs.push_back(
+      {secondsFromCivil(local), import.sequence++, runLineBytes(line, plan.fileName)});
 }
 
 // The lines a year file holds now, each as the program would write it again
@@ -195,7 +204,8 @@ bool readYearFile(Import& import, const YearPlan& plan, std::set<std::string>& l
   try {
     while (recordFollows(*file)) {
       readRunRecord(*file, record);
-      RunLine line{record.kind, record.month, record.day, record.miles, record.minutes, record.seconds};
+      RunLine line{record.kind,  record.month,   record.day,
+                   record.miles, record.minutes, record.seconds};
       lines.insert(runLineBytes(line, plan.fileName));
       ++count;
     }
@@ -224,15 +234,17 @@ std::string skippedText(const YearPlan& plan, int& total) {
 }
 
 void importYear(Import& import, YearPlan& plan) {
-  std::stable_sort(plan.runs.begin(), plan.runs.end(), [](const PlannedRun& a, const PlannedRun& b) {
-    return a.localSeconds != b.localSeconds ? a.localSeconds < b.localSeconds : a.sequence < b.sequence;
-  });
+  std::stable_sort(plan.runs.begin(), plan.runs.end(),
+                   [](const PlannedRun& a, const PlannedRun& b) {
+                     return a.localSeconds != b.localSeconds ? a.localSeconds < b.localSeconds
+                                                             : a.sequence < b.sequence;
+                   });
   int skipped = 0;
   const std::string skippedReasons = skippedText(plan, skipped);
   const auto summary = [&](int added, int already, const char* addedWord) {
     import.outcome.report += plan.fileName + ": " + std::to_string(added) + " " + addedWord + ", " +
-                             std::to_string(already) + " already there, " + std::to_string(skipped) +
-                             " skipped" + skippedReasons + "\n";
+                             std::to_string(already) + " already there, " +
+                             std::to_string(skipped) + " skipped" + skippedReasons + "\n";
   };
   const char* addedWord = import.options.dryRun ? "to add" : "added";
   if (plan.runs.empty()) {
@@ -342,7 +354,8 @@ ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOp
   if (usageProblems(import, inputs, kinds)) return import.outcome;
   std::error_code error;
   if (!std::filesystem::is_directory(options.directory, error)) {
-    import.fail(kExitCannotCreate, options.directory.string() + ": not a directory; nothing imported");
+    import.fail(kExitCannotCreate,
+                options.directory.string() + ": not a directory; nothing imported");
     return import.outcome;
   }
   {
@@ -350,7 +363,8 @@ ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOp
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       const ReadResult read = readFile(inputs[i], kinds[i], options);
       if (read.refused) {
-        import.fail(kExitDataError, inputs[i].name + ": " + read.refusal + "; nothing imported from it");
+        import.fail(kExitDataError,
+                    inputs[i].name + ": " + read.refusal + "; nothing imported from it");
         continue;
       }
       for (const ReadProblem& problem : read.problems) {

@@ -16,8 +16,8 @@ struct ImportOptions {
   std::filesystem::path directory = ".";  // where the year files are (--dir)
   std::optional<DistanceUnit> units;      // --units km|mi: needed for a Garmin export
   std::string racePattern;                // --races: a name matching it is a race; empty: none
-  std::string timeZone;                   // --tz: a zone such as Europe/Berlin; empty: the machine's
-  bool dryRun = false;                    // --dry-run: print the lines, write nothing
+  std::string timeZone;  // --tz: a zone such as Europe/Berlin; empty: the machine's
+  bool dryRun = false;   // --dry-run: print the lines, write nothing
 };
 
 // One file to import: its name (for messages only; the content says what it is)

@@ -8,7 +8,8 @@ namespace paceward::exchange {
 
 std::string yearFileName(int year) {
   const int twoDigits = ((year % 100) + 100) % 100;
-  return std::string{static_cast<char>('0' + twoDigits / 10), static_cast<char>('0' + twoDigits % 10)} +
+  return std::string{static_cast<char>('0' + twoDigits / 10),
+                     static_cast<char>('0' + twoDigits % 10)} +
          ".DAT";
 }
 

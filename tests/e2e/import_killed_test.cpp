@@ -5,6 +5,7 @@
 // PACEWARD_IMPORT_KILL_TRIALS raises the count for longer runs (bench/kill.sh).
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,8 +21,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ScriptRun.h"
 
@@ -52,13 +51,15 @@ std::string thousandRuns() {
       const int day = run % 21 + 1;
       const int metres = 3000 + (run * 137) % 20000;
       const int seconds = metres * 3 / 10 + run % 11;
-      const std::string date = std::string("\"") + kMonths[month - 1] + " " + std::to_string(day) + ", " +
-                               std::to_string(year) + ", 7:" + std::to_string(10 + run % 50) + ":00 AM\"";
+      const std::string date = std::string("\"") + kMonths[month - 1] + " " + std::to_string(day) +
+                               ", " + std::to_string(year) +
+                               ", 7:" + std::to_string(10 + run % 50) + ":00 AM\"";
       ++id;
       csv += std::to_string(id) + "," + date + ",Run " + std::to_string(id) + ",Run," +
              std::to_string(seconds + 60) + ",0," + std::to_string(seconds + 60) + ".0," +
              std::to_string(seconds) + ".0," + std::to_string(metres) + ".0,\n";
-      if (run % 10 == 0) csv += std::to_string(++id) + "," + date + ",Ride,Ride,3600,20.0,3600.0,3500.0,20000.0,\n";
+      if (run % 10 == 0)
+        csv += std::to_string(++id) + "," + date + ",Ride,Ride,3600,20.0,3600.0,3500.0,20000.0,\n";
     }
   }
   return csv;
@@ -74,7 +75,8 @@ pid_t startPaceward(const fs::path& directory, const std::vector<std::string>& a
     ::dup2(none, 2);
     ::alarm(60);
     std::vector<char*> argv = {const_cast<char*>(PACEWARD_BINARY)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     ::execv(PACEWARD_BINARY, argv.data());
     ::_exit(127);
@@ -102,7 +104,8 @@ std::string bytesOf(const fs::path& file) {
 std::map<std::string, std::string> yearFiles(const fs::path& directory) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(directory)) {
-    if (entry.path().extension() == ".DAT") files[entry.path().filename().string()] = bytesOf(entry.path());
+    if (entry.path().extension() == ".DAT")
+      files[entry.path().filename().string()] = bytesOf(entry.path());
   }
   return files;
 }
@@ -154,17 +157,19 @@ TEST(ImportKilled, AtAnyMomentThenAgainEveryRunIsThereOnceInWholeLines) {
     ASSERT_EQ(runPaceward(run.directory, import), 0);
     ASSERT_EQ(yearFiles(run.directory), expected);
   }
-  std::printf("%d kills in an import of %ld us, %zu different amounts written when killed\n", trials,
-              static_cast<long>(whole.count()), amountsSeen.size());
+  std::printf("%d kills in an import of %ld us, %zu different amounts written when killed\n",
+              trials, static_cast<long>(whole.count()), amountsSeen.size());
   EXPECT_GE(amountsSeen.size(), trials >= 10 ? 3u : 1u);
 }
 
 TEST(ImportAndExportCommands, GiveTheirExitStatuses) {
   ScriptRun run = prepareRun({{"87.DAT", "T, 3  15 87 5.2  40  30 \r\nT, 3  16 87\r\n"}});
   const std::string csv = (run.folder / "activities.csv").string();
-  std::ofstream(csv) << "Activity Date,Activity Type,Distance,Moving Time\n\"Sep 12, 2018, 3:02:23 PM\",Run,5.0,1500\n";
+  std::ofstream(csv) << "Activity Date,Activity Type,Distance,Moving Time\n\"Sep 12, 2018, 3:02:23 "
+                        "PM\",Run,5.0,1500\n";
   EXPECT_EQ(runPaceward(run.directory, {"import", (run.folder / "missing.csv").string()}), 66);
-  EXPECT_EQ(runPaceward(run.directory, {"import", "--dir", (run.folder / "nowhere").string(), csv}), 73);
+  EXPECT_EQ(runPaceward(run.directory, {"import", "--dir", (run.folder / "nowhere").string(), csv}),
+            73);
   EXPECT_EQ(runPaceward(run.directory, {"import"}), 64);
   EXPECT_EQ(runPaceward(run.directory, {"import", "--dry-run", csv}), 0);
   EXPECT_FALSE(fs::exists(run.directory / "18.DAT"));
@@ -176,7 +181,9 @@ TEST(ImportAndExportCommands, GiveTheirExitStatuses) {
             "date,kind,miles,km,time,pace_per_mile,pace_per_km\r\n"
             "1987-03-15,training,5.2,8.37,0:40:30,7:47,4:50\r\n"
             "2018-09-12,training,3.11,5.01,0:25:00,8:02,5:00\r\n");
-  EXPECT_EQ(runPaceward(run.directory, {"export", "--output", (run.folder / "nowhere" / "x.csv").string()}), 73);
+  EXPECT_EQ(runPaceward(run.directory,
+                        {"export", "--output", (run.folder / "nowhere" / "x.csv").string()}),
+            73);
 }
 
 }  // namespace

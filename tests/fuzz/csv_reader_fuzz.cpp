@@ -42,7 +42,8 @@ void checkActivities(const exchange::ReadResult& result) {
     require(!activity.where.empty(), "an activity without its place");
   }
   for (const exchange::ReadProblem& problem : result.problems) {
-    require(!problem.where.empty() && !problem.message.empty(), "a problem without its place or words");
+    require(!problem.where.empty() && !problem.message.empty(),
+            "a problem without its place or words");
   }
   require(!result.refused || !result.refusal.empty(), "a refusal without its reason");
 }

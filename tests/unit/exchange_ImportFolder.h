@@ -2,14 +2,13 @@
 // A fresh folder for year files, removed after the test, and the pieces the
 // import and export tests read back.
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace paceward::exchange::testing {
 

@@ -34,8 +34,13 @@ TEST(CsvReader, QuotesLineEndsAndTheByteOrderMark) {
   } cases[] = {
       {"plain rows, CR LF", "a,b\r\nc,d\r\n", {{{"a", "b"}, 1}, {{"c", "d"}, 2}}},
       {"bare LF and no end at the end", "a,b\nc,d", {{{"a", "b"}, 1}, {{"c", "d"}, 2}}},
-      {"a byte-order mark before the header", "\xEF\xBB\xBF" "Date,Time\n", {{{"Date", "Time"}, 1}}},
-      {"quoted commas and doubled quotes", "\"x, y\",\"say \"\"hi\"\"\"\n", {{{"x, y", "say \"hi\""}, 1}}},
+      {"a byte-order mark before the header",
+       "\xEF\xBB\xBF"
+       "Date,Time\n",
+       {{{"Date", "Time"}, 1}}},
+      {"quoted commas and doubled quotes",
+       "\"x, y\",\"say \"\"hi\"\"\"\n",
+       {{{"x, y", "say \"hi\""}, 1}}},
       {"a line end inside quotes is part of the field, and the lines are counted",
        "\"one\r\ntwo\",3\nnext,4\n",
        {{{"one\r\ntwo", "3"}, 1}, {{"next", "4"}, 3}}},
@@ -54,7 +59,8 @@ TEST(CsvReader, QuotesLineEndsAndTheByteOrderMark) {
 }
 
 TEST(CsvReader, WrittenFieldsReadBack) {
-  const std::vector<std::string> fields = {"plain", "with, comma", "with \"quotes\"", "two\r\nlines", ""};
+  const std::vector<std::string> fields = {"plain", "with, comma", "with \"quotes\"",
+                                           "two\r\nlines", ""};
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + csvField(fields[i]);
   EXPECT_EQ(line, "plain,\"with, comma\",\"with \"\"quotes\"\"\",\"two\r\nlines\",");

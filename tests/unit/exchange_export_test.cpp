@@ -24,7 +24,8 @@ TEST_F(ExportTest, EveryYearFileOfTheFolderInYearOrder) {
   write("68.DAT", "X, 2  29 68 .5  4  0 \r\n");
   write("notes.txt", "not a year file\r\n");
   write("RUNS.DAT", "T, 1  1 RU 3  24  0 \r\n");
-  EXPECT_EQ(yearFilesIn(directory), (std::vector<std::string>{"69.DAT", "87.DAT", "05.DAT", "68.DAT"}));
+  EXPECT_EQ(yearFilesIn(directory),
+            (std::vector<std::string>{"69.DAT", "87.DAT", "05.DAT", "68.DAT"}));
   const ExportOutcome outcome = exportYearFiles(directory, {});
   EXPECT_EQ(outcome.status, 0) << outcome.messages;
   EXPECT_EQ(outcome.messages, "");
@@ -53,14 +54,14 @@ TEST_F(ExportTest, ALineItCannotReadIsReportedAndTheRestExported) {
   EXPECT_EQ(outcome.status, 66);
   const std::string file = (directory / "87.DAT").string();
   EXPECT_EQ(outcome.messages,
-            file + ":2: cannot be read (fewer than seven fields); not exported\n" +
-            file + ":3: cannot be read (month 13 is not a month); not exported\n" +
-            file + ":4: cannot be read (day 30 is not a day of that month); not exported\n" +
-            file + ":5: cannot be read (a distance or time the views cannot show); not exported\n" +
-            file + ":6: cannot be read (fewer than seven fields); not exported\n" +
-            file + ":8: cannot be read (more than seven fields); not exported\n" +
-            (directory / "missing.DAT").string() +
-            ": cannot be opened (No such file or directory); not exported\n");
+            file + ":2: cannot be read (fewer than seven fields); not exported\n" + file +
+                ":3: cannot be read (month 13 is not a month); not exported\n" + file +
+                ":4: cannot be read (day 30 is not a day of that month); not exported\n" + file +
+                ":5: cannot be read (a distance or time the views cannot show); not exported\n" +
+                file + ":6: cannot be read (fewer than seven fields); not exported\n" + file +
+                ":8: cannot be read (more than seven fields); not exported\n" +
+                (directory / "missing.DAT").string() +
+                ": cannot be opened (No such file or directory); not exported\n");
   EXPECT_EQ(outcome.csv, kHeader +
                              "1987-03-15,training,5.2,8.37,0:40:30,7:47,4:50\r\n"
                              "1987-10-04,race,6.2,9.98,0:38:12,6:10,3:50\r\n"
@@ -106,7 +107,8 @@ TEST_F(ExportTest, AnOutputFileIsReplacedWholeOrLeftAsItWas) {
   EXPECT_NE(error.find("no-such-folder"), std::string::npos);
   // Only the file itself is left: no temporary beside it.
   int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) ++entries;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))
+    ++entries;
   EXPECT_EQ(entries, 1);
 }
 

@@ -73,7 +73,8 @@ TEST_F(ImportTest, ARunAlreadyTypedInIsKeptAndTheRestFollowsItsLastLine) {
   // Typed with other spacing and no line end at the end: still the same run.
   write("18.DAT", "T,9,12,18,6.22,40,10");
   const ImportOutcome outcome = importFiles({{"activities.csv", kStrava}}, berlin(directory));
-  EXPECT_EQ(outcome.report.substr(0, outcome.report.find('\n')), "18.DAT: 1 added, 1 already there, 1 skipped (1 Ride)");
+  EXPECT_EQ(outcome.report.substr(0, outcome.report.find('\n')),
+            "18.DAT: 1 added, 1 already there, 1 skipped (1 Ride)");
   EXPECT_EQ(bytesOf("18.DAT"), "T,9,12,18,6.22,40,10\r\nR, 10  7 18 6.21  40  0 \r\n");
 }
 
@@ -134,7 +135,8 @@ TEST_F(ImportTest, GarminExportsInKilometresAndInMiles) {
   options.units = DistanceUnit::Kilometres;
   const ImportOutcome km = importFiles({{"Activities.csv", kGarminKilometres}}, options);
   EXPECT_EQ(km.status, 0) << km.messages;
-  EXPECT_EQ(km.report, "25.DAT: 3 added, 0 already there, 2 skipped (1 Pool Swim, 1 without a distance)\n");
+  EXPECT_EQ(km.report,
+            "25.DAT: 3 added, 0 already there, 2 skipped (1 Pool Swim, 1 without a distance)\n");
   EXPECT_EQ(bytesOf("25.DAT"),
             "R, 5  25 25 13.11  125  0 \r\n"
             "T, 5  26 25 6.23  51  30 \r\n"
@@ -165,7 +167,8 @@ TEST_F(ImportTest, UsageProblemsStopTheImportBeforeAnythingIsWritten) {
     options.directory = directory;
     options.racePattern = c.racePattern;
     options.timeZone = c.timeZone;
-    if (std::string(c.what).find("Garmin") == std::string::npos) options.units = DistanceUnit::Miles;
+    if (std::string(c.what).find("Garmin") == std::string::npos)
+      options.units = DistanceUnit::Miles;
     const ImportOutcome outcome =
         importFiles({{"activities.csv", kStrava}, {"Activities.csv", kGarminMiles}}, options);
     EXPECT_EQ(outcome.status, 64);
@@ -178,9 +181,10 @@ TEST_F(ImportTest, AYearPastItsRunsIsRefusedWholeAndTheOtherYearsGoIn) {
   // 300 runs of 2018 there already; the export adds 66 more to it.
   std::string there;
   for (int i = 0; i < 300; ++i) {
-    there += runLineBytes({"T", static_cast<float>(1 + i / 28), static_cast<std::int16_t>(1 + i % 28), 3, 24,
-                           static_cast<float>(i % 60)},
-                          "18.DAT");
+    there +=
+        runLineBytes({"T", static_cast<float>(1 + i / 28), static_cast<std::int16_t>(1 + i % 28), 3,
+                      24, static_cast<float>(i % 60)},
+                     "18.DAT");
   }
   write("18.DAT", there);
   std::string csv = "Activity Date,Activity Type,Distance,Moving Time\n";
@@ -194,9 +198,10 @@ TEST_F(ImportTest, AYearPastItsRunsIsRefusedWholeAndTheOtherYearsGoIn) {
   options.timeZone = "UTC";
   const ImportOutcome outcome = importFiles({{"activities.csv", csv}}, options);
   EXPECT_EQ(outcome.status, 65);
-  EXPECT_EQ(outcome.messages,
-            "18.DAT: refused: 300 runs there and 66 to add make 366, past the 365 a year file can hold; "
-            "nothing written\n");
+  EXPECT_EQ(
+      outcome.messages,
+      "18.DAT: refused: 300 runs there and 66 to add make 366, past the 365 a year file can hold; "
+      "nothing written\n");
   EXPECT_EQ(outcome.report,
             "18.DAT: refused, 366 runs would pass the 365 a year holds; nothing added\n"
             "19.DAT: 1 added, 0 already there, 0 skipped\n");
@@ -220,16 +225,17 @@ TEST_F(ImportTest, BadRowsAndFilesAreNamedAndTheRestIsImported) {
   const ImportOutcome outcome = importFiles(
       {{"a.csv", strava}, {"aktivitaeten.csv", german}, {"notes.txt", "went running\n"}}, options);
   EXPECT_EQ(outcome.status, 65);
-  EXPECT_EQ(outcome.messages,
-            "a.csv:3: the Activity Date \"yesterday\" is not a date like \"Sep 12, 2018, 3:02:23 PM\"; "
-            "not imported\n"
-            "a.csv:4: the Distance \"five\" is not a number; not imported\n"
-            "a.csv:5: the Moving Time \"25 min\" is not a time; not imported\n"
-            "aktivitaeten.csv: not read as a Strava activities.csv: columns not found: Activity Date, "
-            "Activity Type, Distance, Moving Time (or Elapsed Time) (this import reads the export's "
-            "English column names); nothing imported from it\n"
-            "notes.txt: not an export or activity file this import reads (a Strava activities.csv, a "
-            "Garmin Activities.csv, a GPX, TCX or FIT file); nothing imported from it\n");
+  EXPECT_EQ(
+      outcome.messages,
+      "a.csv:3: the Activity Date \"yesterday\" is not a date like \"Sep 12, 2018, 3:02:23 PM\"; "
+      "not imported\n"
+      "a.csv:4: the Distance \"five\" is not a number; not imported\n"
+      "a.csv:5: the Moving Time \"25 min\" is not a time; not imported\n"
+      "aktivitaeten.csv: not read as a Strava activities.csv: columns not found: Activity Date, "
+      "Activity Type, Distance, Moving Time (or Elapsed Time) (this import reads the export's "
+      "English column names); nothing imported from it\n"
+      "notes.txt: not an export or activity file this import reads (a Strava activities.csv, a "
+      "Garmin Activities.csv, a GPX, TCX or FIT file); nothing imported from it\n");
   EXPECT_EQ(bytesOf("18.DAT"), "T, 9  12 18 3.11  25  0 \r\n");
 }
 
@@ -239,8 +245,10 @@ TEST_F(ImportTest, AYearFileItCannotReadGetsNothing) {
   const ImportOutcome outcome = importFiles({{"activities.csv", kStrava}}, berlin(directory));
   EXPECT_EQ(outcome.status, 65);
   EXPECT_EQ(outcome.messages,
-            "18.DAT:2: cannot be read (error 62: the file ends inside a line); nothing imported into it\n");
-  EXPECT_EQ(outcome.report, "18.DAT: not read, nothing added\n19.DAT: 1 added, 0 already there, 0 skipped\n");
+            "18.DAT:2: cannot be read (error 62: the file ends inside a line); nothing imported "
+            "into it\n");
+  EXPECT_EQ(outcome.report,
+            "18.DAT: not read, nothing added\n19.DAT: 1 added, 0 already there, 0 skipped\n");
   EXPECT_EQ(bytesOf("18.DAT"), "T, 9  1 18 3  24  0 \r\nT, 9  2 18");
 }
 
@@ -278,11 +286,13 @@ TEST_F(ImportTest, SingleActivityFilesAreKnownByTheirContent) {
 }
 
 TEST(ImportRules, RunSportsAndYearFileNames) {
-  for (const char* sport : {"Run", "Trail Run", "VirtualRun", "Virtual Run", "running", "treadmill_running",
-                            "Treadmill Running", "Track Running", "Running", "trail_running", "Treadmill"}) {
+  for (const char* sport :
+       {"Run", "Trail Run", "VirtualRun", "Virtual Run", "running", "treadmill_running",
+        "Treadmill Running", "Track Running", "Running", "trail_running", "Treadmill"}) {
     EXPECT_TRUE(isRunSport(sport)) << sport;
   }
-  for (const char* sport : {"Ride", "Walk", "Hike", "Swim", "Pool Swim", "cycling", "Rowing", "Brunch", ""}) {
+  for (const char* sport :
+       {"Ride", "Walk", "Hike", "Swim", "Pool Swim", "cycling", "Rowing", "Brunch", ""}) {
     EXPECT_FALSE(isRunSport(sport)) << sport;
   }
   EXPECT_EQ(yearFileName(1987), "87.DAT");

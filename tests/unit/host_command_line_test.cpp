@@ -12,9 +12,9 @@ namespace paceward {
 namespace {
 
 TEST(CommandLine, ImportAndExportTakeTheirOptions) {
-  const CommandLine import = parseCommandLine({"import", "--units", "mi", "--races", "race|parkrun", "--tz",
-                                               "Europe/Berlin", "--dry-run", "--dir", "runs", "a.csv",
-                                               "b.gpx"});
+  const CommandLine import =
+      parseCommandLine({"import", "--units", "mi", "--races", "race|parkrun", "--tz",
+                        "Europe/Berlin", "--dry-run", "--dir", "runs", "a.csv", "b.gpx"});
   ASSERT_FALSE(import.exitStatus) << import.standardError;
   EXPECT_EQ(import.command, CommandLine::Command::Import);
   EXPECT_EQ(import.importFiles, (std::vector<std::string>{"a.csv", "b.gpx"}));
@@ -29,7 +29,8 @@ TEST(CommandLine, ImportAndExportTakeTheirOptions) {
   EXPECT_FALSE(plain.import.dryRun);
   EXPECT_EQ(plain.import.directory, ".");
 
-  const CommandLine exporting = parseCommandLine({"export", "--output", "runs.csv", "87.DAT", "88.DAT"});
+  const CommandLine exporting =
+      parseCommandLine({"export", "--output", "runs.csv", "87.DAT", "88.DAT"});
   ASSERT_FALSE(exporting.exitStatus) << exporting.standardError;
   EXPECT_EQ(exporting.command, CommandLine::Command::Export);
   EXPECT_EQ(exporting.exportFiles, (std::vector<std::string>{"87.DAT", "88.DAT"}));
@@ -43,15 +44,22 @@ TEST(CommandLine, ImportAndExportTakeTheirOptions) {
 }
 
 TEST(CommandLine, HelpForEachAndUsageErrors) {
-  for (const auto& [arguments, named] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-           {{"--help"}, "import"}, {{"import", "--help"}, "--units"}, {{"export", "-h"}, "--output"}}) {
+  for (const auto& [arguments, named] :
+       std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--help"}, "import"},
+           {{"import", "--help"}, "--units"},
+           {{"export", "-h"}, "--output"}}) {
     const CommandLine help = parseCommandLine(arguments);
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_NE(help.standardOutput.find(named), std::string::npos) << help.standardOutput;
   }
-  const std::vector<std::vector<std::string>> bad = {
-      {"import"}, {"import", "--units", "ft", "a.csv"}, {"import", "--tz"}, {"export", "--bogus"},
-      {"import", "a.csv", "--adapter", "cga"}, {"--no-mouse", "export"}, {"frobnicate"}};
+  const std::vector<std::vector<std::string>> bad = {{"import"},
+                                                     {"import", "--units", "ft", "a.csv"},
+                                                     {"import", "--tz"},
+                                                     {"export", "--bogus"},
+                                                     {"import", "a.csv", "--adapter", "cga"},
+                                                     {"--no-mouse", "export"},
+                                                     {"frobnicate"}};
   for (const auto& arguments : bad) {
     const CommandLine line = parseCommandLine(arguments);
     EXPECT_EQ(line.exitStatus, 64) << arguments.back();

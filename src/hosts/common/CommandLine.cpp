@@ -1,7 +1,6 @@
 #include "hosts/common/CommandLine.h"
 
 #include <CLI/CLI.hpp>
-
 #include <map>
 #include <sstream>
 
@@ -11,9 +10,10 @@ namespace paceward {
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
-  CLI::App app("PACEWARD, a training log for runners: with no subcommand, the program in its window "
-               "(or run by a script)",
-               "paceward");
+  CLI::App app(
+      "PACEWARD, a training log for runners: with no subcommand, the program in its window "
+      "(or run by a script)",
+      "paceward");
   app.set_help_flag("--help,-h", "show this text");
   addHostOptions(app, line.host);
   app.require_subcommand(0, 1);
@@ -21,35 +21,44 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   // Subcommands take the defaults set now: a repeated option takes its last value.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   CLI::App* import = app.add_subcommand(
-      "import", "add the runs of exports and activity files (Strava activities.csv, Garmin "
-                "Activities.csv, GPX, TCX, FIT) to the year files");
+      "import",
+      "add the runs of exports and activity files (Strava activities.csv, Garmin "
+      "Activities.csv, GPX, TCX, FIT) to the year files");
   import->set_help_flag("--help,-h", "show this text");
   import->add_option("FILE", line.importFiles, "an export or activity file, known by its content")
       ->required()
       ->type_name("FILE");
-  import->add_option("--dir", line.import.directory, "where the year files are (default: the current directory)")
+  import
+      ->add_option("--dir", line.import.directory,
+                   "where the year files are (default: the current directory)")
       ->type_name("DIR");
   std::string units;
   import->add_option("--units", units, "the unit of a Garmin export's distances: km or mi")
       ->type_name("km|mi")
       ->check(CLI::IsMember({"km", "mi"}).description(""));
-  import->add_option("--races", line.import.racePattern,
-                     "runs whose name matches this regular expression (any case) are races")
+  import
+      ->add_option("--races", line.import.racePattern,
+                   "runs whose name matches this regular expression (any case) are races")
       ->type_name("PATTERN");
-  import->add_option("--tz", line.import.timeZone,
-                     "the time zone for times given in UTC (default: the machine's), e.g. Europe/Berlin")
+  import
+      ->add_option(
+          "--tz", line.import.timeZone,
+          "the time zone for times given in UTC (default: the machine's), e.g. Europe/Berlin")
       ->type_name("ZONE");
-  import->add_flag("--dry-run", line.import.dryRun, "print the lines it would add and write nothing");
+  import->add_flag("--dry-run", line.import.dryRun,
+                   "print the lines it would add and write nothing");
 
   CLI::App* exporting = app.add_subcommand(
       "export", "write every run of the year files as one CSV (to standard output or --output)");
   exporting->set_help_flag("--help,-h", "show this text");
-  exporting->add_option("YEARFILE", line.exportFiles,
-                        "a year file such as 87.DAT (default: every year file of the directory, in "
-                        "year order)")
+  exporting
+      ->add_option("YEARFILE", line.exportFiles,
+                   "a year file such as 87.DAT (default: every year file of the directory, in "
+                   "year order)")
       ->type_name("YEARFILE");
-  exporting->add_option("--dir", line.exportDirectory,
-                        "where the year files are (default: the current directory)")
+  exporting
+      ->add_option("--dir", line.exportDirectory,
+                   "where the year files are (default: the current directory)")
       ->type_name("DIR");
   exporting->add_option("--output", line.exportOutput, "write the CSV to FILE, replacing it whole")
       ->type_name("FILE");
@@ -68,10 +77,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   }
   // The program's own options say nothing to import or export.
   if (import->parsed() || exporting->parsed()) {
-    for (const char* name : {"--script", "--shots", "--adapter", "--no-mouse", "--fullscreen", "--version"}) {
+    for (const char* name :
+         {"--script", "--shots", "--adapter", "--no-mouse", "--fullscreen", "--version"}) {
       if (app.count(name) == 0) continue;
-      line.standardError = std::string("paceward: ") + name + " is an option of the program, not of " +
-                           (import->parsed() ? "import" : "export") + "\nRun with --help for more information.\n";
+      line.standardError =
+          std::string("paceward: ") + name + " is an option of the program, not of " +
+          (import->parsed() ? "import" : "export") + "\nRun with --help for more information.\n";
       line.exitStatus = exchange::kExitUsage;
       return line;
     }
@@ -88,7 +99,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
 int runExchangeCommand(const CommandLine& command, std::FILE* out, std::FILE* err) {
   if (command.command == CommandLine::Command::Import) {
-    const exchange::ImportOutcome outcome = exchange::importPaths(command.importFiles, command.import);
+    const exchange::ImportOutcome outcome =
+        exchange::importPaths(command.importFiles, command.import);
     std::fputs(outcome.messages.c_str(), err);
     std::fputs(outcome.report.c_str(), out);
     return outcome.status;

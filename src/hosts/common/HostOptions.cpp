@@ -1,7 +1,6 @@
 #include "hosts/common/HostOptions.h"
 
 #include <CLI/CLI.hpp>
-
 #include <map>
 
 namespace paceward {
@@ -10,7 +9,9 @@ namespace {
 
 // A value that is there: "--shots ''" is no directory.
 const CLI::Validator kNotEmpty(
-    [](const std::string& value) { return value.empty() ? std::string("needs a value") : std::string(); },
+    [](const std::string& value) {
+      return value.empty() ? std::string("needs a value") : std::string();
+    },
     "", "not empty");
 
 }  // namespace
@@ -36,8 +37,9 @@ void addHostOptions(CLI::App& app, HostOptions& options) {
          "the display adapter: ega (default), cga or mda")
       ->type_name("A")
       ->check(CLI::IsMember({"ega", "cga", "mda"}).description(""));
-  app.add_flag_callback("--no-mouse", [&options] { options.mousePresent = false; },
-                        "run as if no mouse driver were installed");
+  app.add_flag_callback(
+      "--no-mouse", [&options] { options.mousePresent = false; },
+      "run as if no mouse driver were installed");
   app.add_flag("--fullscreen", options.fullscreen, "start the window full-screen");
   app.add_flag("--version", options.showVersion, "show the version");
 }
