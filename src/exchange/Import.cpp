@@ -29,6 +29,9 @@ constexpr double kMetresPerMile = 1609.344;
 // The years a two-digit year file stands for.
 constexpr int kFirstYear = 1969;
 constexpr int kLastYear = 2068;
+// More than any run: 10,000 miles, or 100 days.
+constexpr double kMostMiles = 10000;
+constexpr double kMostSeconds = 100.0 * 24 * 3600;
 
 std::string lowerCase(std::string_view text) {
   std::string lower;
@@ -168,11 +171,17 @@ void planActivity(Import& import, const Activity& activity) {
     plan.skipped["without a distance"] += 1;
     return;
   }
-  const long long seconds = std::llround(activity.movingSeconds);
-  if (!(activity.movingSeconds > 0) || seconds <= 0) {
+  if (!(activity.movingSeconds >= 0.5)) {
     plan.skipped["without a time"] += 1;
     return;
   }
+  // A distance or time no run has (a unit mixed up, a broken file) would make
+  // a line of numbers the views cannot show.
+  if (miles >= kMostMiles || activity.movingSeconds >= kMostSeconds) {
+    plan.skipped["too far or too long for one run"] += 1;
+    return;
+  }
+  const long long seconds = std::llround(activity.movingSeconds);
   const bool race =
       activity.markedRace || (import.races && std::regex_search(activity.name, *import.races));
   RunLine line;

@@ -215,7 +215,8 @@ TEST_F(ImportTest, BadRowsAndFilesAreNamedAndTheRestIsImported) {
       "\"Sep 12, 2018, 3:02:23 PM\",Run,Good,5.0,1500\n"
       "yesterday,Run,Bad date,5.0,1500\n"
       "\"Sep 14, 2018, 3:02:23 PM\",Run,Bad distance,five,1500\n"
-      "\"Sep 15, 2018, 3:02:23 PM\",Run,Bad time,5.0,\"25 min\"\n";
+      "\"Sep 15, 2018, 3:02:23 PM\",Run,Bad time,5.0,\"25 min\"\n"
+      "\"Sep 16, 2018, 3:02:23 PM\",Run,Metres taken as km,16093.44,1500\n";
   const std::string german =
       "Aktivitäts-ID,Aktivitätsdatum,Name der Aktivität,Aktivitätsart,Verstrichene Zeit,Distanz,"
       "Verstrichene Zeit,Distanz\n1,\"12.09.2018, 15:02:23\",Lauf,Lauf,1500,5.0,1500.0,5000.0\n";
@@ -236,6 +237,8 @@ TEST_F(ImportTest, BadRowsAndFilesAreNamedAndTheRestIsImported) {
       "English column names); nothing imported from it\n"
       "notes.txt: not an export or activity file this import reads (a Strava activities.csv, a "
       "Garmin Activities.csv, a GPX, TCX or FIT file); nothing imported from it\n");
+  EXPECT_EQ(outcome.report,
+            "18.DAT: 1 added, 0 already there, 1 skipped (1 too far or too long for one run)\n");
   EXPECT_EQ(bytesOf("18.DAT"), "T, 9  12 18 3.11  25  0 \r\n");
 }
 
