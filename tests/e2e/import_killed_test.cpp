@@ -186,5 +186,22 @@ TEST(ImportAndExportCommands, GiveTheirExitStatuses) {
             73);
 }
 
+// Imported runs are year file lines like typed ones: the month table shows
+// them, in the file's order, with the program's own paces.
+TEST(ImportAndExportCommands, ImportedRunsShowInTheMonthTable) {
+  ScriptRun run = prepareRun();
+  const std::string csv = (run.folder / "activities.csv").string();
+  std::ofstream(csv)
+      << "Activity Date,Activity Name,Activity Type,Distance,Moving Time,Workout Type\n"
+         "\"Sep 20, 2018, 7:00:00 AM\",Club 10K,Run,10.00,2399.6,1\n"
+         "\"Sep 12, 2018, 3:02:23 PM\",Lunch Run,Run,10.01,2410.0,\n"
+         "\"Sep 13, 2018, 6:10:00 AM\",Commute,Ride,20.50,3400.0,\n";
+  ASSERT_EQ(runPaceward(run.directory, {"import", "--tz", "UTC", csv}), 0);
+  run.execute("key Space\ntype T\ntype 18\nkey Enter\ntype 9\nshot table\n");
+  const std::vector<std::string> rows = run.shotLines("table");
+  EXPECT_EQ(rows[3].substr(0, 36), " 9/12/18     6.2    40:10     6:27  ");
+  EXPECT_EQ(rows[4].substr(0, 36), " 9/20/18     6.2    40: 0     6:26  ");
+}
+
 }  // namespace
 }  // namespace paceward::e2e
