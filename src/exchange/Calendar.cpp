@@ -65,10 +65,41 @@ std::optional<int> monthFromName(std::string_view name) {
   return std::nullopt;
 }
 
-// "Sep 12, 2018, 3:02:23 PM"
-std::optional<CivilTime> parseStravaDate(std::string_view text) {
-  std::size_t at = 0;
+// The time of day after a date: "3:02:23 PM" or "15:02:23".
+bool takeClock(std::string_view text, std::size_t& at, CivilTime& time) {
+  skipBlanks(text, at);
+  const auto hour = takeNumber(text, at, 2);
+  if (!hour || !take(text, at, ':')) return false;
+  const auto minute = takeNumber(text, at, 2);
+  if (!minute || !take(text, at, ':')) return false;
+  const auto second = takeNumber(text, at, 2);
+  if (!second) return false;
+  skipBlanks(text, at);
+  const std::string_view half = text.substr(at);
+  int hour24 = *hour;
+  if (half == "AM" || half == "am") {
+    if (hour24 < 1 || hour24 > 12) return false;
+    if (hour24 == 12) hour24 = 0;
+  } else if (half == "PM" || half == "pm") {
+    if (hour24 < 1 || hour24 > 12) return false;
+    if (hour24 != 12) hour24 += 12;
+  } else if (!half.empty()) {
+    return false;
+  }
+  time.hour = hour24;
+  time.minute = *minute;
+  time.second = *second;
+  return true;
+}
+
+std::size_t wordEnd(std::string_view text, std::size_t at) {
   while (at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
+// "Sep 12, 2018, 3:02:23 PM" (Strava in American English)
+std::optional<CivilTime> parseStravaDate(std::string_view text) {
+  std::size_t at = wordEnd(text, 0);
   const auto month = monthFromName(text.substr(0, at));
   if (!month) return std::nullopt;
   CivilTime time;
@@ -78,31 +109,29 @@ std::optional<CivilTime> parseStravaDate(std::string_view text) {
   if (!day || !take(text, at, ',')) return std::nullopt;
   skipBlanks(text, at);
   const auto year = takeNumber(text, at, 4);
-  if (!year || !take(text, at, ',')) return std::nullopt;
-  skipBlanks(text, at);
-  const auto hour = takeNumber(text, at, 2);
-  if (!hour || !take(text, at, ':')) return std::nullopt;
-  const auto minute = takeNumber(text, at, 2);
-  if (!minute || !take(text, at, ':')) return std::nullopt;
-  const auto second = takeNumber(text, at, 2);
-  if (!second) return std::nullopt;
-  skipBlanks(text, at);
-  const std::string_view half = text.substr(at);
-  int hour24 = *hour;
-  if (half == "AM" || half == "am") {
-    if (hour24 < 1 || hour24 > 12) return std::nullopt;
-    if (hour24 == 12) hour24 = 0;
-  } else if (half == "PM" || half == "pm") {
-    if (hour24 < 1 || hour24 > 12) return std::nullopt;
-    if (hour24 != 12) hour24 += 12;
-  } else if (!half.empty()) {
-    return std::nullopt;
-  }
+  if (!year || !take(text, at, ',') || !takeClock(text, at, time)) return std::nullopt;
   time.day = *day;
   time.year = *year;
-  time.hour = hour24;
-  time.minute = *minute;
-  time.second = *second;
+  return time;
+}
+
+// "12 Sep 2018, 15:02:23" (Strava in British English)
+std::optional<CivilTime> parseDayFirstDate(std::string_view text) {
+  std::size_t at = 0;
+  CivilTime time;
+  const auto day = takeNumber(text, at, 2);
+  if (!day) return std::nullopt;
+  skipBlanks(text, at);
+  const std::size_t monthStart = at;
+  at = wordEnd(text, at);
+  const auto month = monthFromName(text.substr(monthStart, at - monthStart));
+  if (!month) return std::nullopt;
+  skipBlanks(text, at);
+  const auto year = takeNumber(text, at, 4);
+  if (!year || !take(text, at, ',') || !takeClock(text, at, time)) return std::nullopt;
+  time.day = *day;
+  time.month = *month;
+  time.year = *year;
   return time;
 }
 
@@ -199,8 +228,10 @@ std::int64_t secondsFromCivil(const CivilTime& time) {
 std::optional<CivilTime> parseDateTime(std::string_view text) {
   text = trimmed(text);
   if (text.empty()) return std::nullopt;
-  auto time = std::isdigit(static_cast<unsigned char>(text.front())) ? parseIsoDate(text)
-                                                                     : parseStravaDate(text);
+  std::optional<CivilTime> time;
+  if (!std::isdigit(static_cast<unsigned char>(text.front()))) time = parseStravaDate(text);
+  else if (text.size() > 4 && text[4] == '-') time = parseIsoDate(text);
+  else time = parseDayFirstDate(text);
   if (!time || !validTime(*time)) return std::nullopt;
   return time;
 }

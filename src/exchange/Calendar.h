@@ -24,8 +24,9 @@ CivilTime civilFromSeconds(std::int64_t secondsSince1970);
 std::int64_t secondsFromCivil(const CivilTime& time);
 bool isValidDate(int year, int month, int day);
 
-// "Sep 12, 2018, 3:02:23 PM" (Strava) or "2018-09-12 15:02:23" (Garmin, and
-// ISO 8601 with a T or a trailing Z); nothing when it is neither.
+// "Sep 12, 2018, 3:02:23 PM" or "12 Sep 2018, 15:02:23" (Strava, as its
+// English and its British English write it) or "2018-09-12 15:02:23" (Garmin,
+// and ISO 8601 with a T or a trailing Z); nothing when it is none of them.
 std::optional<CivilTime> parseDateTime(std::string_view text);
 
 // Seconds of "1:02:03", "45:10", "00:45:10.4" or a plain number of seconds;

@@ -88,6 +88,8 @@ TEST(ExportFields, NumbersTimesAndDates) {
       {"Sep 12, 2018, 3:02:23 PM", {2018, 9, 12, 15, 2, 23}},
       {"Jan 1, 2019, 12:00:00 AM", {2019, 1, 1, 0, 0, 0}},
       {"Jul 4, 2020, 12:30:00 PM", {2020, 7, 4, 12, 30, 0}},
+      {"12 Sep 2018, 15:02:23", {2018, 9, 12, 15, 2, 23}},
+      {"1 Jan 2019, 12:00:00 AM", {2019, 1, 1, 0, 0, 0}},
       {"2025-05-26 17:40:55", {2025, 5, 26, 17, 40, 55}},
       {"2018-09-12T15:02:23.5Z", {2018, 9, 12, 15, 2, 23}},
   };
@@ -96,8 +98,9 @@ TEST(ExportFields, NumbersTimesAndDates) {
     ASSERT_TRUE(read) << d.text;
     EXPECT_EQ(secondsFromCivil(*read), secondsFromCivil(d.time)) << d.text;
   }
-  for (const char* bad : {"yesterday", "Feb 30, 2018, 1:00:00 PM", "Sep 12, 2018, 13:02:23 PM",
-                          "2018-13-01 00:00:00", "12.09.2018, 15:02:23", "Sep 12, 2018"}) {
+  for (const char* bad :
+       {"yesterday", "Feb 30, 2018, 1:00:00 PM", "Sep 12, 2018, 13:02:23 PM", "2018-13-01 00:00:00",
+        "12.09.2018, 15:02:23", "Sep 12, 2018", "31 Sep 2018, 10:00:00", "12 Sep 2018 15:02:23"}) {
     EXPECT_EQ(parseDateTime(bad), std::nullopt) << bad;
   }
   EXPECT_EQ(secondsFromCivil({2018, 9, 12, 15, 2, 23}), 1536764543);
