@@ -30,8 +30,10 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# tzdata: the zones of `paceward import --tz` (and of its tests), which
+# container images of Debian may leave out.
 native_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
-                 libgtest-dev libexpat1-dev console-setup-linux libcli11-dev)
+                 libgtest-dev libexpat1-dev console-setup-linux libcli11-dev tzdata)
 # The page: Debian's emscripten (its JavaScript tools need node-acorn), and
 # for its tests Debian's chromium and npm (for playwright-core, which drives
 # chromium over its DevTools protocol). npm comes with some builds of node.
