@@ -171,9 +171,9 @@ TEST(ImportAndExportCommands, GiveTheirExitStatuses) {
   EXPECT_EQ(runPaceward(run.directory, {"import", "--dir", (run.folder / "nowhere").string(), csv}),
             73);
   EXPECT_EQ(runPaceward(run.directory, {"import"}), 64);
-  EXPECT_EQ(runPaceward(run.directory, {"import", "--dry-run", csv}), 0);
+  EXPECT_EQ(runPaceward(run.directory, {"import", "--tz", "UTC", "--dry-run", csv}), 0);
   EXPECT_FALSE(fs::exists(run.directory / "18.DAT"));
-  EXPECT_EQ(runPaceward(run.directory, {"import", csv}), 0);
+  EXPECT_EQ(runPaceward(run.directory, {"import", "--tz", "UTC", csv}), 0);
   EXPECT_EQ(bytesOf(run.directory / "18.DAT").size(), 26u);
   // The second line of 87.DAT is cut short: reported, the rest exported.
   EXPECT_EQ(runPaceward(run.directory, {"export", "--output", "runs.csv"}), 65);

@@ -57,6 +57,8 @@ TEST(ActivityFilesImport, WritesTheRunsOfAGpxATcxAndAFitFileAsRunEntryWould) {
   ImportOptions options;
   options.directory = directory;
   options.racePattern = "race";
+  // The files' times are in UTC: their days must not move with the machine's zone.
+  options.timeZone = "UTC";
   const std::vector<ImportInput> inputs = {{"tempo.gpx", kGpx}, {"club.tcx", kTcx}, {"watch.fit", fit()}};
 
   const ImportOutcome first = importFiles(inputs, options);
