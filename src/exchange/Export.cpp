@@ -276,6 +276,11 @@ ExportOutcome exportYearFiles(const std::filesystem::path& directory,
   Export work;
   work.outcome.csv = std::string(kExportHeader) + "\r\n";
   if (yearFiles.empty()) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+      work.fail(kExitNoInput, directory.string() + ": not a directory; nothing exported");
+      return work.outcome;
+    }
     const auto names = yearFilesIn(directory);
     if (names.empty())
       work.outcome.messages += directory.string() + ": no year files (such as 87.DAT)\n";

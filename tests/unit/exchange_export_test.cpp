@@ -69,6 +69,9 @@ TEST_F(ExportTest, ALineItCannotReadIsReportedAndTheRestExported) {
 
   const ExportOutcome unreadableOnly = exportYearFiles(directory, {"87.DAT"});
   EXPECT_EQ(unreadableOnly.status, 65);
+  const ExportOutcome noFolder = exportYearFiles(directory / "nowhere", {});
+  EXPECT_EQ(noFolder.status, 66);
+  EXPECT_EQ(noFolder.csv, kHeader);
 
   // Lines ended by a bare line feed or a bare carriage return are lines too.
   write("88.DAT", "T, 3  15 88 5.2  40  30 \nT, 3  16 88\rR, 10  4 88 6.2  38  12 \r");
