@@ -78,7 +78,15 @@ struct YearPlan {
 };
 
 struct Import {
+  explicit Import(const ImportOptions& importOptions)
+      : options(importOptions), files(importOptions.directory) {
+    if (options.systemCalls) files.setSystemCalls(options.systemCalls);
+  }
+
   const ImportOptions& options;
+  // One file layer for the whole import: the year files are read and
+  // appended to through it, as run entry does.
+  FileSystem files;
   ImportOutcome outcome;
   std::optional<std::regex> races;
   std::map<int, YearPlan> years;
@@ -199,10 +207,9 @@ void planActivity(Import& import, const Activity& activity) {
 // (so spacing typed by hand does not matter), and how many runs. False
 // when the file cannot be read to its end.
 bool readYearFile(Import& import, const YearPlan& plan, std::set<std::string>& lines, int& count) {
-  FileSystem files(import.options.directory);
   std::unique_ptr<DosFile> file;
   try {
-    file = files.open(plan.fileName, OpenMode::Input);
+    file = import.files.open(plan.fileName, OpenMode::Input);
   } catch (const BasicError& error) {
     if (error.code == kFileNotFound) return true;
     import.fail(kExitIoError, plan.fileName + ": cannot be read (" + errorText(error.code) +
@@ -297,11 +304,10 @@ void importYear(Import& import, YearPlan& plan) {
   }
   int added = 0;
   if (!toAdd.empty()) {
-    FileSystem files(import.options.directory);
     std::unique_ptr<DosFile> file;
     try {
       // Created empty when missing, as run entry creates a new year.
-      file = files.open(plan.fileName, OpenMode::Append);
+      file = import.files.open(plan.fileName, OpenMode::Append);
     } catch (const BasicError& error) {
       import.fail(kExitCannotCreate, plan.fileName + ": cannot be opened for adding runs (" +
                                          errorText(error.code) + "); nothing added");
@@ -358,7 +364,7 @@ bool usageProblems(Import& import, const std::vector<ImportInput>& inputs,
 }  // namespace
 
 ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOptions& options) {
-  Import import{options, {}, {}, {}, 0};
+  Import import(options);
   std::vector<FileKind> kinds;
   if (usageProblems(import, inputs, kinds)) return import.outcome;
   std::error_code error;

@@ -3,12 +3,14 @@
 // appended through the same durable append as run entry.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "exchange/Activity.h"
+#include "platform/SystemCalls.h"
 
 namespace paceward::exchange {
 
@@ -16,8 +18,11 @@ struct ImportOptions {
   std::filesystem::path directory = ".";  // where the year files are (--dir)
   std::optional<DistanceUnit> units;      // --units km|mi: needed for a Garmin export
   std::string racePattern;                // --races: a name matching it is a race; empty: none
-  std::string timeZone;  // --tz: a zone such as Europe/Berlin; empty: the machine's
-  bool dryRun = false;   // --dry-run: print the lines, write nothing
+  // --tz: a zone such as Europe/Berlin; empty: the machine's.
+  std::string timeZone;
+  bool dryRun = false;  // --dry-run: print the lines, write nothing
+  // The year files' system calls; none: the host's own (tests put faults in).
+  std::shared_ptr<SystemCalls> systemCalls;
 };
 
 // One file to import: its name (for messages only; the content says what it is)

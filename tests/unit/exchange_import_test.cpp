@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FaultyCalls.h"
 #include "exchange/Import.h"
 #include "exchange/YearFiles.h"
 #include "exchange_FitFile.h"
@@ -240,6 +241,32 @@ TEST_F(ImportTest, BadRowsAndFilesAreNamedAndTheRestIsImported) {
   EXPECT_EQ(outcome.report,
             "18.DAT: 1 added, 0 already there, 1 skipped (1 too far or too long for one run)\n");
   EXPECT_EQ(bytesOf("18.DAT"), "T, 9  12 18 3.11  25  0 \r\n");
+}
+
+TEST_F(ImportTest, AFullDiskLeavesWholeLinesAndTheNextImportAddsTheRest) {
+  ImportOptions options = berlin(directory);
+  auto calls = std::make_shared<paceward::testing::FaultyCalls>();
+  int writes = 0;
+  calls->plan = [&writes](paceward::testing::Call call,
+                          int) -> std::optional<paceward::testing::Fault> {
+    if (call == paceward::testing::Call::Write && ++writes == 2)
+      return paceward::testing::Fault{ENOSPC};
+    return std::nullopt;
+  };
+  options.systemCalls = calls;
+  const ImportOutcome full = importFiles({{"activities.csv", kStrava}}, options);
+  EXPECT_EQ(full.status, 74);
+  EXPECT_EQ(full.messages, "18.DAT: writing failed after 1 of 2 runs (error 61: disk full)\n");
+  EXPECT_EQ(full.report,
+            "18.DAT: 1 added, 0 already there, 1 skipped (1 Ride)\n"
+            "19.DAT: 1 added, 0 already there, 0 skipped\n");
+  EXPECT_EQ(bytesOf("18.DAT"), "T, 9  12 18 6.22  40  10 \r\n");
+
+  options.systemCalls = nullptr;
+  const ImportOutcome again = importFiles({{"activities.csv", kStrava}}, options);
+  EXPECT_EQ(again.status, 0) << again.messages;
+  EXPECT_EQ(bytesOf("18.DAT"), kStrava18);
+  EXPECT_EQ(bytesOf("19.DAT"), kStrava19);
 }
 
 TEST_F(ImportTest, AYearFileItCannotReadGetsNothing) {
