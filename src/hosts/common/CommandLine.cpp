@@ -71,7 +71,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     std::ostringstream err;
     const int code = app.exit(failure, out, err);
     line.standardOutput = out.str();
-    line.standardError = err.str();
+    line.standardError = err.str().empty() ? "" : "paceward: " + err.str();
     line.exitStatus = code == 0 ? 0 : exchange::kExitUsage;
     return line;
   }
