@@ -172,7 +172,9 @@ class FitDecoder {
         if (data.size() - at < 5) return ended(recordStart);
         Definition definition;
         definition.bigEndian = byteAt(data, at + 1) == 1;
-        if (byteAt(data, at + 1) > 1) return "a definition of an unknown byte order at byte " + std::to_string(recordStart);
+        if (byteAt(data, at + 1) > 1) {
+          return "a definition of an unknown byte order at byte " + std::to_string(recordStart);
+        }
         definition.message = static_cast<std::uint16_t>(unsignedAt(data, at + 2, 2, definition.bigEndian));
         const std::size_t fields = byteAt(data, at + 4);
         at += 5;
@@ -207,7 +209,9 @@ class FitDecoder {
             lastTimestamp = value;
           }
         }
-        if (definition.message == kSessionMessage) take(session, field, data.substr(at), definition.bigEndian);
+        if (definition.message == kSessionMessage) {
+          take(session, field, data.substr(at), definition.bigEndian);
+        }
         at += field.size;
       }
       if (data.size() - at < definition.developerBytes) return ended(recordStart);
@@ -241,10 +245,21 @@ class FitDecoder {
     return "a record at byte " + std::to_string(recordStart) + " runs past the end of the data";
   }
 
+  // When the session began: its start_time, or else its timestamp (when it
+  // ended) less its elapsed time; nothing when neither is a real date.
+  static std::optional<std::uint32_t> startOf(const Session& session) {
+    if (session.startTime != kInvalid32 && session.startTime >= kFirstAbsoluteTime) return session.startTime;
+    if (session.timestamp == kInvalid32 || session.elapsedTime == kInvalid32) return std::nullopt;
+    const std::uint32_t elapsed = (session.elapsedTime + 500) / 1000;
+    if (session.timestamp < kFirstAbsoluteTime + elapsed) return std::nullopt;
+    return session.timestamp - elapsed;
+  }
+
   void addSession(const Session& session, ReadResult& result) const {
     const std::uint32_t time = session.timerTime != kInvalid32 ? session.timerTime : session.elapsedTime;
+    const std::optional<std::uint32_t> start = startOf(session);
     const char* missing = nullptr;
-    if (session.startTime == kInvalid32 || session.startTime < kFirstAbsoluteTime) {
+    if (!start) {
       missing = "a session with no start time";
     } else if (time == kInvalid32) {
       missing = "a session with no time";
@@ -260,7 +275,7 @@ class FitDecoder {
     // "fitness_equipment treadmill".
     activity.sport = sportName(session.sport);
     if (const char* sub = subSportName(session.subSport)) activity.sport += std::string(" ") + sub;
-    activity.start.secondsSince1970 = kFitEpochSince1970 + session.startTime;
+    activity.start.secondsSince1970 = kFitEpochSince1970 + *start;
     activity.start.isUtc = true;
     activity.distanceMetres = session.distance / 100.0;
     activity.movingSeconds = time / 1000.0;

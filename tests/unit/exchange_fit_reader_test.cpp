@@ -81,6 +81,23 @@ TEST(FitReader, AHeaderChecksumOfZeroMeansNoneWasComputed) {
   EXPECT_EQ(readFit(bytes, "run.fit").activities.size(), 1u);
 }
 
+TEST(FitReader, WithoutAStartTimeASessionStartsItsElapsedTimeBeforeItsTimestamp) {
+  // The session's timestamp comes from a compressed header: the low five bits
+  // of the last full timestamp replaced, rolling over past 31.
+  const std::uint32_t last = kStart + 2450 - 20;  // low bits 29; the end's are 17
+  ASSERT_EQ(last & 0x1F, 29u);
+  FitFile fit;
+  fit.define(1, 20, {{253, 4}}).data(1, {last});
+  fit.define(2, 18, {{5, 1}, {7, 4}, {8, 4}, {9, 4}}).compressed(2, (last + 20) & 0x1F, {1, 2450000, 2430500, 804672});
+  fit.define(3, 18, {{253, 4}, {2, 4}, {5, 1}, {7, 4}, {8, 4}, {9, 4}});
+  fit.data(3, {kNone32, kNone32, 1, 2450000, 2430500, 804672});  // neither: no date
+  const ReadResult result = readFit(fit.bytes(), "run.fit");
+  ASSERT_EQ(result.activities.size(), 1u);
+  EXPECT_EQ(result.activities[0].start.secondsSince1970, 1536764543);
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(result.problems[0].message, "a session with no start time");
+}
+
 TEST(FitReader, ChainedFilesAndSeveralSessionsGiveOneActivityEach) {
   FitFile ride;
   ride.define(0, 18, kSessionFields).data(0, {kNone32, kStart + 86400, 2, 0, 3600000, 3500000, 3000000});
