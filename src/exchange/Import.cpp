@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -15,6 +15,7 @@
 #include "exchange/CsvExports.h"
 #include "exchange/FitReader.h"
 #include "exchange/GpxReader.h"
+#include "exchange/RacePattern.h"
 #include "exchange/TcxReader.h"
 #include "exchange/YearFiles.h"
 #include "log/TrainingLog.h"
@@ -88,7 +89,7 @@ struct Import {
   // appended to through it, as run entry does.
   FileSystem files;
   ImportOutcome outcome;
-  std::optional<std::regex> races;
+  std::unique_ptr<RacePattern> races;
   std::map<int, YearPlan> years;
   std::size_t sequence = 0;
 
@@ -190,8 +191,7 @@ void planActivity(Import& import, const Activity& activity) {
     return;
   }
   const long long seconds = std::llround(activity.movingSeconds);
-  const bool race =
-      activity.markedRace || (import.races && std::regex_search(activity.name, *import.races));
+  const bool race = activity.markedRace || (import.races && import.races->matches(activity.name));
   RunLine line;
   line.kind = race ? "R" : "T";
   line.month = static_cast<float>(local.month);
@@ -336,11 +336,11 @@ bool usageProblems(Import& import, const std::vector<ImportInput>& inputs,
   const ImportOptions& options = import.options;
   std::string usage;
   if (!options.racePattern.empty()) {
-    try {
-      import.races.emplace(options.racePattern, std::regex::ECMAScript | std::regex::icase);
-    } catch (const std::regex_error& error) {
-      usage += "--races: \"" + options.racePattern + "\" is not a regular expression (" +
-               error.what() + ")\n";
+    import.races = std::make_unique<RacePattern>();
+    std::string why;
+    if (!import.races->compile(options.racePattern, why)) {
+      usage +=
+          "--races: \"" + options.racePattern + "\" is not a regular expression (" + why + ")\n";
     }
   }
   if (!options.timeZone.empty() && !isKnownZone(options.timeZone)) {

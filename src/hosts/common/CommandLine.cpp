@@ -38,7 +38,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       ->check(CLI::IsMember({"km", "mi"}).description(""));
   import
       ->add_option("--races", line.import.racePattern,
-                   "runs whose name matches this regular expression (any case) are races")
+                   "runs whose name matches this extended regular expression (any case) are races")
       ->type_name("PATTERN");
   import
       ->add_option(
