@@ -184,6 +184,10 @@ TEST(ImportAndExportCommands, GiveTheirExitStatuses) {
   EXPECT_EQ(runPaceward(run.directory,
                         {"export", "--output", (run.folder / "nowhere" / "x.csv").string()}),
             73);
+  // The CSV never takes a year file's place.
+  const std::string before = bytesOf(run.directory / "87.DAT");
+  EXPECT_EQ(runPaceward(run.directory, {"export", "--output", "87.DAT"}), 64);
+  EXPECT_EQ(bytesOf(run.directory / "87.DAT"), before);
 }
 
 // Imported runs are year file lines like typed ones: the month table shows

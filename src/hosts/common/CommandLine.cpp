@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "exchange/Export.h"
+#include "exchange/YearFiles.h"
 
 namespace paceward {
 
@@ -116,6 +117,12 @@ int runExchangeCommand(const CommandLine& command, std::FILE* out, std::FILE* er
       return exchange::kExitIoError;
     }
     return outcome.status;
+  }
+  // A year file is only ever appended to: the CSV never takes its place.
+  if (exchange::yearOfFileName(std::filesystem::path(*command.exportOutput).filename().string())) {
+    std::fprintf(err, "paceward export: --output %s would replace a year file; nothing written\n",
+                 command.exportOutput->c_str());
+    return exchange::kExitUsage;
   }
   std::string error;
   const int written = exchange::writeFileAtomically(*command.exportOutput, outcome.csv, error);
