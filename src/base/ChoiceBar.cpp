@@ -59,22 +59,22 @@ void hidePointer(ProgramState& state) {
 std::size_t chooseWithBar(ProgramState& state, std::span<const BarChoice> choices,
                           BarFollow follow, BarPointer pointer, OtherKeyAction onOtherKey) {
   ChoiceBar& bar = state.choiceBar;
+  if (state.pointerPresent == -1) pointerBeginClicks(state.machine);
   for (;;) {
     const KeyText key = upperCase(pollKey(state.machine));
-    bool leftButtonAlone = false;
+    bool clickedNow = false;
     if (state.pointerPresent == -1) {
-      pointerRead(state.machine, state.pointerState);
+      clickedNow = pointerReadClick(state.machine, state.pointerState);
       bar.barY = barRowForPointer(choices, follow, state.pointerState.y, bar.barY);
       if (bar.previousBarY != bar.barY) {
         if (pointer == BarPointer::FollowsBar) hidePointer(state);
         moveChoiceBar(state);
         if (pointer == BarPointer::FollowsBar) showPointerAt(state);
       }
-      leftButtonAlone = state.pointerState.buttons == 1;
     }
     for (std::size_t i = 0; i < choices.size(); ++i) {
       const bool typed = key.size() == 1 && key[0] == choices[i].letter;
-      const bool clicked = bar.barY == choices[i].barY && leftButtonAlone;
+      const bool clicked = bar.barY == choices[i].barY && clickedNow;
       if (typed || clicked) return i;
     }
     if (!key.empty() && onOtherKey != nullptr) onOtherKey(state);

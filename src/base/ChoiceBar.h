@@ -49,9 +49,10 @@ void hidePointer(ProgramState& state);
 using OtherKeyAction = void (*)(ProgramState& state);
 
 // Polls the keyboard and the pointer without pause until a choice is taken:
-// its letter typed, or the left button alone down while the bar is on its
-// row. Choices are tested in the table's order, so the order decides between
-// a key and a click seen in the same pass. A key that takes no choice is
+// its letter typed, or a click (the left button pressed alone since the
+// screen began to wait, see pointerReadClick) while the bar is on its row.
+// Choices are tested in the table's order, so the order decides between a
+// key and a click seen in the same pass. A key that takes no choice is
 // dropped, after onOtherKey when there is one. Returns the index of the choice.
 std::size_t chooseWithBar(ProgramState& state, std::span<const BarChoice> choices,
                           BarFollow follow, BarPointer pointer,

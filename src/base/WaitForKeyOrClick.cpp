@@ -11,6 +11,7 @@ namespace paceward {
 void waitForKeyOrClick(ProgramState& state) {
   ScreenScope scope(state, Location::kSharedScreens);
   Machine& machine = state.machine;
+  if (state.pointerPresent == -1) pointerBeginClicks(machine);
   bool waiting = true;
   while (waiting) {
     if (state.pointerPresent != -1) {
@@ -18,10 +19,9 @@ void waitForKeyOrClick(ProgramState& state) {
     } else {
       // A record of its own: the choice screens keep theirs in the shared one.
       PointerState pointer;
-      pointerRead(machine, pointer);
-      const bool leftButtonAlone = pointer.buttons == 1;
+      const bool clicked = pointerReadClick(machine, pointer);
       const bool keyWaiting = !pollKey(machine).empty();
-      if (keyWaiting || leftButtonAlone) waiting = false;
+      if (keyWaiting || clicked) waiting = false;
     }
   }
 }

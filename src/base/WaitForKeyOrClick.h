@@ -3,7 +3,8 @@
 
 namespace paceward {
 
-// Returns when a key was pressed (it is dropped) or the left button alone is down.
+// Returns when a key was pressed (it is dropped) or on a click: the left
+// button pressed alone since the wait began (see pointerReadClick).
 void waitForKeyOrClick(ProgramState& state);
 
 }  // namespace paceward

@@ -24,6 +24,7 @@ bool Machine::movePointer(int x, int y) {
 
 bool Machine::setButtons(int buttons) {
   if (!mouse.installed || buttons == mouse.buttons) return false;
+  if ((mouse.buttons & 1) == 0 && buttons == 1) ++mouse.leftPresses;
   mouse.buttons = buttons;
   return true;
 }

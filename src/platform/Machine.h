@@ -69,6 +69,10 @@ struct MouseDriver {
   int x = 0;        // 0-639
   int y = 0;        // 0-199
   int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  // Presses of the left button made while no other button was down, counted
+  // as the host reports each change, since the program last asked for them:
+  // a press and its release between two reads still count.
+  int leftPresses = 0;
   int buttonCount = 2;
   int visibility = -1;  // the arrow is drawn only while this is 0
 };
@@ -113,6 +117,7 @@ struct Machine {
 
   // Input from the host, in the PC's terms. Pointer input reaches the mouse
   // driver only when one is installed; each returns whether anything changed.
+  // A host gives every change of the buttons, in the order they happened.
   void pressKey(KeyPress key);
   bool movePointer(int x, int y);
   bool setButtons(int buttons);

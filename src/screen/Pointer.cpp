@@ -13,6 +13,7 @@ void pointerReset(Machine& machine, PointerState& state) {
     return;
   }
   mouse.visibility = -1;
+  mouse.leftPresses = 0;
   state.status = -1;
   state.buttons = static_cast<std::int16_t>(mouse.buttonCount);
   ++machine.video.changeCount;
@@ -33,6 +34,15 @@ void pointerRead(Machine& machine, PointerState& state) {
   state.buttons = static_cast<std::int16_t>(mouse.buttons);
   state.x = static_cast<std::int16_t>(mouse.x);
   state.y = static_cast<std::int16_t>(mouse.y);
+}
+
+void pointerBeginClicks(Machine& machine) { machine.mouse.leftPresses = 0; }
+
+bool pointerReadClick(Machine& machine, PointerState& state) {
+  pointerRead(machine, state);
+  const bool pressed = machine.mouse.leftPresses > 0;
+  machine.mouse.leftPresses = 0;
+  return pressed;
 }
 
 void pointerMoveTo(Machine& machine, PointerState& state, int x, int y) {

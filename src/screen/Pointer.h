@@ -21,4 +21,15 @@ void pointerHide(Machine& machine);                                       // fun
 void pointerRead(Machine& machine, PointerState& state);                  // function 3
 void pointerMoveTo(Machine& machine, PointerState& state, int x, int y);  // function 4
 
+// One click, one choice. A screen that takes a click counts only a press of
+// the left button alone that began while it waits. pointerBeginClicks, when
+// the screen begins to wait, forgets the presses made before: a button
+// already down then does nothing until it is released and pressed again.
+// pointerReadClick reads the pointer into the record (as pointerRead) and
+// tells whether such a press came since the last read or the beginning,
+// however soon it was released; several presses between two reads are one
+// click, since the screen takes one choice.
+void pointerBeginClicks(Machine& machine);
+bool pointerReadClick(Machine& machine, PointerState& state);
+
 }  // namespace paceward

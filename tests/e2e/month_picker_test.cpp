@@ -99,11 +99,15 @@ const PickCase kPickCases[] = {
      6},
     {"PointerXZeroKeepsTheBox", {}, {"mouse 170 100 0", "mouse 0 100 1"}, 2},
     {"PointerXOneKeepsTheBox", {}, {"mouse 350 100 0", "mouse 1 50 1"}, 9},
-    {"ButtonDownBeforeThePicker", {"mouse 170 100 1"}, {"wait 0"}, 2},
-    {"ButtonDownOutsideEveryRange", {"mouse 0 100 1"}, {"wait 0"}, 1},
-    {"KeyAndClickTogetherKeyLower", {"mouse 250 100 1"}, {"type 3"}, 3},
-    {"KeyAndClickTogetherClickLower", {"mouse 250 100 1"}, {"type 7"}, 5},
-    {"KeyOneAndClickTogether", {"mouse 450 100 1"}, {"type 1", "wait 2"}, 1},
+    // A button already down when the picker begins takes nothing, moved or
+    // not, until it is released and pressed again.
+    {"ButtonDownBeforeThePickerTakesNothing", {"mouse 170 100 1"}, {"wait 0", "mouse 300 100 1"}, 0},
+    {"ButtonDownBeforeThePickerPressedAgain", {"mouse 170 100 1"}, {"mouse 170 100 0", "mouse 170 100 1"}, 2},
+    {"PressOutsideEveryRangeTakesTheBoxedMonth", {}, {"mouse 0 100 0", "mouse 0 100 1"}, 1},
+    // A press and its release between two reads are one click.
+    {"PressAndReleaseBetweenTwoReads", {}, {"mouse 250 100 1 0"}, 5},
+    {"PressAndReleaseOfTheRightButtonTakeNothing", {}, {"mouse 250 100 2 0", "type 7"}, 7},
+    {"KeyOneThenAClickInTheWindowIsStillOne", {}, {"type 1", "mouse 450 100 1 0", "wait 2"}, 1},
 };
 
 std::string pickName(const ::testing::TestParamInfo<MonthPicking::ParamType>& param) {

@@ -140,8 +140,11 @@ TEST(Startup, WithoutAColourAdapterTheMessageThenTheEnd) {
 TEST(Startup, LeftButtonAloneEndsTheTitleWaitOnlyWithAMouse) {
   // The wait reads the pointer, then the keyboard: a button set by one line is
   // seen on the next round, which carries out the next line before it ends.
+  // The right button let go while the left stays down is no press of the
+  // left button alone; the next press is.
   const std::string script =
-      "mouse 320 100 2\nmouse 320 100 3\nshot held\nmouse 320 100 1\nmouse 0 0 0\nshot after\n";
+      "mouse 320 100 2\nmouse 320 100 3\nmouse 320 100 1\nshot held\n"
+      "mouse 320 100 0\nmouse 320 100 1\nmouse 0 0 0\nshot after\n";
   ScriptRun withMouse = runScript(script);
   EXPECT_EQ(withMouse.stateLine("held").substr(0, 10), "mode=text ");
   EXPECT_EQ(withMouse.stateLine("after").substr(0, 13), "mode=color16 ");

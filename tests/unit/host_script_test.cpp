@@ -58,7 +58,9 @@ TEST(ScriptParser, MouseWaitClockAndShotLines) {
   EXPECT_EQ(mouse.kind, ScriptLine::Kind::Mouse);
   EXPECT_EQ(mouse.x, 639);
   EXPECT_EQ(mouse.y, 199);
-  EXPECT_EQ(mouse.buttons, 7);
+  EXPECT_EQ(mouse.buttons, std::vector<int>{7});
+  EXPECT_EQ(parseOne("mouse 0 0 1 0").buttons, (std::vector<int>{1, 0}));
+  EXPECT_EQ(parseOne("mouse 5 6  2 3 1 0 ").buttons, (std::vector<int>{2, 3, 1, 0}));
 
   const std::vector<std::pair<std::string, std::int64_t>> waits = {
       {"wait 0", 0}, {"wait 2", 200}, {"wait 2.5", 250}, {"wait 0.05", 5}, {"wait 1.25", 125},
@@ -98,12 +100,13 @@ TEST(ScriptParser, BadLinesAreRefusedNamingTheLine) {
       "key",                "key enter",        "key F11",
       "key Enter Bogus",    "mouse 640 0 0",    "mouse 0 200 0",
       "mouse 0 0 8",        "mouse -1 0 0",     "mouse 1 2",
-      "mouse 1 2 3 4",      "mouse 1.5 2 0",    "wait -1",
+      "mouse 1 2 3 8",      "mouse 1.5 2 0",    "wait -1",
       "wait .",             "wait",             "wait x",
       "wait 1 2",           "wait 1.2.3",         "clock 24:00:00.00",
       "clock 12:60:00.00",  "clock 12:00:60.00", "clock 12:00:00",
       "clock 9:00:00.00",   "shot",             "shot a/b",
       "shot a.b",           "shot ../x",        "shot a b",
+      "mouse 1 2 1 x",      "mouse 1 2 1 -1",
   };
   for (const std::string& bad : badLines) {
     std::vector<ScriptLine> lines;
@@ -174,6 +177,20 @@ TEST_F(ScriptPlayerTest, MouseLineSetsThePointerUntilTheNextOne) {
   EXPECT_EQ(machine.mouse.buttons, 1);
   EXPECT_FALSE(machine.takeKey());
   EXPECT_EQ(machine.mouse.buttons, 0);
+}
+
+// Every state of one line reaches the driver before the next read, so a
+// press and its release there still count as a press.
+TEST_F(ScriptPlayerTest, MouseLineWithSeveralStatesGivesEachInTurn) {
+  load("mouse 200 60 1 0\nmouse 200 60 2 3 1 0 1\n");
+  EXPECT_FALSE(machine.takeKey());
+  EXPECT_EQ(machine.mouse.x, 200);
+  EXPECT_EQ(machine.mouse.buttons, 0);
+  EXPECT_EQ(machine.mouse.leftPresses, 1);
+  machine.mouse.leftPresses = 0;
+  EXPECT_FALSE(machine.takeKey());
+  EXPECT_EQ(machine.mouse.buttons, 1);
+  EXPECT_EQ(machine.mouse.leftPresses, 1) << "only the last 1 is a press of the left button alone";
 }
 
 TEST_F(ScriptPlayerTest, ShotsAreTakenOnTheWayToTheNextInput) {

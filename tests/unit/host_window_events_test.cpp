@@ -119,6 +119,7 @@ TEST_F(WindowEvents, PressAndReleaseAreBothSeen) {
   const auto before = std::chrono::steady_clock::now();
   host_->keyboardStarved(*machine_);
   EXPECT_EQ(machine_->mouse.buttons, 0);
+  EXPECT_EQ(machine_->mouse.leftPresses, 1) << "the driver counted the press";
   host_->keyboardStarved(*machine_);  // nothing queued: returns at once
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
 }
@@ -131,6 +132,30 @@ TEST_F(WindowEvents, ButtonsCombineIntoTheDriverBits) {
   EXPECT_EQ(machine_->mouse.buttons, 3);
   EXPECT_EQ(machine_->mouse.x, 40);
   EXPECT_EQ(machine_->mouse.y, 3);
+}
+
+// The program moves the pointer itself (the menu puts it on its first row).
+// The next move of the real mouse, even one that lands on the pixel the
+// window gave last, and a click with the mouse held still, bring it back.
+TEST_F(WindowEvents, AMoveBackToWhereTheMouseWasReachesTheProgram) {
+  pushMotion(500, 300);
+  starve();
+  ASSERT_EQ(machine_->mouse.x, 320);
+  ASSERT_EQ(machine_->mouse.y, 100);
+  machine_->mouse.x = 62;
+  machine_->mouse.y = 80;
+  pushMotion(501, 301);  // the same picture pixel as before
+  starve();
+  EXPECT_EQ(machine_->mouse.x, 320);
+  EXPECT_EQ(machine_->mouse.y, 100);
+
+  machine_->mouse.x = 62;
+  machine_->mouse.y = 80;
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 501, 301);
+  starve();
+  EXPECT_EQ(machine_->mouse.x, 320);
+  EXPECT_EQ(machine_->mouse.y, 100);
+  EXPECT_EQ(machine_->mouse.leftPresses, 1);
 }
 
 TEST_F(WindowEvents, MotionOverTheBarsIsClamped) {

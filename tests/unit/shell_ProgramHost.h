@@ -89,10 +89,10 @@ struct ProgramRun {
       host.steps.push_front(waitStep(waiter));
     };
   }
+  // Through the driver's input, as a host gives it, so that presses count.
   static void setMouse(Machine& m, int x, int y, int buttons) {
-    m.mouse.x = x;
-    m.mouse.y = y;
-    m.mouse.buttons = buttons;
+    m.movePointer(x, y);
+    m.setButtons(buttons);
   }
 };
 

@@ -57,9 +57,10 @@ TEST(EntryChoices, AddAnotherBarRowsFollowThePointerY) {
   EXPECT_EQ(entry.run.run(), std::nullopt);
 }
 
-// A key and a held left button seen in the same pass: correct is tested
-// before incorrect, incorrect before cancel. After a write the button is
-// still down, so the add-another screen takes the row under the pointer.
+// A key and a left click seen in the same pass: correct is tested before
+// incorrect, incorrect before cancel. After a write the button is still
+// down: the add-another screen waits until it is released and pressed again,
+// and then takes the row under the pointer.
 TEST(EntryChoices, KeyAndClickInOnePassTakeTheEarlierChoice) {
   enum class Next { Form, Menu };
   struct Case {
@@ -80,6 +81,13 @@ TEST(EntryChoices, KeyAndClickInOnePassTakeTheEarlierChoice) {
     SCOPED_TRACE(std::string(c.key) + " with the pointer at y " + std::to_string(c.pointerY));
     RunAtConfirmation entry;
     entry.run.typeWithMouse(c.key, 300, c.pointerY, 1);
+    if (c.written) {
+      entry.run.waitUntil(addAnotherShown, "the add-another screen", 3);
+      entry.run.idle(3);
+      entry.run.waitUntil(addAnotherShown, "still the add-another screen, the button held", 1);
+      entry.run.mouse(300, c.pointerY, 0);
+      entry.run.mouse(300, c.pointerY, 1);
+    }
     if (c.next == Next::Form) {
       entry.run.waitUntil(kindPromptShown, "the form", 3);
     } else {

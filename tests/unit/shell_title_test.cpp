@@ -106,9 +106,33 @@ TEST(TitleScreen, OnlyTheLeftButtonAloneEndsTheWait) {
     return m.video.mode == DisplayMode::Text && showsText(m, 24, 50, "TYPE ANY KEY TO CONTINUE");
   }, "still the title", 1);
   run.mouse(300, 100, 1);
-  // The button is still held when the menu is drawn: the pointer was put on
-  // row 11, so run entry starts at once.
+  // The button is still held when the menu is drawn with the pointer put on
+  // row 11: it chooses nothing there until it is released and pressed again.
+  run.waitUntil(menuShown, "the menu");
+  run.idle(3);
+  run.waitUntil(menuShown, "still the menu, the button held", 1);
+  run.mouse(62, 80, 0);
+  run.mouse(62, 80, 1);
   run.waitUntil(yearPromptShown, "run entry's year prompt");
+  EXPECT_EQ(run.run(), std::nullopt);
+}
+
+// A button held while the program starts does nothing on the title screen
+// until it is released and pressed again; a press and its release between
+// two reads are a click.
+TEST(TitleScreen, ButtonHeldAtTheStartWaitsForAPressOfItsOwn) {
+  ProgramRun run;
+  run.machine.setButtons(1);
+  run.idle(3);
+  run.waitUntil([](const Machine& m, const ProgramState&) {
+    return m.video.mode == DisplayMode::Text && showsText(m, 24, 50, "TYPE ANY KEY TO CONTINUE");
+  }, "still the title", 1);
+  run.act([](Machine& m, ProgramState&) {
+    m.setButtons(0);
+    m.setButtons(1);
+    m.setButtons(0);
+  });
+  run.waitUntil(menuShown, "the menu", 2);
   EXPECT_EQ(run.run(), std::nullopt);
 }
 

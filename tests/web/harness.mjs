@@ -120,11 +120,28 @@ export async function playInPage(page, script, onShot) {
     } else if (command === 'key') {
       for (const name of words) await page.keyboard.press(keyNames[name]);
     } else if (command === 'mouse') {
-      const [x, y, wanted] = words.map(Number);
+      const [x, y, ...states] = words.map(Number);
       const point = await pagePoint(page, x, y);
+      const wanted = states[states.length - 1];
       const bits = [[1, 'left'], [2, 'right'], [4, 'middle']];
       const changed = bits.filter(([bit]) => (wanted & bit) !== (buttons & bit));
-      if (changed.length > 1 || synthetic) {
+      if (states.length > 1) {
+        // Several states in one line reach the program before its next read:
+        // their pointer events are dispatched in one go, so that the program
+        // cannot run between them.
+        synthetic = wanted !== 0;
+        await page.evaluate(({ point, before, states }) => {
+          const stage = document.getElementById('stage');
+          let held = before;
+          for (const after of states) {
+            const type = held === 0 ? 'pointerdown' : after === 0 ? 'pointerup' : 'pointermove';
+            stage.dispatchEvent(new PointerEvent(type, {
+              clientX: point[0], clientY: point[1], buttons: after, pointerType: 'mouse', pointerId: 1, bubbles: true,
+            }));
+            held = after;
+          }
+        }, { point, before: buttons, states });
+      } else if (changed.length > 1 || synthetic) {
         // Buttons that change together in the script: no hand does that
         // through real input, so one pointer event carries them all, and
         // the lines after it, until every button is up again.

@@ -76,9 +76,7 @@ describe('the page shows what the headless host shows', () => {
 });
 
 // Cases where a page in real time cannot do what the script does, and why.
-const heldButton = 'the left button that chose a distance is still held when the advice waits for a key or ' +
-  'click, so in real time the advice ends at once (as in the window); the script host lets it go first';
-const knownDifferences = { coach_pointer_color16: heldButton, coach_pointer_mono2: heldButton };
+const knownDifferences = {};
 
 // The screen cases of the end-to-end tests, played in the page: every one
 // that does not set the clock.
@@ -100,6 +98,123 @@ describe('the screen cases, played in the page', () => {
     test(name, { skip: knownDifferences[name] },
       () => expectSameScreens(script, { query: query.size ? '?' + query : '', args, files }));
   }
+});
+
+// One click, one choice, clicked as a hand clicks: quick or held 100 ms,
+// with or without a move of 2 pixels while the button is down. After each
+// click the canvas shows what the headless host shows after the same steps,
+// and still shows it a while later: the click chose once.
+describe('one click, one choice', () => {
+  // Forty races, one in every month.
+  let year = '';
+  for (let k = 1; k <= 40; k++) year += `R, ${(k - 1) % 12 + 1}  ${Math.floor((k - 1) / 12) + 1} 87 3.1  ${18 + k % 5}  0 \r\n`;
+  // The title, the year loaded, G in the menu, February in the picker, the
+  // end of the graph, C and a time, the 10K row, the end of the advice. A
+  // click that ends a view lands above or below the menu's rows, so the
+  // menu's bar starts on A whenever the release comes.
+  const steps = [
+    { click: [320, 150] }, { keys: ['type y', 'type 87', 'key Enter'] }, { click: [300, 90] }, { click: [170, 100] },
+    { click: [400, 60] }, { keys: ['type c', 'type 20', 'key Enter'] }, { click: [300, 124] }, { click: [500, 160] },
+  ];
+  const styles = [
+    { name: 'a quick click', held: 0, moved: false },
+    { name: 'a quick click moved 2 pixels while down', held: 0, moved: true },
+    { name: 'a press held 100 ms', held: 100, moved: false },
+    { name: 'a press held 100 ms and moved 2 pixels while down', held: 100, moved: true },
+  ];
+
+  // The headless host's lines for the same steps; movedX gives the pixel a
+  // move of 2 page pixels lands on.
+  function referenceScript(style, movedX) {
+    const lines = [];
+    steps.forEach((step, i) => {
+      if (step.keys) {
+        lines.push(...step.keys);
+      } else {
+        const [x, y] = step.click;
+        const x2 = style.moved ? movedX(x) : x;
+        lines.push(`mouse ${x} ${y} 0`, `mouse ${x} ${y} 1`);
+        // Let go at once: the move and the release come together after the
+        // press; held, they reach the screen the press chose.
+        if (!style.held) lines.push(`mouse ${x2} ${y} 1 0`);
+        else lines.push('wait 0', ...(style.moved ? [`mouse ${x2} ${y} 1`] : []), `mouse ${x2} ${y} 0`);
+      }
+      lines.push('wait 0', `shot s${i}`);
+    });
+    return scriptOf(lines);
+  }
+
+  for (const style of styles) {
+    test(style.name, async () => {
+      const { page, context, problems } = await openPage(session);
+      const box = await page.locator('#screen').boundingBox();
+      const movedX = (x) => Math.floor(((x + 0.5) * box.width / 640 + 2) * 640 / box.width);
+      const native = runNative(referenceScript(style, movedX), [], { '87.DAT': year });
+      try {
+        await openFromComputer(page, '87.DAT', year);
+        for (const [i, step] of steps.entries()) {
+          if (step.keys) {
+            await playInPage(page, scriptOf(step.keys), async () => {});
+          } else {
+            const point = await pagePoint(page, ...step.click);
+            await page.mouse.move(...point);
+            await settled(page);
+            await page.mouse.down();
+            if (style.held) await page.waitForTimeout(style.moved ? style.held / 2 : style.held);
+            if (style.moved) await page.mouse.move(point[0] + 2, point[1]);
+            if (style.held && style.moved) await page.waitForTimeout(style.held / 2);
+            await page.mouse.up();
+          }
+          await settled(page);
+          const first = await compareCanvas(page, native.shot(`s${i}`));
+          assert.equal(first.differing, 0, `step ${i}: ${JSON.stringify(first)}`);
+          await page.waitForTimeout(300);
+          await settled(page);
+          const later = await compareCanvas(page, native.shot(`s${i}`));
+          assert.equal(later.differing, 0, `step ${i}, 300 ms later: ${JSON.stringify(later)}`);
+        }
+        assert.deepEqual(problems, []);
+      } finally {
+        await context.close();
+        native.remove();
+      }
+    });
+  }
+
+  // The menu puts the program's pointer on its first row. A move of the
+  // mouse that stays on the pixel the page told last must still bring the
+  // bar back under it, so that the click takes the row it is on.
+  test('a move back onto the pixel told last reaches the program after the menu moved its pointer', async () => {
+    const script = scriptOf([...toMenu, 'mouse 300 124 0', 'mouse 300 124 1 0', 'shot year-prompt', 'type 87',
+      'key Enter', 'shot menu-again', 'mouse 300 124 0', 'shot bar-on-y', 'mouse 300 124 1 0', 'shot year-again']);
+    const native = runNative(script, [], { '87.DAT': workedExampleLine });
+    const { page, context } = await openPage(session);
+    const expectShot = async (name) => {
+      await settled(page);
+      assert.equal((await compareCanvas(page, native.shot(name))).differing, 0, name);
+    };
+    try {
+      await openFromComputer(page, '87.DAT', workedExampleLine);
+      await page.keyboard.press(' ');
+      const point = await pagePoint(page, 300, 124);
+      await page.mouse.move(...point);
+      await settled(page);
+      await page.mouse.down();
+      await page.mouse.up();
+      await expectShot('year-prompt');
+      await page.keyboard.type('87');
+      await page.keyboard.press('Enter');
+      await expectShot('menu-again');
+      await page.mouse.move(point[0] + 0.5, point[1] + 0.5);  // the same picture pixel
+      await expectShot('bar-on-y');
+      await page.mouse.down();
+      await page.mouse.up();
+      await expectShot('year-again');
+    } finally {
+      await context.close();
+      native.remove();
+    }
+  });
 });
 
 describe('year files in the browser', () => {

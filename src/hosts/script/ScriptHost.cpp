@@ -182,17 +182,21 @@ std::string parseLine(std::string_view rest, ScriptLine& parsed) {
     return {};
   }
   if (command == "mouse") {
-    if (auto problem = count(3, "X Y BUTTONS"); !problem.empty()) return problem;
+    // More than one button state: each reaches the driver in turn, all of
+    // them before the program's next read (1 0 is a click between two reads).
+    if (arguments.size() < 3) return "mouse takes X Y BUTTONS, and more BUTTONS after it";
     auto x = wholeNumber(arguments[0], 0, kScreenWidth - 1);
     auto y = wholeNumber(arguments[1], 0, kScreenHeight - 1);
-    auto buttons = wholeNumber(arguments[2], 0, 7);
     if (!x) return "mouse X must be 0 to 639";
     if (!y) return "mouse Y must be 0 to 199";
-    if (!buttons) return "mouse BUTTONS must be 0 to 7";
     parsed.kind = ScriptLine::Kind::Mouse;
     parsed.x = *x;
     parsed.y = *y;
-    parsed.buttons = *buttons;
+    for (std::size_t i = 2; i < arguments.size(); ++i) {
+      auto buttons = wholeNumber(arguments[i], 0, 7);
+      if (!buttons) return "mouse BUTTONS must be 0 to 7";
+      parsed.buttons.push_back(*buttons);
+    }
     return {};
   }
   if (command == "wait") {
@@ -303,7 +307,7 @@ void ScriptPlayer::keyboardStarved(Machine& machine) {
         return;
       case ScriptLine::Kind::Mouse:
         machine.movePointer(line.x, line.y);
-        machine.setButtons(line.buttons);
+        for (int buttons : line.buttons) machine.setButtons(buttons);
         return;
       case ScriptLine::Kind::Wait:
         timeOfDay_ = static_cast<std::int32_t>((timeOfDay_ + line.centiseconds % kDayLength) % kDayLength);

@@ -16,7 +16,8 @@ struct ScriptLine {
   Kind kind = Kind::Type;
   int lineNumber = 0;
   std::vector<KeyPress> keys;           // Type, Key
-  int x = 0, y = 0, buttons = 0;        // Mouse
+  int x = 0, y = 0;                     // Mouse
+  std::vector<int> buttons;             // Mouse: the button states in turn; the last one stays
   std::int64_t centiseconds = 0;        // Wait: how long; Clock: the time of day
   std::string shotName;                 // Shot
 };

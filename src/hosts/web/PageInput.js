@@ -14,8 +14,8 @@ var PageInput = (function () {
   const screenshot = PageCanvas.screenshot;
   const toggleFullScreen = PageCanvas.toggleFullScreen;
 
-  let buttons = 0;         // the pointer's buttons and pixel as last told to the machine
-  let pointer = [-1, -1];
+  const queue = PageCore.queue;
+  let buttons = 0;         // the pointer's buttons as last told to the machine
 
   // --- Keys ---
 
@@ -106,11 +106,19 @@ var PageInput = (function () {
   // 4 middle) are the mouse driver's own. A finger or a pen touching is the
   // left button, so a tap is a left click. A second button pressed while one
   // is held comes as a move, not as a press, so every event is looked at.
+  //
+  // Every place is told, even the pixel told last: the program may have put
+  // its pointer elsewhere meanwhile (the menu puts it on its first row), and
+  // the machine itself passes over a move that leaves its pointer where it
+  // is. A move while the one before is still queued takes its place, as the
+  // machine would only go through both before its next read.
   function pointerEvent(event) {
     const [x, y] = gridPoint(event);
-    // Only a move onto another pixel wakes the program.
-    if (x !== pointer[0] || y !== pointer[1]) {
-      pointer = [x, y];
+    const last = queue[queue.length - 1];
+    if (last && last[0] === Input.PointerMove) {
+      last[1] = x;
+      last[2] = y;
+    } else {
       push(Input.PointerMove, x, y);
     }
     const next = event.type === 'pointercancel' ? 0 : event.buttons & 7;

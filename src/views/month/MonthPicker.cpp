@@ -102,10 +102,13 @@ void monthPicker(ProgramState& state) {
   state.selectedMonth = 0;
   KeyText keyText;
   PointerState& pointer = state.pointerState;
-  // Tested on every pass, the first included: a button already down counts.
+  // Tested on every pass, the first included; a button already down counts
+  // only once it is released and pressed again.
+  pointerBeginClicks(machine);
+  bool clicked = false;
   for (;;) {
     keyText = pollKey(machine);
-    pointerRead(machine, pointer);
+    clicked = pointerReadClick(machine, pointer);
     boxX = boxXForPointer(pointer.x, boxX);
     if (boxX != previousBoxX) {
       // Exclusive-or twice: the old place comes back, the new one lights up.
@@ -113,7 +116,7 @@ void monthPicker(ProgramState& state) {
       xorImage(machine, {boxX, kBoxTop}, boxImage);
       previousBoxX = boxX;
     }
-    if (spellsAMonth(numberFromText(keyText)) || pointer.buttons == 1) break;
+    if (spellsAMonth(numberFromText(keyText)) || clicked) break;
   }
 
   if (numberFromText(keyText) == 1) {
@@ -127,7 +130,6 @@ void monthPicker(ProgramState& state) {
   }
 
   const double typed = numberFromText(keyText);
-  const bool clicked = pointer.buttons == 1;
   // In month order, so a key and a click together give the lower month.
   for (std::int16_t month = 1; month <= 12; ++month) {
     const bool boxedHere = boxX == kMonthBoxes[static_cast<std::size_t>(month - 1)].boxX;
