@@ -45,8 +45,10 @@ install_missing() {
     install -y --no-install-recommends "${missing[@]}"
 }
 
+# tzdata: the zones of `paceward import --tz` (and of its tests), which
+# container images of Debian may leave out.
 native_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
-                 libgtest-dev console-setup-linux)
+                 libgtest-dev libexpat1-dev console-setup-linux libcli11-dev tzdata)
 # The page: Debian's emscripten (its JavaScript tools need node-acorn); make
 # and the build machine's own C++ compiler (for the font table generator)
 # come with build-essential.

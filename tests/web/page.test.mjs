@@ -261,7 +261,8 @@ describe('year files in the browser', () => {
     const message = () => page.locator('#message').textContent();
     try {
       const refused = [
-        ['RUNS.TXT', /not a year file/],
+        // Not a year file's name: read as an export, which it is not.
+        ['RUNS.TXT', /Nothing imported from RUNS\.TXT/],
         ['my 87.DAT', /not a name PACEWARD can open/],
         ['8.7.DAT', /not a name PACEWARD can open/],
         ['CON.DAT', /not a name PACEWARD can open/],

@@ -61,6 +61,19 @@ std::string printableText(std::string_view text) {
   return result;
 }
 
+std::string printableLines(std::string_view text) {
+  std::string result;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+    result += printableText(text.substr(start, stop - start));
+    if (end == std::string_view::npos) break;
+    result += '\n';
+    start = end + 1;
+  }
+  return result;
+}
+
 void complain(std::string_view message) {
   std::fprintf(stderr, "paceward: %s\n", printableText(message).c_str());
 }

@@ -13,6 +13,9 @@ namespace paceward {
 // everything else, other UTF-8 letters included, as it stands.
 std::string printableText(std::string_view text);
 
+// The same, line by line: the line ends stay line ends.
+std::string printableLines(std::string_view text);
+
 // "paceward: " and the message made printable, on standard error.
 void complain(std::string_view message);
 

@@ -1,7 +1,8 @@
 // The page around the program (put before emcc's own script, after the
-// page's other scripts: PageCore, PageStorage, PageFiles, PageCanvas,
-// PageInput, PageTabLock, PageSound and PageOffline). The program's host (WebMachineHost.cpp) calls
-// the functions of PacewardPage. Each module takes what it uses of the
+// page's other scripts: PageCore, PageStorage, PageZip, PageFiles,
+// PageCanvas, PageInput, PageTabLock, PageSound, PageXml and PageOffline).
+// The program's host (WebMachineHost.cpp) calls the functions of
+// PacewardPage. Each module takes what it uses of the
 // earlier ones name by name: the optimizer of Debian's emcc may drop
 // destructuring declarations from the built script.
 
@@ -21,6 +22,11 @@ var PacewardPage = (function () {
   const storeFolder = PageStorage.storeFolder;
   const importName = PageFiles.importName;
   const finishImport = PageFiles.finishImport;
+  const importSize = PageFiles.importSize;
+  const importBytes = PageFiles.importBytes;
+  const importUnits = PageFiles.importUnits;
+  const finishExchange = PageFiles.finishExchange;
+  const takeExport = PageFiles.takeExport;
   const layOut = PageCanvas.layOut;
   const showPicture = PageCanvas.showPicture;
   const clearPicture = PageCanvas.clearPicture;
@@ -51,6 +57,11 @@ var PacewardPage = (function () {
     importName,
     finishImport,
     bell,
+    importSize,
+    importBytes,
+    importUnits,
+    finishExchange,
+    takeExport,
     adapter: () => ({ cga: 1, mda: 2 })[options.get('adapter')] || 0,
     mousePresent: () => options.get('mouse') !== 'no',
     // Whatever the program wrote last is stored before the page says it ended.

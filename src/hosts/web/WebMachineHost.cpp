@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/Import.h"
 #include "platform/BasicError.h"
 #include "platform/CodePage437.h"
 #include "platform/Keys.h"
@@ -40,6 +41,13 @@ EM_JS(void, pageFinishImport, (const char* refusal), {
   PacewardPage.finishImport(refusal ? UTF8ToString(refusal) : "");
 });
 EM_JS(void, pageBell, (), { PacewardPage.bell(); });
+EM_JS(int, pageImportSize, (), { return PacewardPage.importSize(); });
+EM_JS(void, pageImportBytes, (char* buffer), { PacewardPage.importBytes(buffer); });
+// 0 while the runner has not said the unit of a Garmin export, 1 km, 2 miles.
+EM_JS(int, pageImportUnits, (), { return PacewardPage.importUnits(); });
+EM_JS(void, pageFinishExchange, (int status, const char* report, const char* messages), {
+  PacewardPage.finishExchange(status, UTF8ToString(report), UTF8ToString(messages));
+});
 EM_JS(double, pageLocalTimeMilliseconds, (), {
   const now = new Date();
   return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
@@ -51,13 +59,16 @@ namespace {
 // What the page queues, as its first field says.
 enum InputKind { NoInput = 0, TypedCharacter = 1, Key = 2, PointerMove = 3, Buttons = 4, Redraw = 5, Import = 6 };
 
-// Why a file from the computer cannot join the folder; empty when it can.
-std::string importRefusal(Machine& machine, const std::string& name) {
+// A name ending in .DAT is a year file to join the folder as it is; any
+// other file is an export or an activity file, known by its content.
+bool namesAYearFile(std::string_view name) {
   constexpr std::string_view kExtension = ".DAT";
-  if (name.size() <= kExtension.size() ||
-      upperCase(std::string_view(name).substr(name.size() - kExtension.size())) != upperCase(kExtension)) {
-    return name + " is not a year file: PACEWARD opens the year you type followed by .DAT, such as 87.DAT";
-  }
+  return name.size() > kExtension.size() &&
+         upperCase(name.substr(name.size() - kExtension.size())) == upperCase(kExtension);
+}
+
+// Why a year file from the computer cannot join the folder; empty when it can.
+std::string importRefusal(Machine& machine, const std::string& name) {
   if (!isValidDosFileName(name)) {
     return name + " is not a name PACEWARD can open: a DOS name has no blanks, one point, and none of "
                   "\" * + , / : ; < = > ? [ \\ ] |";
@@ -132,8 +143,26 @@ bool WebMachineHost::takeInput(Machine& machine) {
 void WebMachineHost::importFile(Machine& machine) {
   std::array<char, 256> buffer{};
   if (pageImportName(buffer.data(), static_cast<int>(buffer.size())) == 0) return;
-  const std::string refusal = importRefusal(machine, buffer.data());
-  pageFinishImport(refusal.empty() ? nullptr : refusal.c_str());
+  const std::string name = buffer.data();
+  if (namesAYearFile(name)) {
+    const std::string refusal = importRefusal(machine, name);
+    pageFinishImport(refusal.empty() ? nullptr : refusal.c_str());
+    return;
+  }
+  // The same import as the command line's, into the folder (the program's
+  // current directory) in the browser's time zone. Its appends are stored
+  // before the next screen, as the program's own are.
+  exchange::ImportInput input{name, std::string(static_cast<std::size_t>(pageImportSize()), '\0')};
+  pageImportBytes(input.content.data());
+  exchange::ImportOptions options;
+  options.directory = ".";
+  switch (pageImportUnits()) {
+    case 1: options.units = exchange::DistanceUnit::Kilometres; break;
+    case 2: options.units = exchange::DistanceUnit::Miles; break;
+    default: break;
+  }
+  const exchange::ImportOutcome outcome = exchange::importFiles({input}, options);
+  pageFinishExchange(outcome.status, outcome.report.c_str(), outcome.messages.c_str());
 }
 
 void WebMachineHost::present(const Machine& machine) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "exchange/Export.h"
 #include "hosts/common/HostOptions.h"
 #include "hosts/common/HostedProgram.h"
 #include "hosts/web/WebFileCalls.h"
@@ -16,7 +17,19 @@
 EM_JS(int, pageAdapter, (), { return PacewardPage.adapter(); });
 EM_JS(int, pageMousePresent, (), { return PacewardPage.mousePresent() ? 1 : 0; });
 EM_JS(void, pageProgramEnded, (int status), { PacewardPage.programEnded(status); });
+EM_JS(void, pageTakeExport, (const char* csv, int length, const char* messages), {
+  PacewardPage.takeExport(HEAPU8.slice(csv, csv + length), UTF8ToString(messages));
+});
 // clang-format on
+
+// The CSV export of every year file of the folder, for the page's "Download
+// all". The page calls it itself, also while the program waits for a key or
+// after it ended: it only reads the year files.
+extern "C" EMSCRIPTEN_KEEPALIVE int pacewardExportCsv() {
+  const auto outcome = paceward::exchange::exportYearFiles(".", {});
+  pageTakeExport(outcome.csv.data(), static_cast<int>(outcome.csv.size()), outcome.messages.c_str());
+  return outcome.status;
+}
 
 int main() {
   using namespace paceward;
