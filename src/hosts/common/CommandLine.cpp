@@ -123,13 +123,13 @@ int runExchangeCommand(const CommandLine& command, std::FILE* out, std::FILE* er
   // A year file is only ever appended to: the CSV never takes its place.
   if (exchange::yearOfFileName(std::filesystem::path(*command.exportOutput).filename().string())) {
     std::fprintf(err, "paceward export: --output %s would replace a year file; nothing written\n",
-                 command.exportOutput->c_str());
+                 printableText(*command.exportOutput).c_str());
     return exchange::kExitUsage;
   }
   std::string error;
   const int written = exchange::writeFileAtomically(*command.exportOutput, outcome.csv, error);
   if (written != 0) {
-    std::fputs((error + "\n").c_str(), err);
+    std::fputs((printableText(error) + "\n").c_str(), err);
     return written;
   }
   return outcome.status;
