@@ -80,8 +80,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   }
   // The program's own options say nothing to import or export.
   if (import->parsed() || exporting->parsed()) {
-    for (const char* name :
-         {"--script", "--shots", "--adapter", "--no-mouse", "--no-sound", "--fullscreen", "--version"}) {
+    for (const char* name : {"--script", "--shots", "--adapter", "--no-mouse", "--no-sound",
+                             "--fullscreen", "--version"}) {
       if (app.count(name) == 0) continue;
       line.standardError =
           std::string("paceward: ") + name + " is an option of the program, not of " +
