@@ -18,7 +18,8 @@ case "${1:-60}" in
 esac
 
 build_dir="${PACEWARD_FUZZ_BUILD_DIR:-build-fuzz}"
-targets=(year_reader year_load round_trip script_parser line_editor)
+targets=(year_reader year_load round_trip script_parser line_editor csv_reader fit_decoder
+         activity_xml)
 (($#)) && targets=("$@")
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPACEWARD_FUZZ=ON >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]/%/_fuzz}" >/dev/null

@@ -36,6 +36,12 @@ while IFS= read -r file; do
       echo "check_layers: $file includes $included; exchange/ builds on log/ and platform/ only" >&2
       status=1
     fi
+    # A host with a picture shares with the others only what hosts/common holds.
+    if [[ "$file" == hosts/window/* || "$file" == hosts/web/* ]] && [[ "$included" == hosts/* ]] &&
+       [[ "$included" != hosts/common/* && "$included" != "${file%/*}"/* ]]; then
+      echo "check_layers: $file includes $included; a host includes only its own folder and hosts/common" >&2
+      status=1
+    fi
     if [ "$theirs" -gt "$own" ]; then
       echo "check_layers: $file includes $included, a layer above its own" >&2
       status=1

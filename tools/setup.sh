@@ -13,6 +13,9 @@
 #            web page's static folder in it (PACEWARD_PACKAGE_WEB=0 leaves the
 #            page out), and checks it with lintian.
 # Each command installs everything it uses, with Debian's packages only.
+# PACEWARD_WERROR=1 makes every compiler warning an error (CI sets it);
+# CC=clang CXX=clang++ with a build dir of its own (PACEWARD_BUILD_DIR) builds
+# with Clang.
 set -euo pipefail
 called_from="$(pwd)"
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,6 +28,8 @@ case "$what" in
   *) echo "usage: tools/setup.sh run|test|web|bench|package" >&2; exit 64 ;;
 esac
 web_tests="${PACEWARD_WEB_TESTS:-1}"
+werror=OFF
+[ "${PACEWARD_WERROR:-0}" = 1 ] && werror=ON
 package_web="${PACEWARD_PACKAGE_WEB:-1}"
 
 install_missing() {
@@ -40,8 +45,10 @@ install_missing() {
     install -y --no-install-recommends "${missing[@]}"
 }
 
+# tzdata: the zones of `paceward import --tz` (and of its tests), which
+# container images of Debian may leave out.
 native_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
-                 libgtest-dev console-setup-linux)
+                 libgtest-dev libexpat1-dev console-setup-linux libcli11-dev tzdata)
 # The page: Debian's emscripten (its JavaScript tools need node-acorn); make
 # and the build machine's own C++ compiler (for the font table generator)
 # come with build-essential.
@@ -55,7 +62,7 @@ command -v npm >/dev/null || web_test_packages+=(npm)
 build_web() {
   # emscripten's JavaScript tools look for Debian's acorn among node's modules.
   export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
+  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DPACEWARD_WERROR="$werror"
   cmake --build build-web -j "$(nproc)"
 }
 
@@ -66,10 +73,11 @@ if [ "$what" = web ]; then
 fi
 
 packages=("${native_packages[@]}")
-# The tests also build the fuzz targets with Clang and its libFuzzer, and
-# click in the window under an X server of their own.
-if [ "$what" = test ]; then packages+=(clang libclang-rt-14-dev xvfb xdotool); fi
-# Only the window benchmark needs an X server of its own and a hand on it.
+# The tests also build the fuzz targets with Clang and its libFuzzer, click
+# in the window and sound its bell under an X server of their own, and
+# tools/format.sh --check needs clang-format.
+if [ "$what" = test ]; then packages+=(clang libclang-rt-14-dev xvfb xdotool clang-format); fi
+# The window benchmark needs the same X server and a hand on it.
 if [ "$what" = bench ]; then packages+=(xvfb xdotool bc); fi
 if [ "$what" = test ] && [ "$web_tests" != 0 ]; then
   packages+=("${web_packages[@]}" "${web_test_packages[@]}")
@@ -89,7 +97,7 @@ if [ "$what" = package ]; then
   web_build_dir=(-DPACEWARD_WEB_BUILD_DIR="$root/build-web")
   [ "$package_web" != 0 ] || web_build_dir=(-DPACEWARD_WEB_BUILD_DIR="$build_dir/no-page")
 fi
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${web_build_dir[@]}" ${PACEWARD_CMAKE_ARGS:-}
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPACEWARD_WERROR="$werror" "${web_build_dir[@]}" ${PACEWARD_CMAKE_ARGS:-}
 cmake --build "$build_dir" -j "$(nproc)"
 
 case "$what" in

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/window/PictureScaler.h"
+#include "hosts/common/PictureScaler.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ std::int16_t barRowForPointer(std::span<const BarChoice> choices, BarFollow foll
 }  // namespace
 
 void placeBar(ProgramState& state, std::int16_t barY) {
-  if (state.pointerPresent != -1) return;
+  if (!state.pointerPresent) return;
   state.choiceBar.barY = barY;
   state.choiceBar.previousBarY = barY;
   xorImage(state.machine, Point{ChoiceBar::kLeft, barY}, state.choiceBar.barImage);
@@ -59,11 +59,11 @@ void hidePointer(ProgramState& state) {
 std::size_t chooseWithBar(ProgramState& state, std::span<const BarChoice> choices,
                           BarFollow follow, BarPointer pointer, OtherKeyAction onOtherKey) {
   ChoiceBar& bar = state.choiceBar;
-  if (state.pointerPresent == -1) pointerBeginClicks(state.machine);
+  if (state.pointerPresent) pointerBeginClicks(state.machine);
   for (;;) {
     const KeyText key = upperCase(pollKey(state.machine));
     bool clickedNow = false;
-    if (state.pointerPresent == -1) {
+    if (state.pointerPresent) {
       clickedNow = pointerReadClick(state.machine, state.pointerState);
       bar.barY = barRowForPointer(choices, follow, state.pointerState.y, bar.barY);
       if (bar.previousBarY != bar.barY) {

@@ -3,20 +3,22 @@
 // place, so that leaving a screen unwinds it and closes what it opened.
 
 #include "base/ProgramState.h"
+#include "platform/ControlTransfer.h"
 
 namespace paceward {
 
 // Ends the program with this status; caught only by runProgram.
-struct ProgramEnd {
+struct ProgramEnd : ControlTransfer {
+  explicit ProgramEnd(int status) : exitStatus(status) {}
   int exitStatus = 0;
 };
 
 // Abandons what is running and draws the main menu again; caught by the menu loop.
-struct BackToMainMenu {};
+struct BackToMainMenu : ControlTransfer {};
 
 // Abandons what is running for the new-year road (a year asked for, its file
 // created, run entry), then the main menu; caught by the menu loop.
-struct StartNewYear {};
+struct StartNewYear : ControlTransfer {};
 
 // Back to the text mode, then exit status 0. Does not return.
 [[noreturn]] void endProgram(ProgramState& state);

@@ -11,7 +11,8 @@
 namespace paceward {
 
 [[noreturn]] void generalErrorScreen(ProgramState& state, int code, int location) {
-  ScreenScope scope(state, Location::kSharedScreens);
+  // A failure of this screen itself stops the program with the interpreter's message.
+  ScreenScope scope(state, Location::kSharedScreens, ActiveHandler::None);
   Machine& machine = state.machine;
   clearScreen(machine);
   moveCursor(machine, 5, 1);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/ChoiceBar.h"
@@ -15,6 +16,10 @@
 
 namespace paceward {
 
+// The display mode selectDisplayMode chose: 16 colours where the adapter has
+// them, else two.
+enum class ColorMode { TwoColors, SixteenColors };
+
 // Which screen takes over when an operation fails.
 enum class ActiveHandler {
   None,                // start-up, before the display mode is chosen
@@ -22,13 +27,20 @@ enum class ActiveHandler {
   FileErrorHandler,    // year loading and run entry
 };
 
+// Which screen takes over a failure, and the location number it reports: one
+// record, set by ScreenScope for the length of each screen (base/Location.h).
+struct HandlerRecord {
+  ActiveHandler activeHandler = ActiveHandler::None;
+  int locationNumber = 370;
+};
+
 struct ProgramState {
   explicit ProgramState(Machine& pc) : machine(pc) {}
 
   Machine& machine;
-  std::int16_t pointerPresent = 0;  // -1 when a mouse driver answered the reset
+  bool pointerPresent = false;      // a mouse driver answered the reset
   PointerState pointerState;        // the shared record of the latest pointer call
-  std::int16_t colorMode = 0;       // ColorMode: -1 16-colour mode, 0 two-colour mode
+  ColorMode colorMode = ColorMode::TwoColors;  // asked through showsColors
   ChoiceBar choiceBar;              // the highlight bar of the menu and the choice screens
   TrainingLog log;                  // the loaded year; logEnd 0 when none is
   std::string yearText;             // as typed at the last year prompt
@@ -36,8 +48,10 @@ struct ProgramState {
   RunLine typedRun;                 // the run being typed in run entry; kept between passes
   std::int16_t selectedMonth = 0;   // the month the month views asked for: 1-12, 0 when none fits
   std::unique_ptr<DosFile> yearFile;  // file 1: the year file, open for reading or appending
-  ActiveHandler activeHandler = ActiveHandler::None;
-  int locationNumber = 370;  // where a failure now arises, for the general error screen
+  HandlerRecord handler;             // in charge now
+  // Where the failure now unwinding arose: noted by the innermost screen it
+  // leaves, taken by the place that handles it (whereItArose).
+  std::optional<HandlerRecord> failedIn;
 };
 
 // Closes the year file however a scope is left: normally, back to the menu,

@@ -9,8 +9,9 @@ namespace paceward {
 inline constexpr int kScreenBackground = 1;  // blue
 inline constexpr int kPlainTextColor = 7;
 
-// Whether the screen shows colours: ColorMode is -1 in the 16-colour mode.
-inline bool showsColors(const ProgramState& state) { return state.colorMode == -1; }
+// Whether the screen shows colours: only in the 16-colour mode.
+inline bool showsColors(ColorMode mode) { return mode == ColorMode::SixteenColors; }
+inline bool showsColors(const ProgramState& state) { return showsColors(state.colorMode); }
 
 // Sets the foreground on the blue background in the 16-colour mode; nothing otherwise.
 void useColor(ProgramState& state, int foreground);

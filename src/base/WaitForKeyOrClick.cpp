@@ -11,10 +11,10 @@ namespace paceward {
 void waitForKeyOrClick(ProgramState& state) {
   ScreenScope scope(state, Location::kSharedScreens);
   Machine& machine = state.machine;
-  if (state.pointerPresent == -1) pointerBeginClicks(machine);
+  if (state.pointerPresent) pointerBeginClicks(machine);
   bool waiting = true;
   while (waiting) {
-    if (state.pointerPresent != -1) {
+    if (!state.pointerPresent) {
       if (!pollKey(machine).empty()) waiting = false;
     } else {
       // A record of its own: the choice screens keep theirs in the shared one.

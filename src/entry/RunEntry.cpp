@@ -1,12 +1,15 @@
 #include "entry/RunEntry.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "base/ChoiceBar.h"
 #include "base/Location.h"
 #include "log/YearFileFormat.h"
+#include "platform/BasicError.h"
+#include "yearfiles/ErrorRouting.h"
 #include "yearfiles/FileErrorScreens.h"
 #include "screen/Graphics.h"
 #include "screen/LineInput.h"
@@ -67,23 +70,34 @@ void showTypedRun(ProgramState& state) {
 }
 
 Confirmation confirmRun(ProgramState& state) {
+  // A run of 0 miles has no pace, and no view could show its year: it is only
+  // redone or cancelled, never written.
+  const bool noMiles = state.typedRun.miles == 0;
   moveCursor(state.machine, 15, 1);
-  printText(state.machine,
-            "           IF CORRECT,                                     TYPE `C'",
-            PrintEnding::NewLine);
+  if (noMiles) {
+    printText(state.machine, "           A RUN OF 0 MILES CANNOT BE ADDED, REDO OR CANCEL",
+              PrintEnding::NewLine);
+  } else {
+    printText(state.machine,
+              "           IF CORRECT,                                     TYPE `C'",
+              PrintEnding::NewLine);
+  }
   printText(state.machine,
             "           IF INCORRECT,                                   TYPE `I'",
             PrintEnding::NewLine);
   printText(state.machine,
             "           TO CANCEL ENTRY AND RETURN TO MAIN MENU,        TYPE `R'",
             PrintEnding::NewLine);
-  placeBar(state, kFirstChoiceBarY);
   static constexpr std::array<BarChoice, 3> kChoices{{
       {'C', kFirstChoiceBarY}, {'I', kSecondChoiceBarY}, {'R', kThirdChoiceBarY}}};
   static constexpr std::array<Confirmation, 3> kOutcomes{
       Confirmation::Correct, Confirmation::Incorrect, Confirmation::Cancel};
+  // Without C the bar starts on the redo row, and every y above it picks that row.
+  const std::size_t first = noMiles ? 1 : 0;
+  placeBar(state, kChoices[first].barY);
   // Unlike the menu, these screens move the bar without touching the pointer.
-  return kOutcomes[chooseWithBar(state, kChoices, BarFollow::NearestBand, BarPointer::Untouched)];
+  const std::span<const BarChoice> offered = std::span(kChoices).subspan(first);
+  return kOutcomes[first + chooseWithBar(state, offered, BarFollow::NearestBand, BarPointer::Untouched)];
 }
 
 void writeTypedRun(ProgramState& state) {
@@ -92,7 +106,16 @@ void writeTypedRun(ProgramState& state) {
     // A retry (C on the drive-not-ready screen) opens the year file again by
     // its name: the file or its drive that went away is back only under the
     // name, never under the open file that failed.
-    if (retried) state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Append);
+    if (retried) {
+      try {
+        state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Append);
+      } catch (const BasicError& error) {
+        // The name opened the file once: it is no bad name now, and asking
+        // for another would send the run to another year.
+        if (error.code == kBadFileName) raiseError(kDiskNotReady);
+        throw;
+      }
+    }
     retried = true;
     writeRunLine(*state.yearFile, state.typedRun, state.yearFileName);
   });

@@ -27,6 +27,10 @@ struct Activity {
   std::string where;         // "FILE:LINE" or "FILE" for messages
 };
 
+// The unit of a Garmin Activities.csv's distances: the account's, which the
+// file does not say.
+enum class DistanceUnit { Kilometres, Miles };
+
 // A row or a file that could not be read; nothing is imported from it.
 struct ReadProblem {
   std::string where;    // "FILE:LINE" or "FILE"

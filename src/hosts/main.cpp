@@ -1,11 +1,12 @@
-// paceward: a window for people, or --script for tests, demos and screenshots.
+// paceward: a window for people, or --script for tests, demos and
+// screenshots; `paceward import` and `paceward export` for runs in and out.
 
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "hosts/common/HostOptions.h"
+#include "hosts/common/CommandLine.h"
 #include "hosts/script/ScriptHost.h"
 #include "hosts/window/WindowHost.h"
 
@@ -13,21 +14,21 @@ int main(int argc, char** argv) {
   // A write past a file-size limit must come back as an error the program can
   // report (and roll back), not kill it half-way through a line.
   std::signal(SIGXFSZ, SIG_IGN);
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  std::string error;
-  auto options = paceward::parseHostOptions(arguments, error);
-  if (!options) {
-    std::fprintf(stderr, "paceward: %s\n%s", error.c_str(), paceward::hostUsage().c_str());
-    return 64;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const paceward::CommandLine command = paceward::parseCommandLine(arguments);
+  if (command.exitStatus) {
+    std::fputs(command.standardOutput.c_str(), stdout);
+    std::fputs(command.standardError.c_str(), stderr);
+    return *command.exitStatus;
   }
-  if (options->showHelp) {
-    std::fputs(paceward::hostUsage().c_str(), stdout);
-    return 0;
+  if (command.command != paceward::CommandLine::Command::Program) {
+    return paceward::runExchangeCommand(command, stdout, stderr);
   }
-  if (options->showVersion) {
+  const paceward::HostOptions& options = command.host;
+  if (options.showVersion) {
     std::printf("paceward %s\n", PACEWARD_VERSION);
     return 0;
   }
-  if (options->scriptPath) return paceward::runScriptHost(*options);
-  return paceward::runWindowHost(*options);
+  if (options.scriptPath) return paceward::runScriptHost(options);
+  return paceward::runWindowHost(options);
 }

@@ -43,15 +43,21 @@ bool takeLineEnd(DosFile& file) {
 
 bool isLineEnd(int byte) { return byte == kCarriageReturn || byte == kLineFeed; }
 
+// One more character of a field. A field longer than a PC string can hold is
+// no field the program wrote (a file of NUL bytes left by a crash, say): the
+// file is corrupt, and reading on would take memory without end.
+void addToField(std::string& text, int byte) {
+  if (text.size() >= kFieldCapacity) raiseError(kInputPastEnd);
+  text += static_cast<char>(byte);
+}
+
 // The kind: up to a comma or a line end, or a quoted text to its closing
 // quote. The comma or line end that ends it is taken.
 std::string readKindField(DosFile& file) {
   std::string text;
   if (file.peekByte() == '"') {
     file.readByte();
-    for (int byte; (byte = file.readByte()) != kEndOfFile && byte != '"';) {
-      text += static_cast<char>(byte);
-    }
+    for (int byte; (byte = file.readByte()) != kEndOfFile && byte != '"';) addToField(text, byte);
     skipBlanks(file);
     if (file.peekByte() == ',') file.readByte();
     else takeLineEnd(file);
@@ -68,7 +74,7 @@ std::string readKindField(DosFile& file) {
       takeLineEnd(file);
       break;
     }
-    text += static_cast<char>(file.readByte());
+    addToField(text, file.readByte());
   }
   return text;
 }
@@ -111,7 +117,7 @@ NumericField readNumericField(DosFile& file, bool splitAtMinus) {
         return field;
       }
     }
-    field.text += static_cast<char>(byte);
+    addToField(field.text, byte);
   }
   return field;
 }
@@ -211,8 +217,15 @@ void readRunRecord(DosFile& file, RunRecord& record) {
 }
 
 void derivePace(RunRecord& record) {
+  // A run of 0 miles (Enter alone on the miles prompt) has no pace to divide
+  // out; it is kept as 0:00 so that the rest of its year still loads.
+  if (record.miles == 0) {
+    record.pace = 0;
+    record.paceMinutes = 0;
+    record.paceSeconds = 0;
+    return;
+  }
   const double time = static_cast<double>(record.seconds) / 60 + record.minutes;
-  if (record.miles == 0) raiseError(time == 0 ? kOverflow : kDivisionByZero);
   const double pace = time / record.miles;
   // A pace past the single range (a tiny distance) is an overflow.
   if (!(std::fabs(pace) <= FLT_MAX)) raiseError(kOverflow);
@@ -224,6 +237,20 @@ void derivePace(RunRecord& record) {
     record.paceMinutes += 1;
     record.paceSeconds = 0;
   }
+}
+
+std::optional<std::string> fourDigitYear(std::string_view yearFileName) {
+  constexpr std::string_view kExtension = ".DAT";
+  if (!yearFileName.ends_with(kExtension)) return std::nullopt;
+  const std::string_view digits = yearFileName.substr(0, yearFileName.size() - kExtension.size());
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  if (digits.size() == 4) return std::string(digits);
+  if (digits.size() != 2) return std::nullopt;
+  // Two-digit years from 69 on are the last century's.
+  const bool lastCentury = digits >= "69";
+  return std::string(lastCentury ? "19" : "20") + std::string(digits);
 }
 
 }  // namespace paceward

@@ -2,6 +2,7 @@
 // The bytes of a year file line, and how a line is read back.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ struct RunLine {
   float seconds = 0;
 };
 
+// The most characters one field of a line holds, as a PC string: the kind as
+// typed (a quoted kind without its quotes), or a number's text.
+inline constexpr std::size_t kFieldCapacity = 255;
+
 // The exact bytes writeRunLine appends, CR LF included.
 std::string runLineBytes(const RunLine& run, std::string_view yearFileName);
 
@@ -32,12 +37,18 @@ void writeRunLine(DosFile& file, const RunLine& run, std::string_view yearFileNa
 bool recordFollows(DosFile& file);
 
 // Reads the next seven fields into the record; raises 62 when the file ends
-// before the seventh field begins. On any failure the record is left
+// before the seventh field begins, or when a field runs past kFieldCapacity. On any failure the record is left
 // unchanged and the file where the record began.
 void readRunRecord(DosFile& file, RunRecord& record);
 
-// pace, paceMinutes and paceSeconds from miles and time; raises 11 for 0 miles
-// and 6 for 0 miles in 0 time.
+// pace, paceMinutes and paceSeconds from miles and time; a run of 0 miles
+// gets the pace 0:00. Raises 6 for a pace past the single range.
 void derivePace(RunRecord& record);
+
+// The year a year file's name stands for, as four digits: two digits and
+// ".DAT" by the common rule for two-digit years (69 to 99 are 1969 to 1999,
+// 00 to 68 are 2000 to 2068), four digits and ".DAT" as they stand. Nothing
+// for any other name.
+std::optional<std::string> fourDigitYear(std::string_view yearFileName);
 
 }  // namespace paceward

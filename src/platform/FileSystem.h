@@ -69,7 +69,8 @@ class DosFile {
   // Append: one line (with its line end) at the end of the file, synced. A
   // last line without its line end is ended first, so the new line never runs
   // into it. Other copies of the program appending to the same file wait
-  // meanwhile, so that check and append see the file as it is.
+  // meanwhile, so that check and append see the file as it is; a copy that
+  // holds the file longer than kLockWait is the drive not ready (71).
   void appendLine(std::string_view line);
   // Append: the bytes as they are, as one piece at the end of the file, synced.
   // A write that fails leaves the file as it was before and raises the code.
@@ -85,6 +86,7 @@ class DosFile {
   void requireOpenFor(OpenMode mode) const;
   void fill();
   void append(std::string_view bytes, bool endLastLineFirst);
+  void appendNow(std::string_view bytes, bool endLastLineFirst);
   bool endsInsideLineAt(off_t size);
   // True when the name in the directory still leads to this very file.
   bool stillUnderItsName(const struct stat& status);
@@ -133,7 +135,9 @@ class FileSystem {
   // Opens a file of the current directory by its DOS name, matched without
   // regard to case. Raises 64 for a name that is not a plain DOS file name
   // (no path, drive or device), 53 for a missing input file, 71 when the
-  // directory or its medium is gone, and the other codes as they arise.
+  // directory or its medium is gone, 54 for a file to append to that may be
+  // written but not read, and the other codes as they arise. Failures of a
+  // file once open are never 64 or 53.
   std::unique_ptr<DosFile> open(std::string_view dosName, OpenMode mode);
 
   // Entries matching a DOS pattern such as "*.DAT", without regard to case.

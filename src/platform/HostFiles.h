@@ -16,11 +16,26 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/BasicError.h"
 #include "platform/SystemCalls.h"
 
 namespace paceward::hostfiles {
 
 [[noreturn]] void raiseErrno(int hostErrno);
+
+// Carries out an operation on a file already open. Its failures are never
+// the name's: what an opening takes for a bad name (EINVAL, say) or for a
+// missing file is the drive's here, so that C on its screen tries the same
+// year again instead of asking for another and sending the run there.
+template <typename Operation>
+auto onOpenFile(Operation operation) -> decltype(operation()) {
+  try {
+    return operation();
+  } catch (const BasicError& error) {
+    if (error.code == kBadFileName || error.code == kFileNotFound) raiseError(kDiskNotReady);
+    throw;
+  }
+}
 
 // Calls again as long as a signal interrupts the call before it did anything.
 template <typename SystemCall>
@@ -80,7 +95,8 @@ bool syncDescriptor(SystemCalls& calls, int fd);
 
 // Holds an advisory lock on an open file for as long as it lives: exclusive
 // for an append, shared for a read. Where the file system keeps no locks,
-// the file is used without one.
+// the file is used without one. Another copy that holds the file longer than
+// kLockWait (a copy stopped half way) is a drive that is not ready.
 class FileLock {
  public:
   FileLock(SystemCalls& calls, int fd, int operation = LOCK_EX);

@@ -8,7 +8,9 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "platform/ControlTransfer.h"
 #include "platform/FileSystem.h"
 
 namespace paceward {
@@ -94,7 +96,8 @@ class MachineHost {
 
 // Thrown by a host to end the program at once (window closed, script used up).
 // Everything open is closed as the stack unwinds.
-struct HostStop {
+struct HostStop : ControlTransfer {
+  HostStop(int status, std::string text) : exitStatus(status), message(std::move(text)) {}
   int exitStatus = 0;
   std::string message;
 };

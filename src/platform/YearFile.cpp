@@ -11,14 +11,17 @@
 #include "platform/BasicError.h"
 #include "platform/FileSystem.h"
 #include "platform/HostFiles.h"
+#include "platform/LockWait.h"
 
 namespace paceward {
 
 namespace hostfiles {
 
 FileLock::FileLock(SystemCalls& calls, int fd, int operation) : calls_(calls), fd_(fd) {
-  if (retryingInterrupts([&] { return calls_.flock(fd_, operation); }) == 0) {
+  if (lockWithin(calls_, fd_, operation) == 0) {
     locked_ = true;
+  } else if (errno == EWOULDBLOCK) {
+    raiseError(kDiskNotReady);
   } else if (errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
     raiseErrno(errno);
   }
@@ -113,23 +116,25 @@ void DosFile::requireOpenFor(OpenMode mode) const {
 // needs no system call that could fail in turn.
 void DosFile::fill() {
   constexpr std::size_t kChunk = 4096;
-  const std::uint64_t start = offset();
-  // Another copy's append is never seen half done (a run cut at a page's
-  // end): appends hold the file from their first byte to their sync.
-  FileLock lock(*layer_->calls, descriptor_, LOCK_SH);
-  buffer_.resize(kChunk);
-  const ssize_t got = retryingInterrupts([&] {
-    return layer_->calls->pread(descriptor_, buffer_.data(), kChunk, static_cast<off_t>(start));
+  onOpenFile([&] {
+    const std::uint64_t start = offset();
+    // Another copy's append is never seen half done (a run cut at a page's
+    // end): appends hold the file from their first byte to their sync.
+    FileLock lock(*layer_->calls, descriptor_, LOCK_SH);
+    buffer_.resize(kChunk);
+    const ssize_t got = retryingInterrupts([&] {
+      return layer_->calls->pread(descriptor_, buffer_.data(), kChunk, static_cast<off_t>(start));
+    });
+    bufferStart_ = start;
+    position_ = 0;
+    if (got < 0) {
+      const int failure = errno;
+      buffer_.clear();
+      raiseErrno(failure);
+    }
+    buffer_.resize(static_cast<std::size_t>(got));
+    if (got == 0) endReached_ = true;
   });
-  bufferStart_ = start;
-  position_ = 0;
-  if (got < 0) {
-    const int failure = errno;
-    buffer_.clear();
-    raiseErrno(failure);
-  }
-  buffer_.resize(static_cast<std::size_t>(got));
-  if (got == 0) endReached_ = true;
 }
 
 void DosFile::seek(std::uint64_t target) {
@@ -218,13 +223,17 @@ std::unique_ptr<DosFile> FileSystem::open(std::string_view dosName, OpenMode mod
   }
   Descriptor file = [&] {
     try {
-      // Read access as well, to see how the last line ends; a file that may
-      // only be written is still appended to.
+      // Read access as well, to see how the last line ends.
       try {
         return openInDirectory(calls, directory.get(), hostName, O_RDWR | O_APPEND);
       } catch (const BasicError& error) {
         if (error.code != kPermissionDenied) throw;
-        return openInDirectory(calls, directory.get(), hostName, O_WRONLY | O_APPEND);
+        // A file that may be written but not read (mode 200, as another user
+        // can leave it) cannot show how its last line ends, and a run added
+        // blind could run into that line. It is refused before anything is
+        // written; one that may not even be written stays a 70.
+        openInDirectory(calls, directory.get(), hostName, O_WRONLY | O_APPEND);
+        raiseError(kBadFileMode);
       }
     } catch (const BasicError& error) {
       // The file or its directory went away between the look and the open.

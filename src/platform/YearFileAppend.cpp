@@ -53,6 +53,10 @@ void DosFile::appendBytes(std::string_view bytes) { append(bytes, false); }
 
 void DosFile::append(std::string_view line, bool endLastLineFirst) {
   requireOpenFor(OpenMode::Append);
+  onOpenFile([&] { appendNow(line, endLastLineFirst); });
+}
+
+void DosFile::appendNow(std::string_view line, bool endLastLineFirst) {
   SystemCalls& calls = *layer_->calls;
   // Another copy of the program appending to this file waits here, so the
   // look at the last line and the write that follows see the same file.
@@ -94,12 +98,7 @@ std::optional<std::string> DosFile::leftByEarlierAppend(const UnsettledAppend& e
   }
   const auto length = static_cast<std::size_t>(size - earlier.endBefore);
   std::string past;
-  if (!readAt(*layer_->calls, descriptor_, earlier.endBefore, length, past)) {
-    // A file that may only be written cannot show it; what fits is taken
-    // for what the attempt left.
-    if (errno != EBADF) raiseErrno(errno);
-    past = attempted.substr(0, length);
-  }
+  if (!readAt(*layer_->calls, descriptor_, earlier.endBefore, length, past)) raiseErrno(errno);
   if (attempted.compare(0, past.size(), past) != 0) return std::nullopt;
   return past;
 }
@@ -166,9 +165,11 @@ bool DosFile::stillUnderItsName(const struct stat& status) {
 
 bool DosFile::endsInsideLine() {
   requireOpenFor(OpenMode::Append);
-  struct stat status {};
-  if (layer_->calls->fstat(descriptor_, &status) != 0) raiseErrno(errno);
-  return endsInsideLineAt(status.st_size);
+  return onOpenFile([&] {
+    struct stat status {};
+    if (layer_->calls->fstat(descriptor_, &status) != 0) raiseErrno(errno);
+    return endsInsideLineAt(status.st_size);
+  });
 }
 
 bool DosFile::endsInsideLineAt(off_t size) {
@@ -181,8 +182,6 @@ bool DosFile::endsInsideLineAt(off_t size) {
     // A read that fails tells nothing: guessed either way, the run would
     // run into the last line or leave an empty line before it.
     if (!readAt(*layer_->calls, descriptor_, start, static_cast<std::size_t>(end - start), chunk)) {
-      // A file that may only be written cannot tell; it is taken as it stands.
-      if (errno == EBADF) return false;
       raiseErrno(errno);
     }
     for (auto i = static_cast<std::size_t>(end - start); i > 0; --i) {

@@ -5,6 +5,7 @@
 #include "screen/Pointer.h"
 #include "screen/TextScreen.h"
 #include "base/ControlFlow.h"
+#include "base/ScreenColors.h"
 #include "base/WaitForKeyOrClick.h"
 #include "base/Location.h"
 #include "shell/Startup.h"
@@ -29,7 +30,7 @@ void startUp(ProgramState& state) {
   state.log.logCapacity = 365;
   state.log.logEnd = 0;
   pointerReset(state.machine, state.pointerState);
-  state.pointerPresent = state.pointerState.status;
+  state.pointerPresent = state.pointerState.status == -1;
   // No mode is set yet: the title goes on the text screen the program found.
   clearScreen(state.machine);
   drawTitleScreen(state);
@@ -39,15 +40,15 @@ void startUp(ProgramState& state) {
 
 void selectDisplayMode(ProgramState& state) {
   // Start-up's last step: no handler is in charge until a mode is set.
-  state.locationNumber = Location::kSharedScreens;
-  state.colorMode = -1;
+  state.handler.locationNumber = Location::kSharedScreens;
+  state.colorMode = ColorMode::SixteenColors;
   try {
     setDisplayMode(state.machine, DisplayMode::Color16);
   } catch (const BasicError&) {
     // The adapter cannot show 16 colours: the two-colour mode it is.
-    state.colorMode = 0;
+    state.colorMode = ColorMode::TwoColors;
   }
-  if (state.colorMode == 0) {
+  if (!showsColors(state)) {
     try {
       setDisplayMode(state.machine, DisplayMode::Mono2);
     } catch (const BasicError&) {
@@ -55,7 +56,7 @@ void selectDisplayMode(ProgramState& state) {
     }
   }
   // From here on every failure ends on the general error screen.
-  state.activeHandler = ActiveHandler::GeneralErrorScreen;
+  state.handler.activeHandler = ActiveHandler::GeneralErrorScreen;
 }
 
 }  // namespace paceward

@@ -32,16 +32,16 @@ int runRowColor(float miles) {
   return kShortRunColor;
 }
 
-void printRunRow(ProgramState& state, std::int16_t colorFlag, float month, float day,
+void printRunRow(ProgramState& state, ColorMode colorMode, float month, float day,
                  float year, float miles, float minutes, float seconds, float paceMinutes,
                  float paceSeconds) {
   ScreenScope scope(state, Location::kSharedScreens);
   Machine& machine = state.machine;
-  if (colorFlag != 0) setColor(machine, runRowColor(miles), kScreenBackground);
+  if (showsColors(colorMode)) setColor(machine, runRowColor(miles), kScreenBackground);
   printFormatted(machine, kRowTemplate,
                  {month, day, year, miles, minutes, seconds, paceMinutes, paceSeconds},
                  PrintEnding::NewLine);
-  if (colorFlag != 0) setColor(machine, kPlainTextColor, kScreenBackground);
+  if (showsColors(colorMode)) setColor(machine, kPlainTextColor, kScreenBackground);
 }
 
 RunRowValues runRowValues(const RunRecord& run) {
@@ -49,8 +49,8 @@ RunRowValues runRowValues(const RunRecord& run) {
           run.minutes, run.seconds,                 run.paceMinutes, run.paceSeconds};
 }
 
-void printRunRow(ProgramState& state, std::int16_t colorFlag, const RunRowValues& row) {
-  printRunRow(state, colorFlag, row.month, row.day, row.year, row.miles, row.minutes,
+void printRunRow(ProgramState& state, ColorMode colorMode, const RunRowValues& row) {
+  printRunRow(state, colorMode, row.month, row.day, row.year, row.miles, row.minutes,
               row.seconds, row.paceMinutes, row.paceSeconds);
 }
 

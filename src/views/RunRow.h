@@ -13,9 +13,9 @@ namespace paceward {
 inline constexpr std::string_view kRunTableHeader = " DATE       MILES    E.T.   MIN/MILE ";
 
 // Prints one run at the cursor through the row template and ends the line.
-// With colorFlag non-zero the line is coloured by its miles and colour 7 is
-// set again after it; with zero no colour is set.
-void printRunRow(ProgramState& state, std::int16_t colorFlag, float month, float day,
+// In the 16-colour mode the line is coloured by its miles and colour 7 is
+// set again after it; in the two-colour mode no colour is set.
+void printRunRow(ProgramState& state, ColorMode colorMode, float month, float day,
                  float year, float miles, float minutes, float seconds, float paceMinutes,
                  float paceSeconds);
 
@@ -31,7 +31,7 @@ struct RunRowValues {
   float paceSeconds = 0;
 };
 RunRowValues runRowValues(const RunRecord& run);
-void printRunRow(ProgramState& state, std::int16_t colorFlag, const RunRowValues& row);
+void printRunRow(ProgramState& state, ColorMode colorMode, const RunRowValues& row);
 
 // The colour of a run's line by its miles: 13 from 10 miles, 14 from 5, else 3.
 int runRowColor(float miles);

@@ -56,12 +56,20 @@ void continueOrQuit(ProgramState& state) {
 }  // namespace
 
 void fileTooLargeScreen(ProgramState& state) {
-  ScreenScope scope(state, Location::kSharedScreens);
+  // Like the file error handler's screens, its failures end on the general error screen.
+  ScreenScope scope(state, Location::kSharedScreens, ActiveHandler::GeneralErrorScreen);
   stopLoadScreen(state, {"** ERROR - Data file too large", "Only the first 365 runs are loaded",
                          "Press C to continue, Q to quit."});
 }
 
 namespace {
+
+// A year file that may be written but not read: nothing was written to it,
+// and C goes back to the menu.
+[[noreturn]] void unreadableFileScreen(ProgramState& state) {
+  stopLoadScreen(state, {"** ERROR - Data file cannot be read", "No runs are added to it",
+                         "Press C to continue, Q to quit."});
+}
 
 void invalidNameScreen(ProgramState& state) {
   clearScreen(state.machine);
@@ -123,26 +131,16 @@ std::string askYearFileName(ProgramState& state) {
   return state.yearText + ".DAT";
 }
 
-void fileErrorHandler(ProgramState& state, int code) {
-  const int failingLocation = state.locationNumber;
-  ScreenScope scope(state, Location::kSharedScreens);
+void fileErrorHandler(ProgramState& state, int code, int failingLocation) {
+  // A failure of these screens themselves ends on the general error screen.
+  ScreenScope scope(state, Location::kSharedScreens, ActiveHandler::GeneralErrorScreen);
   switch (code) {
     case kInputPastEnd: corruptFileScreen(state); break;
     case kBadFileName: invalidNameScreen(state); break;
     case kDiskNotReady: driveNotReadyScreen(state); break;
     case kFileNotFound: fileNotFoundScreen(state); break;
+    case kBadFileMode: unreadableFileScreen(state); break;
     default: generalErrorScreen(state, code, failingLocation);
-  }
-}
-
-void runFileStep(ProgramState& state, const std::function<void()>& action) {
-  for (;;) {
-    try {
-      action();
-      return;
-    } catch (const BasicError& error) {
-      fileErrorHandler(state, error.code);
-    }
   }
 }
 

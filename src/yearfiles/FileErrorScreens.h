@@ -1,7 +1,6 @@
 #pragma once
 // Asking for a year, and the screens for the failures of its file.
 
-#include <functional>
 #include <string>
 
 #include "base/ProgramState.h"
@@ -11,13 +10,12 @@ namespace paceward {
 // Asks for the year at row 8 (again on the next line while empty); sets
 // yearText and returns yearText + ".DAT".
 std::string askYearFileName(ProgramState& state);
-// The screens for codes 62, 64, 71 and 53. Returns when the failing step is to
+// The screens for codes 62, 64, 71, 53 and 54 (a year file that cannot be
+// read is not added to). Returns when the failing step is to
 // be carried out again; otherwise leaves by BackToMainMenu, StartNewYear or
-// ProgramEnd, and hands any other code to the general error screen.
-void fileErrorHandler(ProgramState& state, int code);
-// Runs one file step with the fileErrorHandler in charge of 62, 64, 71 and 53:
-// the step is carried out again until it succeeds, or control leaves.
-void runFileStep(ProgramState& state, const std::function<void()>& action);
+// ProgramEnd, and hands any other code to the general error screen with the
+// failing step's location. Reached through handleError (ErrorRouting.h).
+void fileErrorHandler(ProgramState& state, int code, int failingLocation);
 // A year file holds more runs than the log has slots. The runner is told that
 // only the first runs are shown, rather than seeing a year that silently stops.
 [[noreturn]] void fileTooLargeScreen(ProgramState& state);

@@ -5,6 +5,7 @@
 #include "base/Location.h"
 #include "log/YearFileFormat.h"
 #include "screen/TextScreen.h"
+#include "yearfiles/ErrorRouting.h"
 #include "yearfiles/FileErrorScreens.h"
 
 namespace paceward {

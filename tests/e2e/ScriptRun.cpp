@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +183,7 @@ void ScriptRun::execute(const std::string& script, const std::vector<std::string
   const std::string directoryText = directory.string();
   const std::string outText = outFile.string();
   const std::string errText = errFile.string();
+  const std::uint64_t limit = addressSpaceLimit;
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("cannot start paceward");
   if (child == 0) {
@@ -192,6 +194,10 @@ void ScriptRun::execute(const std::string& script, const std::vector<std::string
     ::dup2(none, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (limit != 0) {
+      const struct rlimit bound{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+      if (::setrlimit(RLIMIT_AS, &bound) != 0) ::_exit(127);
+    }
     ::alarm(static_cast<unsigned>(timeoutSeconds));  // a run that hangs is killed
     ::execv(pointers[0], pointers.data());
     ::_exit(127);

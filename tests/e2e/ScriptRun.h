@@ -56,6 +56,8 @@ struct ScriptRun {
   std::filesystem::path directory;  // the run's current directory, folder / "run"
   std::filesystem::path shots;      // where its snapshots went
   int exitStatus = -1;              // exit status, or 128 + signal when killed
+  // When not 0: the run's address space is limited to this (RLIMIT_AS).
+  std::uint64_t addressSpaceLimit = 0;
   std::string standardError;
   std::string standardOutput;
 

@@ -268,17 +268,18 @@ TEST(YearLoading, MoreRunsThanTheLogHoldsAreReportedNotSilentlyDropped) {
   }
 }
 
-TEST(YearLoading, ZeroMileRunEndsOnTheGeneralErrorScreen) {
-  ScriptRun run = prepareRun({{"87.DAT", std::string(kWorkedExampleLine) + "T, 3  16 87 0  40  30 \r\n"}});
+TEST(YearLoading, ZeroMileRunsLoadWithTheOtherRuns) {
+  // 0 miles in a time, and 0 miles in no time at all.
+  const std::string file = std::string(kWorkedExampleLine) + "T, 3  16 87 0  40  30 \r\n" +
+                           "R, 3  17 87 0  0  0 \r\n" + kWorkedExampleLine;
+  ScriptRun run = prepareRun({{"87.DAT", file}});
   auto script = toYear("Y", "87");
-  script.push_back("shot error");
-  script.push_back("key Space");
+  script.push_back("shot menu");
 
-  EXPECT_EQ(play(run, script), 0);
-  const auto screen = textShot(run, "error");
-  EXPECT_EQ(fromColumn(screen[4], 1, 4), " 11 ");
-  EXPECT_EQ(fromColumn(screen[4], 15, 6), " 5000 ");
-  EXPECT_EQ(fromColumn(screen[5], 1, 31), "ERROR IN OPERATION, READ MANUAL");
+  EXPECT_EQ(play(run, script), kScriptUsedUp);
+  const auto screen = textShot(run, "menu");
+  EXPECT_EQ(fromColumn(screen[7], 23, 34), "Ready to access data from 1987.DAT");
+  EXPECT_EQ(run.fileBytes("87.DAT"), file) << "loading never writes";
 }
 
 // Whatever the year typed, no file outside the current directory is made or touched.

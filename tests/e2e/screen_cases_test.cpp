@@ -11,7 +11,8 @@
 // A mismatch leaves the actual file in cases/<case>/actual/ and prints the rows
 // or pixels that differ. PACEWARD_ACCEPT_CASES=1 writes the actual files over
 // the expected ones (for a case with no expected/ yet: every shot, text and
-// picture); look at each one before committing it.
+// picture); look at each one before committing it. It is refused when CI is
+// set, and finding no case at all fails.
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,15 @@ constexpr int kPixelsShown = 8;
 
 fs::path casesFolder() { return fs::path(PACEWARD_SOURCE_DIR) / "tests" / "e2e" / "cases"; }
 
-bool accepting() {
+bool acceptAsked() {
   const char* value = std::getenv("PACEWARD_ACCEPT_CASES");
   return value != nullptr && std::string(value) == "1";
+}
+
+// CI sets CI; there accept mode is refused, since no difference could fail in it.
+bool inCi() {
+  const char* value = std::getenv("CI");
+  return value != nullptr && *value != '\0';
 }
 
 std::string readWhole(const fs::path& file) {
@@ -151,6 +158,7 @@ class ScreenCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScreenCase, LeavesItsExpectedShotsAndFiles) {
   const std::string name = GetParam();
+  ASSERT_FALSE(acceptAsked() && inCi()) << "PACEWARD_ACCEPT_CASES=1 is refused while CI is set";
   ASSERT_TRUE(validTestName(name)) << "case folder names are letters, digits and underscores: " << name;
   const fs::path folder = casesFolder() / name;
   const fs::path expected = folder / "expected";
@@ -170,7 +178,7 @@ TEST_P(ScreenCase, LeavesItsExpectedShotsAndFiles) {
       fs::exists(folder / "status") ? std::stoi(readWhole(folder / "status")) : kScriptUsedUp;
   EXPECT_EQ(run.exitStatus, status) << "standard error:\n" << run.standardError;
 
-  const bool accept = accepting();
+  const bool accept = acceptAsked();
   if (accept && !fs::exists(expected)) {
     // A new case: every shot it took, to be looked at one by one.
     fs::create_directories(expected);
@@ -230,7 +238,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenCase, ::testing::ValuesIn(caseNames()),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                            return testNameOf(param.param);
                          });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScreenCase);
+
+// With no case folders found (a wrong source path, a checkout without them)
+// nothing above would run, and nothing would fail.
+TEST(ScreenCases, AreFound) { EXPECT_FALSE(caseNames().empty()) << "no case folders in " << casesFolder(); }
 
 }  // namespace
 }  // namespace paceward::e2e

@@ -1,6 +1,6 @@
 // The whole load of a year file on any bytes, with its screens answered as a
 // runner would (C to continue): it ends in the menu, at the program's end or
-// with 11 or 6 for the general error screen (a run of 0 miles), never with
+// with 6 for the general error screen (a pace past the single range), never with
 // more runs than the log holds, and always with the file closed.
 
 #include <unistd.h>
@@ -64,14 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   machine.host = &runner;
   machine.files.setDirectory(folder());
   paceward::ProgramState state(machine);
-  state.activeHandler = paceward::ActiveHandler::GeneralErrorScreen;
+  state.handler.activeHandler = paceward::ActiveHandler::GeneralErrorScreen;
   try {
     paceward::loadYearFile(state);
     require(state.log.logEnd >= 1, "a finished load with no log");
   } catch (const paceward::BasicError& error) {
-    // For the general error screen: a run of 0 miles in the file.
-    require(error.code == paceward::kDivisionByZero || error.code == paceward::kOverflow,
-            "the load let a code other than 11 or 6 through");
+    // For the general error screen: a pace past the single range (a run of 0
+    // miles loads with the pace 0:00).
+    require(error.code == paceward::kOverflow, "the load let a code other than 6 through");
   } catch (const paceward::BackToMainMenu&) {
   } catch (const paceward::ProgramEnd&) {
   } catch (const paceward::HostStop&) {

@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       paceward::derivePace(record);
       require(record.paceSeconds >= 0 && record.paceSeconds < 60, "pace seconds out of 0-59");
+      require(record.miles != 0 || record.pace == 0, "a run of 0 miles with a pace");
     } catch (const paceward::BasicError& error) {
-      require(error.code == paceward::kDivisionByZero || error.code == paceward::kOverflow,
-              "the pace raised a code other than 11 or 6");
+      require(error.code == paceward::kOverflow, "the pace raised a code other than 6");
     }
   }
   return 0;

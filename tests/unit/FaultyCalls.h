@@ -39,12 +39,17 @@ class FaultyCalls : public SystemCalls {
   std::function<void(Call call, int number)> watch;
   int calls = 0;
   std::vector<Call> made;
+  // The flags of the open or openat being asked about (for a plan that fails
+  // only some kinds of opening).
+  int openFlags = 0;
 
   int open(const char* path, int flags) override {
+    openFlags = flags;
     if (auto fault = next(Call::Open)) return fail(*fault);
     return SystemCalls::open(path, flags);
   }
   int openat(int directoryFd, const char* name, int flags, mode_t mode) override {
+    openFlags = flags;
     if (auto fault = next(Call::Openat)) return fail(*fault);
     return SystemCalls::openat(directoryFd, name, flags, mode);
   }

@@ -80,7 +80,7 @@ TEST_P(ChoiceBarPass, PointerRowsAgainstChoices) {
   ProgramState state(machine);
   setDisplayMode(machine, DisplayMode::Color16);
   pointerReset(machine, state.pointerState);
-  state.pointerPresent = state.pointerState.status;
+  state.pointerPresent = state.pointerState.status == -1;
   // A bar image as the menu captures it.
   fillBox(machine, {ChoiceBar::kLeft, 0}, {560, 7}, 14);
   captureImage(machine, {ChoiceBar::kLeft, 0}, {560, 7}, state.choiceBar.barImage);

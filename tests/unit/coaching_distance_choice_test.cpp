@@ -32,9 +32,9 @@ struct AdviceRun {
     machine.host = &host;
     machine.mouse.installed = mouse;
     setDisplayMode(machine, DisplayMode::Color16);
-    state.colorMode = -1;
+    state.colorMode = ColorMode::SixteenColors;
     pointerReset(machine, state.pointerState);
-    state.pointerPresent = state.pointerState.status;
+    state.pointerPresent = state.pointerState.status == -1;
     fillBox(machine, {ChoiceBar::kLeft, 71}, {560, 78}, 14);
     captureImage(machine, {ChoiceBar::kLeft, 71}, {560, 78}, state.choiceBar.barImage);
     xorImage(machine, {ChoiceBar::kLeft, 71}, state.choiceBar.barImage);
@@ -176,9 +176,9 @@ TEST(DistanceChoice, WithoutMouseOnlyKeysCount) {
 // screens' 4940; afterwards the caller's own number is back.
 TEST(CoachingLocation, AdviceIs6000AndItsWaitIs4940) {
   AdviceRun advice(true);
-  advice.state.locationNumber = 370;
+  advice.state.handler.locationNumber = 370;
   std::vector<int> seen;
-  const auto note = [&seen, &advice](Machine&) { seen.push_back(advice.state.locationNumber); };
+  const auto note = [&seen, &advice](Machine&) { seen.push_back(advice.state.handler.locationNumber); };
   advice.host.steps.push_back(note);  // the time prompt
   advice.host.addText("20\r");
   advice.host.steps.push_back(note);  // the 5K or 10K question
@@ -187,7 +187,7 @@ TEST(CoachingLocation, AdviceIs6000AndItsWaitIs4940) {
   advice.host.addText(" ");
   showCoachAdvice(advice.state);
   EXPECT_EQ(seen, (std::vector<int>{6000, 6000, 4940}));
-  EXPECT_EQ(advice.state.locationNumber, 370);
+  EXPECT_EQ(advice.state.handler.locationNumber, 370);
 }
 
 }  // namespace

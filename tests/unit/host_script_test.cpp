@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/Complaint.h"
 #include "hosts/common/HostOptions.h"
 #include "hosts/script/ScriptHost.h"
 
@@ -26,6 +27,36 @@ ScriptLine parseOne(const std::string& text) {
   EXPECT_TRUE(parseScript(text, lines, error)) << text << ": " << error;
   EXPECT_EQ(lines.size(), 1u) << text;
   return lines.empty() ? ScriptLine{} : lines.front();
+}
+
+// Editors that save UTF-8 with a byte-order mark put it before the first
+// command; anywhere else it is no command.
+TEST(ScriptParser, PassesOverAByteOrderMarkAtTheStartOnly) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const ScriptLine first = parseOne(mark + "key Enter\r\n");
+  EXPECT_EQ(first.lineNumber, 1);
+  EXPECT_EQ(keysOf(first), (Keys{{13, 0}}));
+  EXPECT_EQ(parseOne(mark + "# saved on Windows\nshot a\n").lineNumber, 2);
+
+  std::vector<ScriptLine> lines;
+  std::string error;
+  EXPECT_FALSE(parseScript("key Enter\n" + mark + "key Enter\n", lines, error));
+  EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+}
+
+// A line of the cap's length is read whole, CR of a CR LF not counted; one
+// character more is refused, naming the line, whatever the line holds.
+TEST(ScriptParser, RefusesALineLongerThanTheCap) {
+  const std::string longest = "type " + std::string(kScriptLineCap - 5, 'a');
+  EXPECT_EQ(parseOne(longest + "\r\n").keys.size(), kScriptLineCap - 5);
+  for (const std::string& tooLong : {longest + "a", "#" + std::string(kScriptLineCap, ' '),
+                                     std::string(kScriptLineCap + 1, '\0')}) {
+    std::vector<ScriptLine> lines;
+    std::string error;
+    EXPECT_FALSE(parseScript("key Enter\n" + tooLong, lines, error));
+    EXPECT_EQ(error, "script line 2: longer than 4096 characters");
+    EXPECT_TRUE(lines.empty());
+  }
 }
 
 struct KeyCase {
@@ -219,13 +250,14 @@ TEST_F(ScriptPlayerTest, ShotThatCannotBeWrittenStopsWith74) {
 TEST(HostOptions, ParsesEveryOption) {
   std::string error;
   auto options = parseHostOptions({"--script", "-", "--shots", "out", "--adapter", "cga", "--no-mouse",
-                                   "--fullscreen"},
+                                   "--no-sound", "--fullscreen"},
                                   error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->scriptPath, "-");
   EXPECT_EQ(options->shotsDirectory, "out");
   EXPECT_EQ(options->adapter, Adapter::Cga);
   EXPECT_FALSE(options->mousePresent);
+  EXPECT_FALSE(options->soundOn);
   EXPECT_TRUE(options->fullscreen);
 
   auto defaults = parseHostOptions({}, error);
@@ -234,6 +266,7 @@ TEST(HostOptions, ParsesEveryOption) {
   EXPECT_EQ(defaults->shotsDirectory, ".");
   EXPECT_EQ(defaults->adapter, Adapter::Ega);
   EXPECT_TRUE(defaults->mousePresent);
+  EXPECT_TRUE(defaults->soundOn);
   EXPECT_EQ(parseHostOptions({"--adapter", "mda"}, error)->adapter, Adapter::Mda);
   EXPECT_TRUE(parseHostOptions({"--help"}, error)->showHelp);
   EXPECT_TRUE(parseHostOptions({"--version"}, error)->showVersion);
@@ -247,6 +280,22 @@ TEST(HostOptions, RefusesUnknownOptionsAndMissingValues) {
     EXPECT_FALSE(parseHostOptions(arguments, error)) << arguments.front();
     EXPECT_FALSE(error.empty());
   }
+}
+
+// What a message echoes from outside reaches the terminal as text: control
+// bytes and broken UTF-8 escaped, letters of other scripts as they stand.
+TEST(Complaint, ControlBytesAndBrokenUtf8AreEscaped) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"87.DAT", "87.DAT"},
+      {"\x1b[2J\x1b]0;owned\x07", "\\x1b[2J\\x1b]0;owned\\x07"},
+      {std::string("a\0b\tc\nd\x7f", 8), "a\\x00b\\x09c\\x0ad\\x7f"},
+      {"caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x8f\x83", "caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x8f\x83"},
+      {"\xc2\x9b" "31m", "\\xc2\\x9b" "31m"},         // CSI as a C1 control
+      {"\x9b" "31m", "\\x9b" "31m"},                   // and as a bare byte
+      {"\xc3", "\\xc3"},                               // a sequence cut short
+      {"\xc0\xaf \xed\xa0\x80", "\\xc0\\xaf \\xed\\xa0\\x80"},  // overlong, surrogate
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(printableText(text), shown) << shown;
 }
 
 }  // namespace

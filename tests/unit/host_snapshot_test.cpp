@@ -60,6 +60,9 @@ TEST(SnapshotText, StateLineNamesModeCursorAndColours) {
   video.cursorRow = 10;
   video.cursorColumn = 1;
   EXPECT_EQ(linesOf(snapshotText(video))[25], "mode=mono2 cursor=10,1 fg=1 bg=0");
+  // The bells sounded so far, from the first on.
+  EXPECT_EQ(linesOf(snapshotText(video, 0))[25], "mode=mono2 cursor=10,1 fg=1 bg=0");
+  EXPECT_EQ(linesOf(snapshotText(video, 3))[25], "mode=mono2 cursor=10,1 fg=1 bg=0 bells=3");
 }
 
 TEST(SnapshotFiles, FailedWriteLeavesNoFileBehind) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/window/PictureScaler.h"
+#include "hosts/common/PictureScaler.h"
 #include "platform/Machine.h"
 
 namespace paceward {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,42 @@ TEST_F(YearFileTest, AFileEndingInsideARecordFailsAfterTheCompleteRuns) {
     EXPECT_EQ(records.size(), 2u) << tail;
     EXPECT_EQ(failure, 62) << tail;
   }
+}
+
+// A field holds what a PC string holds: 255 characters read, one more is a
+// corrupt file, after the whole runs before it (a file of NUL bytes, left by
+// a crash, is one endless kind).
+TEST_F(YearFileTest, AFieldLongerThanAPcStringIsACorruptFile) {
+  const std::string before = runLineBytes({"T", 3, 15, 5.2f, 40, 30}, "87.DAT");
+  const auto longest = [](char c) { return std::string(kFieldCapacity, c); };
+  const struct {
+    const char* what;
+    std::string fits;      // a record whose long field has the capacity's length
+    std::string tooLong;   // the same with one character more
+  } cases[] = {
+      {"kind", longest('K') + ",1 2 87 3 20 0\r\n", longest('K') + "K,1 2 87 3 20 0\r\n"},
+      {"quoted kind", "\"" + longest(',') + "\",1 2 87 3 20 0\r\n", "\"" + longest(',') + ",\",1 2 87 3 20 0\r\n"},
+      {"month", "T," + longest('0') + " 2 87 3 20 0\r\n", "T," + longest('0') + "0 2 87 3 20 0\r\n"},
+      {"seconds at the end of the file", "T,1 2 87 3 20 " + longest('0'), "T,1 2 87 3 20 0" + longest('0')},
+      {"NUL bytes", "", std::string(100000, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int failure = 0;
+    if (!c.fits.empty()) {
+      EXPECT_EQ(readAll(before + c.fits, failure).size(), 2u);
+      EXPECT_EQ(failure, 0);
+    }
+    EXPECT_EQ(readAll(before + c.tooLong, failure).size(), 1u);
+    EXPECT_EQ(failure, 62);
+  }
+  // The longest kind line input takes, with a comma in it, is written
+  // quoted and reads back whole.
+  const std::string typed = std::string(kFieldCapacity - 1, 'k') + ",";
+  int failure = 0;
+  const auto records = readAll(runLineBytes({typed, 1, 2, 3, 20, 0}, "87.DAT"), failure);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].kind, typed);
 }
 
 TEST_F(YearFileTest, AFailedRecordLeavesTheSlotAsItWas) {
@@ -402,21 +439,42 @@ TEST(DerivePace, RoundsThePaceOnceFromDoublePrecision) {
   EXPECT_EQ(record.pace, static_cast<float>(exact));
 }
 
-TEST(DerivePace, ZeroMilesIsDivisionByZeroOrOverflow) {
+TEST(DerivePace, ZeroMilesGivesThePaceNothing) {
   const struct {
-    float minutes, seconds;
-    int code;
-  } cases[] = {{40, 30, 11}, {0, 30, 11}, {0, 0, 6}};
+    float miles, minutes, seconds;
+  } cases[] = {{0, 40, 30}, {0, 0, 30}, {0, 0, 0}, {-0.0f, 40, 30}};
   for (const auto& c : cases) {
     RunRecord record;
+    // What an earlier load left in the slot must not show through.
+    record.pace = 7.5f;
+    record.paceMinutes = 7;
+    record.paceSeconds = 30;
+    record.miles = c.miles;
     record.minutes = c.minutes;
     record.seconds = c.seconds;
-    EXPECT_EQ(errorCodeOf([&] { derivePace(record); }), c.code) << c.minutes << ":" << c.seconds;
+    derivePace(record);
+    EXPECT_EQ(record.pace, 0) << c.minutes << ":" << c.seconds;
+    EXPECT_EQ(record.paceMinutes, 0) << c.minutes << ":" << c.seconds;
+    EXPECT_EQ(record.paceSeconds, 0) << c.minutes << ":" << c.seconds;
   }
   RunRecord tiny;
   tiny.miles = 1e-38f;
   tiny.minutes = 3e38f;
-  EXPECT_THROW(derivePace(tiny), BasicError);
+  EXPECT_EQ(errorCodeOf([&] { derivePace(tiny); }), 6);
+}
+
+TEST(FourDigitYear, TwoDigitNamesTakeTheirCenturyAndFourDigitNamesStand) {
+  const struct {
+    const char* name;
+    std::optional<std::string> year;
+  } cases[] = {
+      {"87.DAT", "1987"}, {"69.DAT", "1969"}, {"99.DAT", "1999"}, {"00.DAT", "2000"},
+      {"26.DAT", "2026"}, {"68.DAT", "2068"}, {"1987.DAT", "1987"}, {"2026.DAT", "2026"},
+      {"7.DAT", std::nullopt}, {"187.DAT", std::nullopt}, {"19870.DAT", std::nullopt},
+      {"8a.DAT", std::nullopt}, {"87.dat.DAT", std::nullopt}, {".DAT", std::nullopt},
+      {"-7.DAT", std::nullopt}, {" 87.DAT", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fourDigitYear(c.name), c.year) << c.name;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "FaultyCalls.h"
 #include "platform/BasicError.h"
 #include "platform/FileSystem.h"
+#include "platform/LockWait.h"
 
 namespace paceward {
 namespace {
@@ -244,6 +247,132 @@ TEST_F(FileFaultsTest, EveryReadOfALoadIsLockedAgainstAppends) {
   EXPECT_EQ(read, year);
   EXPECT_GE(reads, 3);
   EXPECT_EQ(unlocked, 0);
+}
+
+// A write, a sync or a read of a file already open that fails with an errno
+// an opening would take for a bad name (EINVAL) or a missing file is the
+// drive's failure: never the code that asks for another name, which would
+// send the run to another year. Nothing is left in the file; C's retry
+// writes the line once.
+TEST_F(FileFaultsTest, AFailureOfAnOpenFileIsTheDrivesNeverABadName) {
+  const std::string unfinished = "T, 3  15 87 5.2  40  30";
+  const struct {
+    const char* what;
+    Call call;
+    std::string before;
+  } cases[] = {
+      {"the write", Call::Write, kBefore},
+      {"the sync", Call::Fsync, kBefore},
+      {"the look at the last line's end", Call::Pread, unfinished},
+  };
+  for (const auto& c : cases) {
+    for (const int error : {EINVAL, ENOENT, ENAMETOOLONG}) {
+      SCOPED_TRACE(std::string(c.what) + " failing with errno " + std::to_string(error));
+      writeFile(c.before);
+      FileSystem files(directory_);
+      auto faulty = std::make_shared<FaultyCalls>();
+      faulty->plan = [call = c.call, error, failed = false](Call made, int) mutable -> std::optional<Fault> {
+        if (made != call || failed) return std::nullopt;
+        failed = true;
+        return Fault{error};
+      };
+      files.setSystemCalls(faulty);
+      auto file = files.open("87.DAT", OpenMode::Append);
+      EXPECT_EQ(errorCodeOf([&] { file->appendLine(kLine); }), kDiskNotReady);
+      EXPECT_EQ(fileBytes(), c.before);
+      file = files.open("87.DAT", OpenMode::Append);
+      file->appendLine(kLine);
+      EXPECT_EQ(fileBytes(), c.before + (c.before == unfinished ? "\r\n" : "") + kLine);
+    }
+  }
+  // A load's read the same.
+  writeFile(kBefore);
+  FileSystem files(directory_);
+  auto faulty = std::make_shared<FaultyCalls>();
+  faulty->plan = [](Call call, int) -> std::optional<Fault> {
+    if (call == Call::Pread) return Fault{EINVAL};
+    return std::nullopt;
+  };
+  files.setSystemCalls(faulty);
+  auto file = files.open("87.DAT", OpenMode::Input);
+  EXPECT_EQ(errorCodeOf([&] { file->readByte(); }), kDiskNotReady);
+}
+
+// A year file that may be written but not read (mode 200, as another user
+// can leave it) cannot show how its last line ends: it is refused with 54
+// before anything is written. One that may not be written is 70, as before.
+TEST_F(FileFaultsTest, AYearFileThatCanOnlyBeWrittenIsRefusedBeforeAnythingIsWritten) {
+  const std::string unfinished = "T, 3  15 87 5.2  40  30";
+  const struct {
+    const char* what;
+    bool writable;
+    int code;
+  } cases[] = {
+      {"written only", true, kBadFileMode},
+      {"neither read nor written", false, kPermissionDenied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(unfinished);
+    FileSystem files(directory_);
+    auto faulty = std::make_shared<FaultyCalls>();
+    // The file's permissions, played through the calls (the tests may run as
+    // root, whom the file system lets read anything).
+    faulty->plan = [&faulty, writable = c.writable](Call call, int) -> std::optional<Fault> {
+      if (call != Call::Openat) return std::nullopt;
+      if (writable && (faulty->openFlags & O_ACCMODE) == O_WRONLY) return std::nullopt;
+      return Fault{EACCES};
+    };
+    files.setSystemCalls(faulty);
+    EXPECT_EQ(errorCodeOf([&] { files.open("87.DAT", OpenMode::Append); }), c.code);
+    EXPECT_EQ(std::count(faulty->made.begin(), faulty->made.end(), Call::Write), 0);
+    EXPECT_EQ(std::count(faulty->made.begin(), faulty->made.end(), Call::Ftruncate), 0);
+    EXPECT_EQ(fileBytes(), unfinished);
+  }
+  // The same with the real permissions, where they hold for the tests.
+  if (::geteuid() != 0) {
+    writeFile(unfinished);
+    fs::permissions(directory_ / "87.DAT", fs::perms::owner_write);
+    FileSystem files(directory_);
+    EXPECT_EQ(errorCodeOf([&] { files.open("87.DAT", OpenMode::Append); }), kBadFileMode);
+    fs::permissions(directory_ / "87.DAT", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fileBytes(), unfinished);
+  }
+}
+
+// Another copy holds the year file and does not let go (it is stopped): an
+// append or a read waits for it a few seconds at most, then the drive is not
+// ready, with nothing written. A copy that lets go within the wait is waited for.
+TEST_F(FileFaultsTest, AFileHeldElsewhereIsWaitedForAFewSecondsAtMost) {
+  using std::chrono::steady_clock;
+  writeFile(kBefore);
+  const int holder = ::open((directory_ / "87.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  FileSystem files(directory_);
+  auto appended = files.open("87.DAT", OpenMode::Append);
+  auto read = files.open("87.DAT", OpenMode::Input);
+  for (const bool append : {true, false}) {
+    SCOPED_TRACE(append ? "append" : "read");
+    const auto started = steady_clock::now();
+    EXPECT_EQ(errorCodeOf([&] {
+                if (append) appended->appendLine(kLine);
+                else read->readByte();
+              }),
+              kDiskNotReady);
+    const auto waited = steady_clock::now() - started;
+    EXPECT_GE(waited, kLockWait - std::chrono::milliseconds(50));
+    EXPECT_LE(waited, kLockWait + std::chrono::milliseconds(1500));
+    EXPECT_EQ(fileBytes(), kBefore);
+  }
+  std::thread lettingGo([holder] {
+    std::this_thread::sleep_for(kLockWait / 3);
+    ::flock(holder, LOCK_UN);
+  });
+  appended->appendLine(kLine);
+  lettingGo.join();
+  EXPECT_EQ(read->readByte(), kBefore[0]);
+  EXPECT_EQ(fileBytes(), std::string(kBefore) + kLine);
+  ::close(holder);
 }
 
 // Two to eight copies append to one file at the same moment, the first of

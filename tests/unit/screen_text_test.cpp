@@ -257,9 +257,10 @@ TEST_F(TextScreenTest, ClearScreenKeepsTheColours) {
 
 TEST_F(TextScreenTest, CursorOutsideTheGridIsAnError) {
   const std::vector<std::pair<int, int>> bad = {{0, 1}, {26, 1}, {1, 0}, {1, 81}, {-1, -1}};
-  for (const auto& [row, column] : bad) {
-    EXPECT_EQ(errorCodeOf([&] { moveCursor(machine, row, column); }), kIllegalFunctionCall)
-        << row << "," << column;
+  // Clang 14 lets no lambda capture a structured binding: the pair is captured whole.
+  for (const auto& place : bad) {
+    EXPECT_EQ(errorCodeOf([&] { moveCursor(machine, place.first, place.second); }), kIllegalFunctionCall)
+        << place.first << "," << place.second;
   }
   EXPECT_EQ(errorCodeOf([&] { moveCursorToColumn(machine, 81); }), kIllegalFunctionCall);
   expectCursor(1, 1);
@@ -270,8 +271,9 @@ TEST_F(TextScreenTest, CursorOutsideTheGridIsAnError) {
 
 TEST_F(TextScreenTest, ColoursAreCheckedAndSet) {
   const std::vector<std::pair<int, int>> bad = {{16, 1}, {-1, 1}, {7, 16}, {7, -1}};
-  for (const auto& [fg, bg] : bad) {
-    EXPECT_EQ(errorCodeOf([&] { setColor(machine, fg, bg); }), kIllegalFunctionCall) << fg << "," << bg;
+  for (const auto& colours : bad) {
+    EXPECT_EQ(errorCodeOf([&] { setColor(machine, colours.first, colours.second); }), kIllegalFunctionCall)
+        << colours.first << "," << colours.second;
   }
   setColor(machine, 0, 15);
   EXPECT_EQ(video.foreground, 0);

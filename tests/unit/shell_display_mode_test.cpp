@@ -12,9 +12,9 @@ TEST(DisplayMode, EgaGivesSixteenColoursWithBlueBackground) {
   ProgramRun run;
   run.type("x");
   run.waitUntil([](const Machine& m, const ProgramState& s) {
-    return menuShown(m, s) && m.video.mode == DisplayMode::Color16 && s.colorMode == -1 &&
+    return menuShown(m, s) && m.video.mode == DisplayMode::Color16 && s.colorMode == ColorMode::SixteenColors &&
            m.video.foreground == 7 && m.video.background == 1 &&
-           s.activeHandler == ActiveHandler::GeneralErrorScreen;
+           s.handler.activeHandler == ActiveHandler::GeneralErrorScreen;
   }, "16-colour menu in 7 on 1");
   EXPECT_EQ(run.run(), std::nullopt);
 }
@@ -24,8 +24,8 @@ TEST(DisplayMode, CgaFallsBackToTwoColoursWithoutMessage) {
   run.machine.adapter = Adapter::Cga;
   run.type("x");
   run.waitUntil([](const Machine& m, const ProgramState& s) {
-    return menuShown(m, s) && m.video.mode == DisplayMode::Mono2 && s.colorMode == 0 &&
-           m.video.foreground == 1 && s.activeHandler == ActiveHandler::GeneralErrorScreen;
+    return menuShown(m, s) && m.video.mode == DisplayMode::Mono2 && s.colorMode == ColorMode::TwoColors &&
+           m.video.foreground == 1 && s.handler.activeHandler == ActiveHandler::GeneralErrorScreen;
   }, "two-colour menu");
   run.type("E");
   EXPECT_EQ(run.run(), 0);
@@ -37,7 +37,7 @@ TEST(DisplayMode, NoGraphicsAdapterShowsMessageThenEndsInTextMode) {
   run.machine.adapter = Adapter::Mda;
   run.type("x");
   run.waitUntil([](const Machine& m, const ProgramState& s) {
-    return m.video.mode == DisplayMode::Text && s.colorMode == 0 &&
+    return m.video.mode == DisplayMode::Text && s.colorMode == ColorMode::TwoColors &&
            showsText(m, 10, 1, "PROGRAM REQUIRES COLOR GRAPHICS COMPATIBLE ADAPTER") &&
            m.video.cursorRow == 11 && m.video.cursorColumn == 1 &&
            // the title was cleared away

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <iterator>
@@ -35,6 +38,7 @@ bool anyMenuShown(const Machine& m) {
 // What the runner saw on the way.
 struct Road {
   int driveNotReadyScreens = 0;
+  int yearPromptsAfterConfirming = 0;      // the year asked for again after C on the typed run
   std::vector<std::string> generalErrors;  // row 5 of each general error screen
   bool runConfirmed = false;               // the add-another screen came
   bool loaded = false;                     // the menu came back after the load
@@ -42,12 +46,15 @@ struct Road {
 };
 
 // A runner who answers whatever screen the program shows: C on the drive
-// screen, a key on the general error screen; otherwise either one run entered
-// for 87 (entry) or the year 87 loaded (load), then E at the menu.
-Road walk(ProgramRun& run, bool entry) {
+// screen (Q once it has come more than driveRetries times), a key on the
+// general error screen; otherwise either one run entered for 87 (entry) or
+// the year 87 loaded (load), then E at the menu. A year asked for again once
+// the run was confirmed is answered with laterYear.
+Road walk(ProgramRun& run, bool entry, const char* laterYear = "87", int driveRetries = 1000) {
   Road road;
   int menus = 0;
   int passes = 0;
+  bool confirming = false;
   run.type("x");
   // Answers each time the keyboard runs dry, and stays for the next time.
   std::function<void(Machine&)> answer;
@@ -56,8 +63,7 @@ Road walk(ProgramRun& run, bool entry) {
     if (++passes > 200) throw HostStop{3, "the runner got lost"};
     const ProgramState& state = run.state;
     if (driveNotReadyShown(m)) {
-      ++road.driveNotReadyScreens;
-      pushKeys(m, "C");
+      pushKeys(m, ++road.driveNotReadyScreens > driveRetries ? "Q" : "C");
     } else if (generalErrorShown(m)) {
       road.generalErrors.push_back(cellText(m, 5, 1, 20));
       pushKeys(m, " ");
@@ -69,10 +75,12 @@ Road walk(ProgramRun& run, bool entry) {
         pushKeys(m, "E");
       }
     } else if (yearPromptShown(m, state) && m.video.cursorRow <= 9) {
-      pushKeys(m, "87\r");
+      if (confirming) ++road.yearPromptsAfterConfirming;
+      pushKeys(m, std::string(confirming ? laterYear : "87") + "\r");
     } else if (kindPromptShown(m, state)) {
       pushKeys(m, "t\r3\r15\r5.2\r40\r30\r");
     } else if (confirmationShown(m, state)) {
+      confirming = true;
       pushKeys(m, "C");
     } else if (addAnotherShown(m, state)) {
       road.runConfirmed = true;
@@ -94,6 +102,7 @@ struct Sweep {
 
 constexpr Sweep kSweeps[] = {
     {"EIO", EIO, 0, false},
+    {"EINVAL", EINVAL, 0, false},
     {"EIO, the cut-back failing too", EIO, 0, true},
     {"ENOSPC", ENOSPC, 0, false},
     {"ENOSPC, the cut-back failing too", ENOSPC, 0, true},
@@ -157,8 +166,9 @@ TEST(EntryUnderFaults, EveryFailingCallLeavesTheFileWholeAndARetryWritesTheLineO
     const std::string confirmed = before + (before == unfinished ? "\r\n" : "") + kLine;
     const int calls = callsOnTheRoad(before, true);
     ASSERT_GE(calls, 10);
-    std::printf("run entry%s: %d calls, each failing in %zu ways\n", before.empty() ? " of a new year" : "",
-                calls, std::size(kSweeps));
+    std::printf("run entry%s: %d calls, each failing in %zu ways\n",
+                before.empty() ? " of a new year" : before == unfinished ? ", last line unended" : "", calls,
+                std::size(kSweeps));
     for (const Sweep& sweep : kSweeps) {
       for (int k = 1; k <= calls; ++k) {
         SCOPED_TRACE(std::string(sweep.name) + " at call " + std::to_string(k) +
@@ -188,7 +198,9 @@ TEST(EntryUnderFaults, EveryFailingCallLeavesTheFileWholeAndARetryWritesTheLineO
           EXPECT_TRUE(road.generalErrors.empty()) << road.generalErrors[0];
           EXPECT_TRUE(road.runConfirmed);
           EXPECT_EQ(after, confirmed);
-          if (sweep.error != EIO && sweep.nextWriteError != EIO) {
+          // An opening that fails with EINVAL asks for the year again; the
+          // other calls failing so are the drive's.
+          if (sweep.error != EIO && sweep.error != EINVAL && sweep.nextWriteError != EIO) {
             EXPECT_EQ(road.driveNotReadyScreens, 0);
           }
           EXPECT_LE(road.driveNotReadyScreens, 2);
@@ -196,6 +208,102 @@ TEST(EntryUnderFaults, EveryFailingCallLeavesTheFileWholeAndARetryWritesTheLineO
       }
     }
   }
+}
+
+// EINVAL (and the other errnos an opening takes for a bad name) at any call
+// from the C that confirms the run on, once or from then on: the run is in
+// 87.DAT once or not at all, the year is never asked for again, and no other
+// year's file is made, though the runner would type 88.
+TEST(EntryUnderFaults, AFailureAfterTheOpeningNeverSendsTheRunToAnotherYear) {
+  const std::string unfinished = std::string(kBefore).substr(0, std::string(kBefore).size() - 3);
+  for (const std::string& before : {std::string(kBefore), unfinished}) {
+    const std::string confirmed = before + (before == unfinished ? "\r\n" : "") + kLine;
+    // The calls from the confirmation on, without faults.
+    int callsAfterConfirming = 0;
+    {
+      const ScratchFolder folder;
+      folder.writeFile("87.DAT", before);
+      ProgramRun run;
+      run.machine.files.setDirectory(folder.path);
+      auto counting = std::make_shared<FaultyCalls>();
+      counting->watch = [&](Call, int) {
+        if (callsAfterConfirming > 0 || confirmationShown(run.machine, run.state)) ++callsAfterConfirming;
+      };
+      run.machine.files.setSystemCalls(counting);
+      ASSERT_TRUE(walk(run, true).runConfirmed);
+      ASSERT_GE(callsAfterConfirming, 6);
+    }
+    std::printf("run entry from C on%s: %d calls, each failing with EINVAL and ENAMETOOLONG, once and for good\n",
+                before == unfinished ? ", last line unended" : "", callsAfterConfirming);
+    for (const int error : {EINVAL, ENAMETOOLONG}) {
+      for (const bool lasting : {false, true}) {
+        for (int k = 1; k <= callsAfterConfirming; ++k) {
+          SCOPED_TRACE("errno " + std::to_string(error) + (lasting ? " from" : " at") + " call " +
+                       std::to_string(k) + " after C" + (before == unfinished ? ", last line unended" : ""));
+          const ScratchFolder folder;
+          folder.writeFile("87.DAT", before);
+          ProgramRun run;
+          run.machine.files.setDirectory(folder.path);
+          auto faulty = std::make_shared<FaultyCalls>();
+          int after = 0;
+          faulty->plan = [&](Call, int) -> std::optional<Fault> {
+            if (after == 0 && !confirmationShown(run.machine, run.state)) return std::nullopt;
+            ++after;
+            if (after == k || (lasting && after > k)) return Fault{error};
+            return std::nullopt;
+          };
+          run.machine.files.setSystemCalls(faulty);
+          const Road road = walk(run, true, "88", 3);
+          EXPECT_EQ(road.exitStatus, std::optional<int>(0));
+          EXPECT_EQ(road.yearPromptsAfterConfirming, 0);
+          EXPECT_TRUE(road.generalErrors.empty()) << road.generalErrors[0];
+          EXPECT_FALSE(std::filesystem::exists(folder.path / "88.DAT"));
+          const std::string left = folder.fileBytes("87.DAT");
+          if (road.runConfirmed) {
+            EXPECT_EQ(left, confirmed);
+          } else {
+            EXPECT_TRUE(left == before || left == confirmed) << left;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A year file that may be written but not read (mode 200; played through the
+// calls, as the tests may run as root): run entry says so before the form,
+// writes nothing, and C leads back to the menu.
+TEST(EntryUnderFaults, AYearFileThatCannotBeReadIsRefusedWithAScreenThatSaysSo) {
+  const ScratchFolder folder;
+  folder.writeFile("87.DAT", kBefore);
+  ProgramRun run;
+  run.machine.files.setDirectory(folder.path);
+  auto faulty = std::make_shared<FaultyCalls>();
+  faulty->plan = [&faulty](Call call, int) -> std::optional<Fault> {
+    if (call == Call::Openat && (faulty->openFlags & O_ACCMODE) != O_WRONLY) return Fault{EACCES};
+    return std::nullopt;
+  };
+  run.machine.files.setSystemCalls(faulty);
+  run.type("x");
+  run.waitUntil(menuShown, "the menu");
+  run.type("A");
+  run.waitUntil(yearPromptShown, "the year prompt");
+  run.type("87\r");
+  run.waitUntil(
+      [](const Machine& m, const ProgramState&) {
+        return showsText(m, 10, 1, "** ERROR - Data file cannot be read") &&
+               showsText(m, 11, 1, "No runs are added to it") &&
+               showsText(m, 12, 1, "Press C to continue, Q to quit.");
+      },
+      "the screen saying the year file cannot be read");
+  run.type("x");  // any other key is no answer
+  run.idle(2);
+  run.type("c");
+  run.waitUntil(menuShown, "the menu again");
+  run.type("E");
+  EXPECT_EQ(run.run(), std::optional<int>(0));
+  EXPECT_EQ(folder.fileBytes("87.DAT"), kBefore);
+  EXPECT_EQ(std::count(faulty->made.begin(), faulty->made.end(), Call::Write), 0);
 }
 
 std::string logText(const TrainingLog& log) {
@@ -235,8 +343,8 @@ TEST(LoadUnderFaults, EveryRetriedFailureGivesTheLogOfALoadWithoutFaults) {
     ASSERT_EQ(run.state.log.logEnd, 361);
   }
   const int calls = callsOnTheRoad(year, false);
-  std::printf("load of %zu bytes: %d calls, each failing with EIO and with EINTR\n", year.size(), calls);
-  for (const Sweep& sweep : {kSweeps[0], kSweeps[4]}) {
+  std::printf("load of %zu bytes: %d calls, each failing with EIO, EINVAL and EINTR\n", year.size(), calls);
+  for (const Sweep& sweep : {kSweeps[0], kSweeps[1], kSweeps[5]}) {
     for (int k = 1; k <= calls; ++k) {
       SCOPED_TRACE(std::string(sweep.name) + " at call " + std::to_string(k));
       const ScratchFolder folder;

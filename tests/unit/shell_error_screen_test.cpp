@@ -26,7 +26,7 @@ TEST(GeneralErrorScreen, ShowsCodeAndLocationThenEndsInTextMode) {
     SCOPED_TRACE(c.row5);
     ProgramRun run;
     setDisplayMode(run.machine, DisplayMode::Color16);
-    run.state.pointerPresent = 0;
+    run.state.pointerPresent = false;
     run.waitUntil([&](const Machine& m, const ProgramState&) {
       return showsText(m, 5, 1, c.row5) && m.video.cell(5, 1 + static_cast<int>(std::string_view(c.row5).size())) == 0 &&
              showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL") && m.video.cursorRow == 7 &&

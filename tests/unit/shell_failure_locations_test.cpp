@@ -63,10 +63,12 @@ TEST_F(FailureLocation, ConfirmationChoiceIs920) {
 
 TEST_F(FailureLocation, WritingTheLineIs920) {
   enterRunUpToConfirmation();
-  // A year file that cannot take the line: the write fails with bad file mode.
-  run_.act([](Machine& m, ProgramState& s) { s.yearFile = m.files.open("87.DAT", OpenMode::Input); });
+  // A year file that cannot take the line: the write fails with bad file
+  // number (54, bad file mode, has a screen of its own: a year file that
+  // cannot be read).
+  run_.act([](Machine&, ProgramState& s) { s.yearFile->close(); });
   run_.type("C");
-  expectErrorScreen(" 54 ", " 920 ");
+  expectErrorScreen(" 52 ", " 920 ");
 }
 
 TEST_F(FailureLocation, AddAnotherChoiceIs920AndTheNextFormIs370Again) {
@@ -110,15 +112,15 @@ TEST(YearLoadingLocation, ANormalLoadGivesTheCallersLocationBack) {
 
   ProgramRun run;
   run.machine.files.setDirectory(folder.path);
-  run.state.activeHandler = ActiveHandler::GeneralErrorScreen;
+  run.state.handler.activeHandler = ActiveHandler::GeneralErrorScreen;
   for (int caller : {3000, 2000, 4000}) {
     SCOPED_TRACE(caller);
-    run.state.locationNumber = caller;
+    run.state.handler.locationNumber = caller;
     run.type("88\r");
     loadYearFile(run.state);
     EXPECT_EQ(run.state.log.logEnd, 2);
-    EXPECT_EQ(run.state.locationNumber, caller);
-    EXPECT_EQ(run.state.activeHandler, ActiveHandler::GeneralErrorScreen);
+    EXPECT_EQ(run.state.handler.locationNumber, caller);
+    EXPECT_EQ(run.state.handler.activeHandler, ActiveHandler::GeneralErrorScreen);
   }
 }
 

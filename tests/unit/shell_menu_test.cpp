@@ -6,21 +6,11 @@
 #include <string>
 
 #include "log/YearFileFormat.h"
+#include "shell/MenuChoices.h"
 #include "shell_ProgramHost.h"
 
 namespace paceward::testing {
 namespace {
-
-constexpr std::array<std::string_view, 8> kChoiceTexts{
-    "To add data to the file,                      type `A'",
-    "For a graph of a specific month's training,   type `G'",
-    "For a table of a specific month's training,   type `T'",
-    "For a year's graph of monthly averages,       type `M'",
-    "For a table of race results,                  type `R'",
-    "To access a different year of data,           type `Y'",
-    "For coaching advice,                          type `C'",
-    "To end,                                       type `E'",
-};
 
 TEST(MainMenu, DrawsHeaderChoicesAndFrame) {
   ProgramRun run;
@@ -33,10 +23,15 @@ TEST(MainMenu, DrawsHeaderChoicesAndFrame) {
   }, "the menu");
   EXPECT_EQ(run.run(), std::nullopt);
 
-  for (std::size_t i = 0; i < kChoiceTexts.size(); ++i) {
+  // One choice to a row, from row 11 down, each ending in its own letter.
+  for (std::size_t i = 0; i < menuChoices().size(); ++i) {
+    const MenuChoice& choice = menuChoices()[i];
     const int row = 11 + static_cast<int>(i);
+    EXPECT_EQ(choice.row, row);
+    EXPECT_EQ(choice.text.size(), 54u) << row;
+    EXPECT_EQ(choice.text.substr(46), std::string("type `") + choice.letter + "'") << row;
     EXPECT_EQ(menu.cell(row, 12), 0) << row;
-    EXPECT_EQ(cellText(run.machine, row, 13, 54), kChoiceTexts[i]) << row;
+    EXPECT_EQ(cellText(run.machine, row, 13, 54), choice.text) << row;
     EXPECT_EQ(menu.cell(row, 67), 0) << row;
   }
   EXPECT_EQ(menu.cell(8, 22), 0);
@@ -52,21 +47,29 @@ TEST(MainMenu, DrawsHeaderChoicesAndFrame) {
 }
 
 TEST(MainMenu, HeaderNamesTheLoadedYearFile) {
-  ProgramRun run;
-  run.type("x");
-  run.waitUntil(menuShown, "the menu");
-  run.act([](Machine&, ProgramState& s) {
-    s.log.logEnd = 4;
-    s.yearFileName = "1988.DAT";
-  });
-  // The month graph of May, which has no runs, then a key: the menu is drawn again.
-  run.type("g");
-  run.type("5");
-  run.type(" ");
-  run.waitUntil([](const Machine& m, const ProgramState&) {
-    return showsText(m, 8, 23, "Ready to access data from 191988.DAT") && m.video.cursorRow > 8;
-  }, "header with the file name");
-  EXPECT_EQ(run.run(), std::nullopt);
+  // A name of two or four digits shows its year whole; any other keeps 19 in front.
+  const struct {
+    const char* name;
+    const char* header;
+  } cases[] = {{"1988.DAT", "Ready to access data from 1988.DAT"},
+               {"7.DAT", "Ready to access data from 197.DAT"}};
+  for (const auto& c : cases) {
+    ProgramRun run;
+    run.type("x");
+    run.waitUntil(menuShown, "the menu");
+    run.act([&c](Machine&, ProgramState& s) {
+      s.log.logEnd = 4;
+      s.yearFileName = c.name;
+    });
+    // The month graph of May, which has no runs, then a key: the menu is drawn again.
+    run.type("g");
+    run.type("5");
+    run.type(" ");
+    run.waitUntil([&c](const Machine& m, const ProgramState&) {
+      return showsText(m, 8, 23, c.header) && m.video.cursorRow > 8;
+    }, "header with the file name");
+    EXPECT_EQ(run.run(), std::nullopt) << c.name;
+  }
 }
 
 TEST(MainMenu, BarStartsOnRowElevenAndFollowsThePointerRows) {
@@ -221,7 +224,7 @@ TEST_F(MenuWithYearFiles, CorruptFileGoesBackToTheMenuWithTheFileClosed) {
   run_.type("c");
   run_.waitUntil([](const Machine& m, const ProgramState& s) {
     return showsText(m, 8, 23, "Ready to access data from 1988.DAT") && !s.yearFile &&
-           s.locationNumber == 370;
+           s.handler.locationNumber == 370;
   }, "the menu again, file closed");
   run_.type("E");
   EXPECT_EQ(run_.run(), 0);
@@ -235,7 +238,7 @@ TEST_F(MenuWithYearFiles, ErrorInTheMenuShowsGeneralErrorScreenWithMenuLocation)
   run_.type("x");
   run_.waitUntil(menuShown, "the menu");
   // Claiming colours in the two-colour mode makes the next drawing fail (code 5).
-  run_.act([](Machine&, ProgramState& s) { s.colorMode = -1; });
+  run_.act([](Machine&, ProgramState& s) { s.colorMode = ColorMode::SixteenColors; });
   run_.type("Y");
   run_.waitUntil(yearPromptShown, "the year prompt");
   run_.type("88\r");

@@ -133,7 +133,7 @@ TEST_F(MonthTableLocation, RunRowIs4940AndTotalsAre3000) {
     run.waitUntil(yearPromptShown, "the year prompt");
     run.type("87\r");
     run.waitUntil(monthPromptShown, "the month prompt");
-    run.act([](Machine&, ProgramState& s) { s.colorMode = -1; });
+    run.act([](Machine&, ProgramState& s) { s.colorMode = ColorMode::SixteenColors; });
     run.type(month);
     const std::string location = month[0] == '3' ? " 4940 " : " 3000 ";
     run.waitUntil([location](const Machine& m, const ProgramState&) {

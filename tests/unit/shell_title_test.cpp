@@ -142,7 +142,7 @@ TEST(TitleScreen, WithoutMouseDriverButtonsAreNotRead) {
   run.mouse(62, 80, 1);
   run.idle(3);
   run.waitUntil([](const Machine& m, const ProgramState& s) {
-    return s.pointerPresent == 0 && s.pointerState.buttons == -1 && m.video.mode == DisplayMode::Text;
+    return !s.pointerPresent && s.pointerState.buttons == -1 && m.video.mode == DisplayMode::Text;
   }, "still the title without a pointer", 1);
   run.type("x");
   run.waitUntil(menuShown, "the menu, not run entry", 3);

@@ -38,7 +38,7 @@ class YearFilesTest : public ::testing::Test {
     machine.files.setDirectory(root / "runs");
     machine.host = &host;
     host.clock = 0;
-    state.activeHandler = ActiveHandler::GeneralErrorScreen;
+    state.handler.activeHandler = ActiveHandler::GeneralErrorScreen;
   }
   void TearDown() override { fs::remove_all(root); }
 
@@ -52,7 +52,7 @@ class YearFilesTest : public ::testing::Test {
   // The menu draws its frame: the 16-colour mode, as after start-up.
   void useGraphicsForTheMenu() {
     machine.video.mode = DisplayMode::Color16;
-    state.colorMode = -1;
+    state.colorMode = ColorMode::SixteenColors;
   }
 
   void writeYear(const std::string& name, const std::string& bytes) {
@@ -88,7 +88,7 @@ TEST_F(YearFilesTest, DriveNotReadyRetriesTheOpenOnC) {
   EXPECT_EQ(state.log.logEnd, 2);
   EXPECT_FLOAT_EQ(state.log.slots[1].miles, 5.2f);
   EXPECT_EQ(state.yearFile, nullptr);
-  EXPECT_EQ(state.activeHandler, ActiveHandler::GeneralErrorScreen);
+  EXPECT_EQ(state.handler.activeHandler, ActiveHandler::GeneralErrorScreen);
   EXPECT_EQ(state.yearFileName, "87.DAT");
 }
 
@@ -136,7 +136,7 @@ TEST_F(YearFilesTest, NewYearFromALoadGoesToTheMenuAfterRunEntry) {
   EXPECT_FALSE(fs::exists(root / "88.DAT"));
   EXPECT_EQ(state.log.logEnd, 0);
   EXPECT_EQ(state.yearFile, nullptr);
-  EXPECT_EQ(state.activeHandler, ActiveHandler::GeneralErrorScreen);
+  EXPECT_EQ(state.handler.activeHandler, ActiveHandler::GeneralErrorScreen);
 }
 
 TEST_F(YearFilesTest, HostStopDuringRunEntryLeavesTheYearFileClosed) {

@@ -84,6 +84,8 @@ export function runNative(script, args = [], files = {}) {
   return {
     status: result.status,
     shot: (name) => decodeIndexedPng(readFileSync(join(shots, name + '.png'))),
+    // The bells the program had sounded at the shot, from its state line.
+    bells: (name) => Number((/ bells=(\d+)/.exec(readFileSync(join(shots, name + '.txt'), 'utf8')) || [0, 0])[1]),
     hasShot: (name) => existsSync(join(shots, name + '.png')),
     file: (name) => readFileSync(join(run, name)),
     remove: () => rmSync(folder, { recursive: true, force: true }),

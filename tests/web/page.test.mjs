@@ -2,12 +2,14 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import {
-  compareCanvas, decodeIndexedPng, openPage, pagePoint, playInPage, runNative, scriptOf, settled, sourceDir,
-  startBrowser, viewport,
+  compareCanvas, decodeIndexedPng, nativeBinary, openPage, pagePoint, playInPage, runNative, scriptOf, settled,
+  sourceDir, startBrowser, viewport,
 } from './harness.mjs';
 
 const casesDir = join(sourceDir, 'tests/e2e/cases');
@@ -17,7 +19,8 @@ before(async () => { session = await startBrowser(); });
 after(async () => { await session.close(); });
 
 // Plays the script in the page and under the headless host; at every shot
-// the canvas must show the headless snapshot, pixel for pixel.
+// the canvas must show the headless snapshot, pixel for pixel, and the page
+// must have sounded as many bells.
 async function expectSameScreens(script, { query = '', args = [], files = {}, skipRows = {} } = {}) {
   const native = runNative(script, args, files);
   const { page, context, problems } = await openPage(session, query);
@@ -27,6 +30,7 @@ async function expectSameScreens(script, { query = '', args = [], files = {}, sk
     await playInPage(page, script, async (name) => {
       const result = await compareCanvas(page, native.shot(name), skipRows[name]);
       assert.equal(result.differing, 0, `shot ${name}: ${JSON.stringify(result)}`);
+      assert.equal(await page.evaluate(() => PacewardPage.stats.bells), native.bells(name), `bells at shot ${name}`);
       shots.push(name);
     });
     assert.ok(shots.length > 0);
@@ -257,7 +261,8 @@ describe('year files in the browser', () => {
     const message = () => page.locator('#message').textContent();
     try {
       const refused = [
-        ['RUNS.TXT', /not a year file/],
+        // Not a year file's name: read as an export, which it is not.
+        ['RUNS.TXT', /Nothing imported from RUNS\.TXT/],
         ['my 87.DAT', /not a name PACEWARD can open/],
         ['8.7.DAT', /not a name PACEWARD can open/],
         ['CON.DAT', /not a name PACEWARD can open/],
@@ -291,6 +296,125 @@ describe('year files in the browser', () => {
       assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), ['86.dat']);
     } finally {
       await context.close();
+    }
+  });
+});
+
+// Watches the page's stores from outside: each read-write transaction with its
+// durability and when it completed, each frame drawn; can make the stores
+// slow (they complete only after the given milliseconds) or make them fail.
+function watchStores() {
+  const stores = [];
+  window.storeWatch = { stores, frames: [], slowMilliseconds: 0, failures: 0 };
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (names, mode, options) {
+    const made = transaction.call(this, names, mode, options);
+    if (mode !== 'readwrite') return made;
+    const entry = { durability: made.durability, completedAt: null, keys: [] };
+    stores.push(entry);
+    made.storeWatchEntry = entry;
+    made.addEventListener('complete', () => { entry.completedAt = performance.now(); });
+    const slow = window.storeWatch.slowMilliseconds;
+    if (slow > 0) {
+      // Requests one after another keep the transaction from completing.
+      const store = made.objectStore([].concat(names)[0]);
+      const until = performance.now() + slow;
+      const again = () => { if (performance.now() < until) store.count().onsuccess = again; };
+      again();
+    }
+    return made;
+  };
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (value, key) {
+    if (window.storeWatch.failures > 0) {
+      window.storeWatch.failures -= 1;
+      throw new DOMException('the disk is full (a test)', 'QuotaExceededError');
+    }
+    if (this.transaction.storeWatchEntry) this.transaction.storeWatchEntry.keys.push(key);
+    return put.call(this, value, key);
+  };
+  const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    window.storeWatch.frames.push(performance.now());
+    return putImageData.apply(this, args);
+  };
+}
+
+// The drive-not-ready screen as the headless host shows it: its current
+// directory is removed under it, so the year cannot be opened.
+function nativeDriveNotReadyShot() {
+  const folder = mkdtempSync(join(tmpdir(), 'paceward-web-'));
+  try {
+    writeFileSync(join(folder, 'script'), scriptOf([...toMenu, 'type Y', 'type 87', 'key Enter', 'shot drive']));
+    const result = spawnSync('sh', ['-c', 'mkdir gone && cd gone && rmdir ../gone && exec "$0" --script ../script --shots ../shots',
+      nativeBinary], { cwd: folder, encoding: 'utf8' });
+    assert.equal(result.status, 2, result.stderr);
+    return decodeIndexedPng(readFileSync(join(folder, 'shots', 'drive.png')));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+describe('a confirmed run is on the disk before the screen after it', () => {
+  const typed = [...toMenu, ...workedExample];
+
+  test('the store asks for strict durability, and the add-another screen comes only once it completed', async () => {
+    const native = runNative(scriptOf([...typed, 'type C', 'shot another']));
+    const context = await session.browser.newContext({ viewport });
+    await context.addInitScript(watchStores);
+    const { page, problems } = await openPage(session, '', context);
+    try {
+      await playInPage(page, scriptOf(typed), async () => {});
+      const pressed = await page.evaluate(() => {
+        storeWatch.slowMilliseconds = 500;
+        return performance.now();
+      });
+      await page.keyboard.type('C');
+      await settled(page);
+      const watch = await page.evaluate(() => storeWatch);
+      assert.ok(watch.stores.length > 0);
+      for (const store of watch.stores) assert.equal(store.durability, 'strict');
+      const run = watch.stores.find((store) => store.keys.includes('/paceward/87.DAT') && store.completedAt > pressed);
+      assert.ok(run, JSON.stringify(watch.stores));
+      const next = watch.frames.filter((at) => at > pressed);
+      assert.ok(next.length > 0);
+      assert.ok(next[0] >= run.completedAt, `a frame ${run.completedAt - next[0]} ms before the store completed`);
+      assert.ok(run.completedAt - pressed >= 500);
+      assert.equal((await compareCanvas(page, native.shot('another'))).differing, 0);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+      native.remove();
+    }
+  });
+
+  test('a store that fails is the drive-not-ready screen, and C stores the run once', async () => {
+    const native = runNative(scriptOf([...typed, 'type C', 'shot another']));
+    const drive = nativeDriveNotReadyShot();
+    const context = await session.browser.newContext({ viewport, acceptDownloads: true });
+    await context.addInitScript(watchStores);
+    const { page, problems } = await openPage(session, '', context);
+    try {
+      await playInPage(page, scriptOf(typed), async () => {});
+      await page.evaluate(() => { storeWatch.failures = 1; });
+      await page.keyboard.type('C');
+      await settled(page);
+      assert.equal((await compareCanvas(page, drive)).differing, 0, 'the drive-not-ready screen');
+      assert.match(await page.locator('#message').textContent(), /did not store the folder/);
+      await page.keyboard.type('C');
+      await settled(page);
+      assert.equal((await compareCanvas(page, native.shot('another'))).differing, 0, 'the add-another screen');
+      await page.reload();
+      await settled(page);
+      const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        page.locator('#files button', { hasText: '87.DAT' }).click(),
+      ]);
+      assert.equal(readFileSync(await download.path()).toString('latin1'), workedExampleLine);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+      native.remove();
     }
   });
 });
@@ -569,6 +693,123 @@ describe('keys and the pointer', () => {
       assert.ok(await page.locator('#open-file').isDisabled());
     } finally {
       await context.close();
+    }
+  });
+});
+
+describe('the bell', () => {
+  // Put into the page before its scripts: every tone the page starts, as Web
+  // Audio is asked for it, and the audio contexts it made.
+  function recordTones() {
+    window.tones = [];
+    window.audioContexts = [];
+    const Context = window.AudioContext;
+    window.AudioContext = function (...options) {
+      const made = new Context(...options);
+      window.audioContexts.push(made);
+      return made;
+    };
+    const create = Context.prototype.createOscillator;
+    Context.prototype.createOscillator = function () {
+      const oscillator = create.call(this);
+      const tone = {};
+      window.tones.push(tone);
+      const start = oscillator.start.bind(oscillator);
+      const stop = oscillator.stop.bind(oscillator);
+      oscillator.start = (when) => {
+        Object.assign(tone, { type: oscillator.type, frequency: oscillator.frequency.value, start: when });
+        start(when);
+      };
+      oscillator.stop = (when) => {
+        tone.stop = when;
+        stop(when);
+      };
+      return oscillator;
+    };
+  }
+
+  async function pageWithRecordedTones(query = '', context = null) {
+    const owner = context || await session.browser.newContext({ viewport });
+    await owner.addInitScript(recordTones);
+    return openPage(session, query, owner);
+  }
+
+  // From the title to the year prompt, where Up and Down only sound the bell.
+  async function toYearPrompt(page) {
+    await page.keyboard.press(' ');
+    await settled(page);
+    await page.keyboard.type('Y');
+    await settled(page);
+  }
+
+  const counts = (page) => page.evaluate(() => ({
+    bells: PacewardPage.stats.bells, tones: window.tones.length,
+  }));
+
+  test('Up sounds one 800 Hz square wave of a quarter second however quick the bells, and the audio rests after it',
+    async () => {
+      const { page, context, problems } = await pageWithRecordedTones();
+      try {
+        await toYearPrompt(page);
+        assert.equal(await page.evaluate(() => window.audioContexts.length), 0, 'no audio before the first bell');
+        for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowUp');
+        await settled(page);
+        await page.waitForFunction(() => window.tones.length > 0 && window.tones[0].stop !== undefined);
+        assert.deepEqual(await counts(page), { bells: 3, tones: 1 });
+        const tone = await page.evaluate(() => window.tones[0]);
+        assert.equal(tone.type, 'square');
+        assert.equal(tone.frequency, 800);
+        assert.ok(Math.abs(tone.stop - tone.start - 0.25) < 1e-9, JSON.stringify(tone));
+        // After the tone the context is suspended: a waiting page does no audio work.
+        await page.waitForFunction(() => window.audioContexts[0].state === 'suspended', null, { timeout: 5000 });
+        await page.keyboard.press('ArrowDown');
+        await settled(page);
+        await page.waitForFunction(() => window.tones.length === 2);
+        assert.deepEqual(await counts(page), { bells: 4, tones: 2 });
+        assert.equal(await page.evaluate(() => window.audioContexts.length), 1);
+        assert.deepEqual(problems, []);
+      } finally {
+        await context.close();
+      }
+    });
+
+  test('the switch under the canvas keeps the bell silent, and remembers; ?sound=no starts silent', async () => {
+    const { page, context } = await pageWithRecordedTones();
+    try {
+      const toggle = page.locator('#sound');
+      assert.equal(await toggle.textContent(), 'Sound: on');
+      await toggle.click();
+      assert.equal(await toggle.textContent(), 'Sound: off');
+      assert.equal(await toggle.getAttribute('aria-pressed'), 'false');
+      // The keys after the click go to the program, not to the button.
+      await toYearPrompt(page);
+      await page.keyboard.press('ArrowUp');
+      await settled(page);
+      await page.waitForTimeout(300);
+      assert.deepEqual(await counts(page), { bells: 1, tones: 0 });
+
+      await page.reload();
+      await settled(page);
+      assert.equal(await toggle.textContent(), 'Sound: off');
+      await toggle.click();
+      await toYearPrompt(page);
+      await page.keyboard.press('ArrowUp');
+      await settled(page);
+      await page.waitForFunction(() => window.tones.length === 1);
+    } finally {
+      await context.close();
+    }
+
+    const silent = await pageWithRecordedTones('?sound=no');
+    try {
+      assert.equal(await silent.page.locator('#sound').textContent(), 'Sound: off');
+      await toYearPrompt(silent.page);
+      await silent.page.keyboard.press('ArrowUp');
+      await settled(silent.page);
+      await silent.page.waitForTimeout(300);
+      assert.deepEqual(await counts(silent.page), { bells: 1, tones: 0 });
+    } finally {
+      await silent.context.close();
     }
   });
 });

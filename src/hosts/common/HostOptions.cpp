@@ -1,72 +1,66 @@
 #include "hosts/common/HostOptions.h"
 
+#include <CLI/CLI.hpp>
+#include <map>
+
 namespace paceward {
 
 namespace {
 
-bool takeValue(const std::vector<std::string>& arguments, std::size_t& index, std::string& value,
-               std::string& error) {
-  if (index + 1 >= arguments.size() || arguments[index + 1].empty()) {
-    error = "option " + arguments[index] + " needs a value";
-    return false;
-  }
-  value = arguments[++index];
-  return true;
-}
+// A value that is there: "--shots ''" is no directory.
+const CLI::Validator kNotEmpty(
+    [](const std::string& value) {
+      return value.empty() ? std::string("needs a value") : std::string();
+    },
+    "", "not empty");
 
 }  // namespace
+
+void addHostOptions(CLI::App& app, HostOptions& options) {
+  // An option given twice takes its last value, as it always has.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_option("--script", options.scriptPath,
+                 "run without a window, keys, mouse and clock from FILE (- for stdin)")
+      ->type_name("FILE")
+      ->check(kNotEmpty);
+  app.add_option("--shots", options.shotsDirectory,
+                 "where the script's snapshots go (default: the current directory)")
+      ->type_name("DIR")
+      ->check(kNotEmpty);
+  app.add_option_function<std::string>(
+         "--adapter",
+         [&options](const std::string& name) {
+           static const std::map<std::string, Adapter> kAdapters = {
+               {"ega", Adapter::Ega}, {"cga", Adapter::Cga}, {"mda", Adapter::Mda}};
+           options.adapter = kAdapters.at(name);
+         },
+         "the display adapter: ega (default), cga or mda")
+      ->type_name("A")
+      ->check(CLI::IsMember({"ega", "cga", "mda"}).description(""));
+  app.add_flag_callback(
+      "--no-mouse", [&options] { options.mousePresent = false; },
+      "run as if no mouse driver were installed");
+  app.add_flag_callback(
+      "--no-sound", [&options] { options.soundOn = false; }, "keep the bell silent");
+  app.add_flag("--fullscreen", options.fullscreen, "start the window full-screen");
+  app.add_flag("--version", options.showVersion, "show the version");
+}
 
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& arguments,
                                             std::string& error) {
   HostOptions options;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    std::string value;
-    if (argument == "--script") {
-      if (!takeValue(arguments, i, value, error)) return std::nullopt;
-      options.scriptPath = value;
-    } else if (argument == "--shots") {
-      if (!takeValue(arguments, i, value, error)) return std::nullopt;
-      options.shotsDirectory = value;
-    } else if (argument == "--adapter") {
-      if (!takeValue(arguments, i, value, error)) return std::nullopt;
-      if (value == "ega") {
-        options.adapter = Adapter::Ega;
-      } else if (value == "cga") {
-        options.adapter = Adapter::Cga;
-      } else if (value == "mda") {
-        options.adapter = Adapter::Mda;
-      } else {
-        error = "unknown adapter '" + value + "' (ega, cga or mda)";
-        return std::nullopt;
-      }
-    } else if (argument == "--no-mouse") {
-      options.mousePresent = false;
-    } else if (argument == "--fullscreen") {
-      options.fullscreen = true;
-    } else if (argument == "--help" || argument == "-h") {
-      options.showHelp = true;
-    } else if (argument == "--version") {
-      options.showVersion = true;
-    } else {
-      error = "unknown option '" + argument + "'";
-      return std::nullopt;
-    }
+  CLI::App app("PACEWARD", "paceward");
+  app.set_help_flag();
+  app.add_flag("--help,-h", options.showHelp, "show this text");
+  addHostOptions(app, options);
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& failure) {
+    error = failure.what();
+    return std::nullopt;
   }
   return options;
-}
-
-std::string hostUsage() {
-  return "usage: paceward [--adapter ega|cga|mda] [--no-mouse] [--fullscreen]\n"
-         "       paceward --script FILE [--shots DIR] [--adapter ega|cga|mda] [--no-mouse]\n"
-         "\n"
-         "  --script FILE   run without a window, keys, mouse and clock from FILE (- for stdin)\n"
-         "  --shots DIR     where the script's snapshots go (default: the current directory)\n"
-         "  --adapter A     the display adapter: ega (default), cga or mda\n"
-         "  --no-mouse      run as if no mouse driver were installed\n"
-         "  --fullscreen    start the window full-screen\n"
-         "  --help          show this text\n"
-         "  --version       show the version\n";
 }
 
 }  // namespace paceward

@@ -7,6 +7,10 @@
 
 #include "platform/Machine.h"
 
+namespace CLI {
+class App;
+}
+
 namespace paceward {
 
 struct HostOptions {
@@ -14,14 +18,18 @@ struct HostOptions {
   std::string shotsDirectory = ".";       // --shots DIR
   Adapter adapter = Adapter::Ega;         // --adapter ega|cga|mda
   bool mousePresent = true;               // --no-mouse clears it
+  bool soundOn = true;                    // --no-sound clears it (the bell)
   bool fullscreen = false;                // --fullscreen (window only)
   bool showHelp = false;
   bool showVersion = false;
 };
 
-// Parses the arguments after the program name; an error message on failure.
+// The window's and the script host's options, on the command line's parser.
+void addHostOptions(CLI::App& app, HostOptions& options);
+
+// Parses the arguments after the program name when they hold no subcommand;
+// an error message on failure.
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& arguments,
                                             std::string& error);
-std::string hostUsage();
 
 }  // namespace paceward

@@ -1,9 +1,10 @@
 #include "hosts/common/HostedProgram.h"
 
-#include <cstdio>
 #include <exception>
 #include <memory>
+#include <utility>
 
+#include "hosts/common/Complaint.h"
 #include "shell/Program.h"
 
 namespace paceward {
@@ -12,20 +13,26 @@ namespace {
 constexpr int kInternalFailureStatus = 70;
 }  // namespace
 
-int runHostedProgram(const HostOptions& options, MachineHost& host) {
+int runHostedProgram(const HostOptions& options, MachineHost& host, std::shared_ptr<SystemCalls> fileCalls) {
   try {
     // Both are large (the screen, the log): the heap, not the stack.
     auto machine = std::make_unique<Machine>();
     machine->adapter = options.adapter;
     machine->mouse.installed = options.mousePresent;
     machine->host = &host;
+    if (fileCalls) machine->files.setSystemCalls(std::move(fileCalls));
     auto state = std::make_unique<ProgramState>(*machine);
     return runProgram(*state);
   } catch (const HostStop& stop) {
-    if (!stop.message.empty()) std::fprintf(stderr, "paceward: %s\n", stop.message.c_str());
+    if (!stop.message.empty()) complain(stop.message);
     return stop.exitStatus;
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "paceward: %s\n", failure.what());
+    complain(failure.what());
+    return kInternalFailureStatus;
+  } catch (...) {
+    // Anything else thrown (a failure of another type, a transfer of control
+    // that got past its place) is a fault of the program, never a clean end.
+    std::fprintf(stderr, "paceward: the program stopped on an unexpected failure\n");
     return kInternalFailureStatus;
   }
 }

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "hosts/common/Picture.h"
 #include "platform/CodePage437.h"
 #include "platform/Palette.h"
 
@@ -113,7 +114,7 @@ bool writeReplacing(const std::filesystem::path& file, WriteContent writeContent
 
 }  // namespace
 
-std::string snapshotText(const VideoMemory& video) {
+std::string snapshotText(const VideoMemory& video, int bells) {
   std::string text;
   text.reserve(kTextRows * (kTextColumns * 3 + 1) + 64);
   for (int row = 1; row <= kTextRows; ++row) {
@@ -130,23 +131,22 @@ std::string snapshotText(const VideoMemory& video) {
   text += " cursor=" + std::to_string(video.cursorRow) + "," + std::to_string(video.cursorColumn);
   text += " fg=" + std::to_string(video.foreground);
   text += " bg=" + std::to_string(shownBackground);
+  // Only once there is one, so that the screens of a run without a bell read
+  // as they always did.
+  if (bells > 0) text += " bells=" + std::to_string(bells);
   text += '\n';
   return text;
 }
 
 bool writeSnapshotPng(const VideoMemory& video, const std::filesystem::path& file) {
-  const bool twoColours = video.mode == DisplayMode::Mono2;
-  std::vector<png_byte> indices(video.pixels.size());
-  for (std::size_t i = 0; i < indices.size(); ++i) {
-    std::uint8_t value = video.pixels[i];
-    indices[i] = static_cast<png_byte>(twoColours ? (value != 0 ? 1 : 0) : (value & 15));
-  }
+  std::vector<png_byte> indices;
+  snapshotIndices(video, indices);
   std::vector<png_bytep> rows(kScreenHeight);
   for (int y = 0; y < kScreenHeight; ++y) {
     rows[static_cast<std::size_t>(y)] = indices.data() + static_cast<std::size_t>(y) * kScreenWidth;
   }
   const std::array<Rgb, 16> shown = shownPalette(video);
-  const int paletteSize = twoColours ? 2 : 16;
+  const int paletteSize = snapshotPaletteSize(video);
   std::array<png_color, 16> palette{};
   for (int i = 0; i < paletteSize; ++i) {
     const Rgb& c = shown[static_cast<std::size_t>(i)];
@@ -159,7 +159,7 @@ bool writeSnapshotPng(const VideoMemory& video, const std::filesystem::path& fil
 }
 
 bool writeSnapshotFiles(const VideoMemory& video, const std::filesystem::path& directory,
-                        const std::string& name, std::string& error) {
+                        const std::string& name, std::string& error, int bells) {
   std::error_code problem;
   std::filesystem::create_directories(directory, problem);
   if (problem) {
@@ -167,7 +167,7 @@ bool writeSnapshotFiles(const VideoMemory& video, const std::filesystem::path& d
     return false;
   }
   const std::filesystem::path textFile = directory / (name + ".txt");
-  const std::string text = snapshotText(video);
+  const std::string text = snapshotText(video, bells);
   const bool textWritten = writeReplacing(textFile, [&](std::FILE* out) {
     return std::fwrite(text.data(), 1, text.size(), out) == text.size();
   });

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "hosts/common/Complaint.h"
 #include "hosts/common/HostedProgram.h"
 #include "platform/Keys.h"
 #include "hosts/common/Snapshot.h"
@@ -17,6 +18,10 @@
 namespace paceward {
 
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr int kScriptRefusedStatus = 64;
+constexpr int kScriptUnreadableStatus = 66;
 
 struct NamedKey {
   std::string_view name;
@@ -225,29 +230,34 @@ std::string parseLine(std::string_view rest, ScriptLine& parsed) {
   return "unknown command '" + std::string(command) + "'";
 }
 
-// Every byte of a descriptor to its end. A read that fails (a folder, a
-// disk error) is a script that cannot be read, never a shorter script.
-bool readAll(int fd, std::string& text) {
+enum class ScriptRead { Whole, Unreadable, TooLarge };
+
+// Every byte of a descriptor to its end, up to the size cap. A read that fails
+// (a folder, a disk error) is a script that cannot be read, never a shorter
+// script; one that goes on past the cap (a device such as /dev/zero, a huge
+// file) is refused before it takes the memory.
+ScriptRead readAll(int fd, std::string& text) {
   char chunk[65536];
   for (;;) {
     const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got == 0) return true;
+    if (got == 0) return ScriptRead::Whole;
     if (got < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return ScriptRead::Unreadable;
     }
+    if (static_cast<std::size_t>(got) > kScriptSizeCap - text.size()) return ScriptRead::TooLarge;
     text.append(chunk, static_cast<std::size_t>(got));
   }
 }
 
-bool readScript(const std::string& path, std::string& text) {
+ScriptRead readScript(const std::string& path, std::string& text) {
   if (path == "-") return readAll(STDIN_FILENO, text);
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  const bool read = readAll(fd, text);
+  if (fd < 0) return ScriptRead::Unreadable;
+  const ScriptRead read = readAll(fd, text);
   ::close(fd);
   return read;
 }
@@ -256,7 +266,9 @@ bool readScript(const std::string& path, std::string& text) {
 
 bool parseScript(const std::string& text, std::vector<ScriptLine>& lines, std::string& error) {
   lines.clear();
-  std::size_t position = 0;
+  // Some editors begin a UTF-8 file with a byte-order mark; it is no command.
+  const std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  std::size_t position = start;
   int lineNumber = 0;
   while (position < text.size()) {
     std::size_t end = text.find('\n', position);
@@ -265,6 +277,12 @@ bool parseScript(const std::string& text, std::vector<ScriptLine>& lines, std::s
     position = end + 1;
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CR LF line ends
+    if (line.size() > kScriptLineCap) {
+      error = "script line " + std::to_string(lineNumber) + ": longer than " +
+              std::to_string(kScriptLineCap) + " characters";
+      lines.clear();
+      return false;
+    }
 
     std::size_t first = 0;
     while (first < line.size() && isBlank(line[first])) ++first;
@@ -295,7 +313,7 @@ void ScriptPlayer::keyboardStarved(Machine& machine) {
         break;
       case ScriptLine::Kind::Shot: {
         std::string error;
-        if (!writeSnapshotFiles(machine.video, shotsDirectory_, line.shotName, error)) {
+        if (!writeSnapshotFiles(machine.video, shotsDirectory_, line.shotName, error, bells_)) {
           throw HostStop{74, "script line " + std::to_string(line.lineNumber) +
                                  ": snapshot " + line.shotName + " not written: " + error};
         }
@@ -319,15 +337,22 @@ void ScriptPlayer::keyboardStarved(Machine& machine) {
 
 int runScriptHost(const HostOptions& options) {
   std::string text;
-  if (!readScript(*options.scriptPath, text)) {
-    std::fprintf(stderr, "paceward: cannot read the script %s\n", options.scriptPath->c_str());
-    return 66;
+  switch (readScript(*options.scriptPath, text)) {
+    case ScriptRead::Whole:
+      break;
+    case ScriptRead::Unreadable:
+      complain("cannot read the script " + *options.scriptPath);
+      return kScriptUnreadableStatus;
+    case ScriptRead::TooLarge:
+      complain("the script " + *options.scriptPath + " is larger than " +
+               std::to_string(kScriptSizeCap) + " bytes");
+      return kScriptRefusedStatus;
   }
   std::vector<ScriptLine> lines;
   std::string error;
   if (!parseScript(text, lines, error)) {
-    std::fprintf(stderr, "paceward: %s\n", error.c_str());
-    return 64;
+    complain(error);
+    return kScriptRefusedStatus;
   }
 
   ScriptPlayer player(std::move(lines), options.shotsDirectory);

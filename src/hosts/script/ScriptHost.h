@@ -22,7 +22,13 @@ struct ScriptLine {
   std::string shotName;                 // Shot
 };
 
-// Parses a whole script; on an error, the message names the line.
+// A script is a person's keys and a few shots: anything near these sizes is a
+// wrong file (a device, a log) and is refused before it takes the memory.
+inline constexpr std::size_t kScriptSizeCap = 4 * 1024 * 1024;  // bytes
+inline constexpr std::size_t kScriptLineCap = 4096;             // characters, line end not counted
+
+// Parses a whole script (a UTF-8 byte-order mark at its start is passed over);
+// on an error, the message names the line.
 bool parseScript(const std::string& text, std::vector<ScriptLine>& lines, std::string& error);
 
 // Plays the script as a person at the keyboard who waits for the program:
@@ -39,15 +45,18 @@ class ScriptPlayer : public MachineHost {
 
   void keyboardStarved(Machine& machine) override;
   std::int32_t timeOfDayCentiseconds() override { return timeOfDay_; }
-  void bell() override {}
+  // Counted, for the snapshots' state line; a script run makes no sound.
+  void bell() override { ++bells_; }
 
   std::size_t linesCarriedOut() const { return next_; }
+  int bellsSounded() const { return bells_; }
 
  private:
   std::vector<ScriptLine> lines_;
   std::filesystem::path shotsDirectory_;
   std::size_t next_ = 0;
   std::int32_t timeOfDay_ = kStartTime;
+  int bells_ = 0;
 };
 
 // Runs the program under the script; returns the process exit status.

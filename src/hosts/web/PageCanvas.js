@@ -70,21 +70,13 @@ var PageCanvas = (function () {
 
   // --- Screenshots (Ctrl+F5): the picture as shown, and the raw 640x200 ---
 
-  const crcTable = Array.from({ length: 256 }, (_, n) => {
-    let c = n;
-    for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-  });
-
   function pngChunk(type, data) {
     const chunk = new Uint8Array(12 + data.length);
     const view = new DataView(chunk.buffer);
     view.setUint32(0, data.length);
     for (let i = 0; i < 4; i++) chunk[4 + i] = type.charCodeAt(i);
     chunk.set(data, 8);
-    let crc = 0xFFFFFFFF;
-    for (let i = 4; i < 8 + data.length; i++) crc = crcTable[(crc ^ chunk[i]) & 0xFF] ^ (crc >>> 8);
-    view.setUint32(8 + data.length, (crc ^ 0xFFFFFFFF) >>> 0);
+    view.setUint32(8 + data.length, PageZip.crc32(chunk.subarray(4, 8 + data.length)));
     return chunk;
   }
 

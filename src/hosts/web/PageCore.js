@@ -19,6 +19,9 @@ var PageCore = (function () {
   const opener = document.getElementById('open-file');
   const chooser = document.getElementById('choose-file');
   const fullScreen = document.getElementById('full-screen');
+  const downloadAll = document.getElementById('download-all');
+  const units = document.getElementById('units');
+  const summary = document.getElementById('summary');
 
   const queue = [];        // input for the machine, oldest first: [kind, a, b, c]
   let wake = null;         // ends the program's wait for input
@@ -74,6 +77,9 @@ var PageCore = (function () {
     opener,
     chooser,
     fullScreen,
+    downloadAll,
+    units,
+    summary,
     queue,
     stats,
     say,

@@ -1,5 +1,8 @@
 // Files from the computer (the open button, or dropped on the page), offered
-// to the program for its check of their names before they join the folder.
+// to the program: a year file joins the folder once the program has checked
+// its name; an export or an activity file is imported into the folder's year
+// files by the program's own import. "Download all" gives every file of the
+// folder and the CSV export of its runs in one zip.
 
 var PageFiles = (function () {
   'use strict';
@@ -11,8 +14,14 @@ var PageFiles = (function () {
   const stats = PageCore.stats;
   const say = PageCore.say;
   const push = PageCore.push;
+  const downloadAll = PageCore.downloadAll;
+  const units = PageCore.units;
+  const summary = PageCore.summary;
+  const summaryText = document.getElementById('summary-text');
+  const summaryClose = document.getElementById('summary-close');
   const folderEntries = PageStorage.folderEntries;
   const showFiles = PageStorage.showFiles;
+  const saveBlob = PageStorage.saveBlob;
 
   const imports = [];      // files from the computer waiting for the program's check
 
@@ -63,6 +72,79 @@ var PageFiles = (function () {
     say(item.name + ' is now in the folder: type Y in the menu and its year to load it.');
   }
 
+  // For the import: the file's size and bytes, and the unit the runner chose
+  // for a Garmin export's distances (0 none yet, 1 km, 2 miles).
+  const importSize = () => imports[0].bytes.length;
+  // The folder's size before the import, to tell whether it added anything.
+  let sizeBefore = 0;
+  const folderSize = () => folderEntries().reduce((sum, entry) => sum + entry.size, 0);
+  function importBytes(buffer) {
+    sizeBefore = folderSize();
+    HEAPU8.set(imports[0].bytes, buffer);
+  }
+  const importUnits = () => ({ km: 1, mi: 2 })[units.value] || 0;
+
+  // The import's summary, as the command line prints it: the lines of each
+  // year file, then the problems, each with its file and line.
+  function finishExchange(status, report, messages) {
+    const item = imports.shift();
+    if (!item) return;
+    summaryText.textContent = report + messages;
+    summary.hidden = summaryText.textContent === '';
+    showFiles(folderEntries());
+    const added = folderSize() !== sizeBefore;
+    if (status === 64) {
+      say('Not imported: ' + item.name + ' is a Garmin export, whose distances are in the unit of the account: ' +
+        'choose km or mi beside "Garmin distances in", then open it again.');
+    } else if (added) {
+      say(item.name + (status === 0 ? ' is imported' : ' is imported in part (the summary says why)') +
+        ' into the folder\'s year files: type Y in the menu and a year to load it.');
+    } else {
+      say(status === 0 ? item.name + ' adds no runs: the summary says why.'
+        : 'Nothing imported from ' + item.name + ': the summary says why.');
+    }
+  }
+
+  // The runs' CSV as the export makes it, handed over by pacewardExportCsv.
+  let exported = null;
+  function takeExport(csv, messages) { exported = { csv, messages }; }
+
+  function stampText(date) {
+    const two = (n) => String(n).padStart(2, '0');
+    return date.getFullYear() + two(date.getMonth() + 1) + two(date.getDate()) + '-' +
+      two(date.getHours()) + two(date.getMinutes()) + two(date.getSeconds());
+  }
+
+  // One zip rather than a download per file: browsers hold back a page's
+  // second and later downloads until the runner allows them.
+  function downloadEverything() {
+    let entries;
+    try {
+      entries = folderEntries();
+    } catch (error) {
+      say('The folder is not read yet.');
+      return;
+    }
+    if (entries.length === 0) {
+      say('The folder has no year files yet.');
+      return;
+    }
+    const files = entries.map((entry) => ({
+      name: entry.name, bytes: FS.readFile(folder + '/' + entry.name), date: new Date(entry.mtime),
+    }));
+    exported = null;
+    Module._pacewardExportCsv();
+    const now = new Date();
+    if (exported) files.push({ name: 'PACEWARD-runs.csv', bytes: exported.csv, date: now });
+    saveBlob(PageZip.storedZip(files), 'PACEWARD-' + stampText(now) + '.zip');
+    say(exported && exported.messages ? 'Downloaded; lines the export could not read: ' + exported.messages
+      : 'Downloaded every year file of the folder and PACEWARD-runs.csv, the CSV of their runs, in one zip.');
+  }
+
+  units.addEventListener('change', () => units.blur());
+  summaryClose.addEventListener('click', () => { summary.hidden = true; });
+  downloadAll.addEventListener('click', () => { downloadAll.blur(); downloadEverything(); });
+
   // --- The controls beside the canvas ---
 
   opener.addEventListener('click', () => { opener.blur(); chooser.click(); });
@@ -79,5 +161,10 @@ var PageFiles = (function () {
   return {
     importName,
     finishImport,
+    importSize,
+    importBytes,
+    importUnits,
+    finishExchange,
+    takeExport,
   };
 })();

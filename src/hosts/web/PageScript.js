@@ -1,7 +1,8 @@
 // The page around the program (put before emcc's own script, after the
-// page's other scripts: PageCore, PageStorage, PageFiles, PageCanvas,
-// PageInput, PageTabLock and PageOffline). The program's host (WebMachineHost.cpp) calls
-// the functions of PacewardPage. Each module takes what it uses of the
+// page's other scripts: PageCore, PageStorage, PageZip, PageFiles,
+// PageCanvas, PageInput, PageTabLock, PageSound, PageXml and PageOffline).
+// The program's host (WebMachineHost.cpp) calls the functions of
+// PacewardPage. Each module takes what it uses of the
 // earlier ones name by name: the optimizer of Debian's emcc may drop
 // destructuring declarations from the built script.
 
@@ -18,13 +19,20 @@ var PacewardPage = (function () {
   const folderEntries = PageStorage.folderEntries;
   const folderChanged = PageStorage.folderChanged;
   const saveChangedFolder = PageStorage.saveChangedFolder;
+  const storeFolder = PageStorage.storeFolder;
   const importName = PageFiles.importName;
   const finishImport = PageFiles.finishImport;
+  const importSize = PageFiles.importSize;
+  const importBytes = PageFiles.importBytes;
+  const importUnits = PageFiles.importUnits;
+  const finishExchange = PageFiles.finishExchange;
+  const takeExport = PageFiles.takeExport;
   const layOut = PageCanvas.layOut;
   const showPicture = PageCanvas.showPicture;
   const clearPicture = PageCanvas.clearPicture;
   const keyFor = PageInput.keyFor;
   const takeFolder = PageTabLock.takeFolder;
+  const bell = PageSound.bell;
 
   Module.preRun = (Module.preRun || []).concat([takeFolder, layOut]);
   // A failure of the page itself (out of memory, say) stops everything; the
@@ -39,6 +47,7 @@ var PacewardPage = (function () {
   return {
     stats,
     folderChanged,
+    storeFolder,
     saveChangedFolder,
     waitForInput,
     nextInput,
@@ -47,6 +56,12 @@ var PacewardPage = (function () {
     showPicture,
     importName,
     finishImport,
+    bell,
+    importSize,
+    importBytes,
+    importUnits,
+    finishExchange,
+    takeExport,
     adapter: () => ({ cga: 1, mda: 2 })[options.get('adapter')] || 0,
     mousePresent: () => options.get('mouse') !== 'no',
     // Whatever the program wrote last is stored before the page says it ended.

@@ -42,6 +42,23 @@ var PageStorage = (function () {
   const hasIndexedDB = () => typeof indexedDB !== 'undefined' && !!indexedDB;
   const noStorage = 'This browser keeps no files for this page: runs typed now are lost when it closes.';
 
+  // Every store of the folder asks for strict durability: the browser then
+  // says the store is done only once it is on the disk, not while it may
+  // still sit in a cache that a power cut loses. IDBFS opens its database
+  // itself, so the database it gets is told to.
+  function askStrictDurability() {
+    const getDB = IDBFS.getDB;
+    IDBFS.getDB = (name, callback) => getDB(name, (error, db) => {
+      if (db && !db.pacewardStrict) {
+        const transaction = db.transaction.bind(db);
+        db.transaction = (stores, mode, options) => transaction(stores, mode,
+          mode === 'readwrite' ? Object.assign({}, options, { durability: 'strict' }) : options);
+        db.pacewardStrict = true;
+      }
+      callback(error, db);
+    });
+  }
+
   function loadFolder() {
     FS.mkdir(folder);
     if (!hasIndexedDB()) {
@@ -50,6 +67,7 @@ var PageStorage = (function () {
       FS.chdir(folder);
       return;
     }
+    askStrictDurability();
     FS.mount(IDBFS, {}, folder);
     addRunDependency('paceward-folder');
     FS.syncfs(true, (error) => {
@@ -72,11 +90,13 @@ var PageStorage = (function () {
       entries.some((entry) => savedStamps.get(entry.name) !== entry.size + ':' + entry.mtime);
   }
 
-  // Stores the folder when a file in it changed since it was last stored.
+  // Stores the folder now; true once the browser has it on its disk (or when
+  // there is nothing to store, or no storage at all, as said when the page
+  // loaded), false when the store failed, which is said under the canvas too.
   // IndexedDB keeps an entry by its time stamp, so a changed file whose stamp
   // has not moved on (a write within the same millisecond) gets a newer one.
-  function saveChangedFolder() {
-    if (!folderChanged()) return Promise.resolve();
+  function storeFolder() {
+    if (!folderChanged()) return Promise.resolve(true);
     const entries = folderEntries();
     for (const entry of entries) {
       const before = savedStamps.get(entry.name);
@@ -91,20 +111,28 @@ var PageStorage = (function () {
     const stored = () => { savedStamps = new Map(entries.map((e) => [e.name, e.size + ':' + e.mtime])); };
     if (!storageWorks) {
       stored();  // nothing to store into; said once when the page loaded
-      return Promise.resolve();
+      return Promise.resolve(true);
     }
     return new Promise((resolve) => {
       FS.syncfs(false, (error) => {
-        // A failed store is tried again after the next change of screen.
         if (error) {
           say('The browser did not store the folder (' + (error.message || error) +
             '): download your year files to keep them.');
-        } else {
-          stored();
+          resolve(false);
+          return;
         }
-        resolve();
+        stored();
+        resolve(true);
       });
     });
+  }
+
+  // Stores the folder when a file in it changed since it was last stored (a
+  // file opened from the computer, say); a store that fails is tried again
+  // after the next change of screen. A run's line is stored by the program's
+  // own sync (storeFolder), before the screen after it.
+  function saveChangedFolder() {
+    return storeFolder().then(() => {});
   }
 
   function saveBlob(blob, name) {
@@ -129,6 +157,7 @@ var PageStorage = (function () {
     hasIndexedDB,
     loadFolder,
     folderChanged,
+    storeFolder,
     saveChangedFolder,
     saveBlob,
     download,

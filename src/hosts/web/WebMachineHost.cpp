@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/Import.h"
 #include "platform/BasicError.h"
 #include "platform/CodePage437.h"
 #include "platform/Keys.h"
@@ -39,6 +40,14 @@ EM_JS(int, pageImportName, (char* buffer, int size), {
 EM_JS(void, pageFinishImport, (const char* refusal), {
   PacewardPage.finishImport(refusal ? UTF8ToString(refusal) : "");
 });
+EM_JS(void, pageBell, (), { PacewardPage.bell(); });
+EM_JS(int, pageImportSize, (), { return PacewardPage.importSize(); });
+EM_JS(void, pageImportBytes, (char* buffer), { PacewardPage.importBytes(buffer); });
+// 0 while the runner has not said the unit of a Garmin export, 1 km, 2 miles.
+EM_JS(int, pageImportUnits, (), { return PacewardPage.importUnits(); });
+EM_JS(void, pageFinishExchange, (int status, const char* report, const char* messages), {
+  PacewardPage.finishExchange(status, UTF8ToString(report), UTF8ToString(messages));
+});
 EM_JS(double, pageLocalTimeMilliseconds, (), {
   const now = new Date();
   return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
@@ -50,13 +59,16 @@ namespace {
 // What the page queues, as its first field says.
 enum InputKind { NoInput = 0, TypedCharacter = 1, Key = 2, PointerMove = 3, Buttons = 4, Redraw = 5, Import = 6 };
 
-// Why a file from the computer cannot join the folder; empty when it can.
-std::string importRefusal(Machine& machine, const std::string& name) {
+// A name ending in .DAT is a year file to join the folder as it is; any
+// other file is an export or an activity file, known by its content.
+bool namesAYearFile(std::string_view name) {
   constexpr std::string_view kExtension = ".DAT";
-  if (name.size() <= kExtension.size() ||
-      upperCase(std::string_view(name).substr(name.size() - kExtension.size())) != upperCase(kExtension)) {
-    return name + " is not a year file: PACEWARD opens the year you type followed by .DAT, such as 87.DAT";
-  }
+  return name.size() > kExtension.size() &&
+         upperCase(name.substr(name.size() - kExtension.size())) == upperCase(kExtension);
+}
+
+// Why a year file from the computer cannot join the folder; empty when it can.
+std::string importRefusal(Machine& machine, const std::string& name) {
   if (!isValidDosFileName(name)) {
     return name + " is not a name PACEWARD can open: a DOS name has no blanks, one point, and none of "
                   "\" * + , / : ; < = > ? [ \\ ] |";
@@ -90,6 +102,8 @@ std::int32_t WebMachineHost::timeOfDayCentiseconds() {
   inputWait_.clockRead();
   return static_cast<std::int32_t>(pageLocalTimeMilliseconds() / 10);
 }
+
+void WebMachineHost::bell() { pageBell(); }
 
 bool WebMachineHost::takeInput(Machine& machine) {
   std::array<int, 3> fields{};
@@ -129,8 +143,26 @@ bool WebMachineHost::takeInput(Machine& machine) {
 void WebMachineHost::importFile(Machine& machine) {
   std::array<char, 256> buffer{};
   if (pageImportName(buffer.data(), static_cast<int>(buffer.size())) == 0) return;
-  const std::string refusal = importRefusal(machine, buffer.data());
-  pageFinishImport(refusal.empty() ? nullptr : refusal.c_str());
+  const std::string name = buffer.data();
+  if (namesAYearFile(name)) {
+    const std::string refusal = importRefusal(machine, name);
+    pageFinishImport(refusal.empty() ? nullptr : refusal.c_str());
+    return;
+  }
+  // The same import as the command line's, into the folder (the program's
+  // current directory) in the browser's time zone. Its appends are stored
+  // before the next screen, as the program's own are.
+  exchange::ImportInput input{name, std::string(static_cast<std::size_t>(pageImportSize()), '\0')};
+  pageImportBytes(input.content.data());
+  exchange::ImportOptions options;
+  options.directory = ".";
+  switch (pageImportUnits()) {
+    case 1: options.units = exchange::DistanceUnit::Kilometres; break;
+    case 2: options.units = exchange::DistanceUnit::Miles; break;
+    default: break;
+  }
+  const exchange::ImportOutcome outcome = exchange::importFiles({input}, options);
+  pageFinishExchange(outcome.status, outcome.report.c_str(), outcome.messages.c_str());
 }
 
 void WebMachineHost::present(const Machine& machine) {
@@ -138,12 +170,7 @@ void WebMachineHost::present(const Machine& machine) {
   pictureStale_ = false;
 
   // The picture as a script's shot stores it, for the page's screenshot.
-  const bool twoColours = machine.video.mode == DisplayMode::Mono2;
-  snapshot_.resize(machine.video.pixels.size());
-  for (std::size_t i = 0; i < snapshot_.size(); ++i) {
-    const std::uint8_t value = machine.video.pixels[i];
-    snapshot_[i] = static_cast<std::uint8_t>(twoColours ? (value != 0 ? 1 : 0) : (value & 15));
-  }
+  snapshotIndices(machine.video, snapshot_);
   const auto shown = shownPalette(machine.video);
   std::array<std::uint8_t, 16 * 3> palette{};
   for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -153,12 +180,7 @@ void WebMachineHost::present(const Machine& machine) {
   }
 
   // The driver's arrow over the picture while the driver shows it.
-  const std::uint8_t* indices = machine.video.pixels.data();
-  if (machine.mouse.installed && machine.mouse.visibility == 0) {
-    withArrow_.assign(machine.video.pixels.begin(), machine.video.pixels.end());
-    drawPointerArrow(withArrow_.data(), kScreenWidth, kScreenHeight, machine.mouse.x, machine.mouse.y);
-    indices = withArrow_.data();
-  }
+  const std::uint8_t* indices = pictureWithArrow(machine, withArrow_);
   const int width = std::max(1, pageCanvasWidth());
   const int height = std::max(1, pageCanvasHeight());
   scaled_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -170,7 +192,8 @@ void WebMachineHost::present(const Machine& machine) {
   layout.alwaysSet = 0xFF000000u;
   scaler_.scale(indices, kScreenWidth, kScreenHeight, pictureColors(machine.video), width, height, scaled_.data(),
                 width, layout);
-  pageShowPicture(scaled_.data(), width, height, snapshot_.data(), palette.data(), twoColours ? 2 : 16);
+  pageShowPicture(scaled_.data(), width, height, snapshot_.data(), palette.data(),
+                  snapshotPaletteSize(machine.video));
 }
 
 }  // namespace paceward

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hosts/common/InputWait.h"
-#include "hosts/window/PictureScaler.h"
+#include "hosts/common/PictureScaler.h"
 #include "platform/Machine.h"
 
 namespace paceward {
@@ -23,6 +23,8 @@ class WebMachineHost final : public MachineHost {
   void keyboardStarved(Machine& machine) override;
   // The browser's local time of day.
   std::int32_t timeOfDayCentiseconds() override;
+  // The speaker's tone through Web Audio, unless the page's sound is off.
+  void bell() override;
 
  private:
   // Returns false when no further queued input should be taken now.

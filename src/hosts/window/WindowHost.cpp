@@ -84,7 +84,7 @@ int runWindowHost(const HostOptions& options) {
   SDL_ShowCursor(SDL_ENABLE);
   SDL_StartTextInput();
 
-  WindowMachineHost host(session.window);
+  WindowMachineHost host(session.window, options.soundOn);
   return runHostedProgram(options, host);
 }
 

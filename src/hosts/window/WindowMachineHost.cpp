@@ -63,13 +63,18 @@ std::string screenshotBaseName() {
 
 }  // namespace
 
-WindowMachineHost::WindowMachineHost(SDL_Window* window)
-    : window_(window), benchmarking_(std::getenv("PACEWARD_BENCH") != nullptr) {}
+WindowMachineHost::WindowMachineHost(SDL_Window* window, bool soundOn)
+    : window_(window), bell_(soundOn), benchmarking_(std::getenv("PACEWARD_BENCH") != nullptr) {}
 
 void WindowMachineHost::keyboardStarved(Machine& machine) {
   if (machine.video.changeCount != presentedChangeCount_ || pictureStale_) present(machine);
 
-  const int timeout = inputWait_.nextTimeout(millisecondsNow());
+  const long long now = millisecondsNow();
+  bell_.settle(now);
+  int timeout = inputWait_.nextTimeout(now);
+  // Wake when the bell's tone has played out, to close the audio device.
+  const int bellTimeout = bell_.millisecondsToSettle(now);
+  if (bellTimeout >= 0 && (timeout < 0 || bellTimeout < timeout)) timeout = bellTimeout;
 
   SDL_Event event;
   const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
@@ -91,6 +96,8 @@ std::int32_t WindowMachineHost::timeOfDayCentiseconds() {
   return (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 100 +
          static_cast<std::int32_t>(std::max<long long>(0, std::min<long long>(99, centiseconds)));
 }
+
+void WindowMachineHost::bell() { bell_.ring(millisecondsNow()); }
 
 // Returns false when no further queued event should be handled now.
 bool WindowMachineHost::handle(const SDL_Event& event, Machine& machine) {
@@ -152,10 +159,7 @@ void WindowMachineHost::movePointer(Machine& machine, int windowX, int windowY) 
 
 // The picture with the driver's arrow over it while the driver shows it.
 const std::uint8_t* WindowMachineHost::pictureIndices(const Machine& machine) {
-  if (!machine.mouse.installed || machine.mouse.visibility != 0) return machine.video.pixels.data();
-  withArrow_.assign(machine.video.pixels.begin(), machine.video.pixels.end());
-  drawPointerArrow(withArrow_.data(), kScreenWidth, kScreenHeight, machine.mouse.x, machine.mouse.y);
-  return withArrow_.data();
+  return pictureWithArrow(machine, withArrow_);
 }
 
 void WindowMachineHost::present(const Machine& machine) {

@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "hosts/common/InputWait.h"
-#include "hosts/window/PictureScaler.h"
+#include "hosts/common/PictureScaler.h"
+#include "hosts/window/SpeakerBell.h"
 #include "platform/Machine.h"
 
 namespace paceward {
 
 class WindowMachineHost final : public MachineHost {
  public:
-  explicit WindowMachineHost(SDL_Window* window);
+  // Without sound the bell stays silent.
+  explicit WindowMachineHost(SDL_Window* window, bool soundOn = true);
 
   // Presents a changed picture, then waits for events: without a limit while
   // the program only waits for input, until the clock's next hundredth while
@@ -25,6 +27,8 @@ class WindowMachineHost final : public MachineHost {
   void keyboardStarved(Machine& machine) override;
   // The local time of day.
   std::int32_t timeOfDayCentiseconds() override;
+  // The speaker's tone; the wait for input closes the audio device after it.
+  void bell() override;
 
  private:
   bool handle(const SDL_Event& event, Machine& machine);
@@ -40,6 +44,7 @@ class WindowMachineHost final : public MachineHost {
   std::uint64_t presentedChangeCount_ = ~std::uint64_t{0};
   bool pictureStale_ = true;
   InputWait inputWait_;
+  SpeakerBell bell_;
   bool benchmarking_ = false;
 };
 

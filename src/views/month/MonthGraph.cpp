@@ -144,7 +144,7 @@ constexpr GraphStyle kTwoColorStyle{{{{BarFill::Solid, kDefaultColor},
                                     kNoColor};
 
 const GraphStyle& graphStyle(const ProgramState& state) {
-  return state.colorMode == -1 ? kColorStyle : kTwoColorStyle;
+  return showsColors(state) ? kColorStyle : kTwoColorStyle;
 }
 
 void useColor(Machine& machine, int color) {

@@ -146,7 +146,7 @@ std::int16_t askMonth(ProgramState& state, MonthAsk ask) {
   if (ask == MonthAsk::ClearOnceBeforeFirst) clearScreen(machine);
   do {
     if (ask == MonthAsk::ClearBeforeEveryAsk) clearScreen(machine);
-    if (state.pointerPresent == -1) {
+    if (state.pointerPresent) {
       monthPicker(state);
     } else {
       moveCursor(machine, kPromptRow, kPromptColumn);

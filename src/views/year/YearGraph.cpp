@@ -4,11 +4,14 @@
 #include "views/year/YearGraph.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <cstdint>
 #include <string_view>
 
 #include "base/Location.h"
 #include "base/ScreenColors.h"
+#include "log/YearFileFormat.h"
 #include "screen/Arithmetic.h"
 #include "screen/Graphics.h"
 #include "screen/NumberFormat.h"
@@ -74,7 +77,7 @@ struct GraphStyle {
 };
 
 GraphStyle styleFor(const ProgramState& state) {
-  if (state.colorMode != 0) {
+  if (showsColors(state)) {
     return {true, kPaceLegendColor, kMilesLegendColor, false, PrintEnding::NewLine, false};
   }
   return {false, kDefaultColor, kDefaultColor, true, PrintEnding::Stay, true};
@@ -121,7 +124,11 @@ void drawGrid(Machine& machine) {
 void printYearAndMonths(ProgramState& state) {
   Machine& machine = state.machine;
   moveCursor(machine, kYearRow, 1);
-  printFormatted(machine, kYearTemplate, {state.yearFileName}, PrintEnding::NewLine);
+  if (const std::optional<std::string> year = fourDigitYear(state.yearFileName)) {
+    printText(machine, *year, PrintEnding::NewLine);
+  } else {
+    printFormatted(machine, kYearTemplate, {state.yearFileName}, PrintEnding::NewLine);
+  }
   printTextAt(machine, kYearRow, kMonthNamesColumn, kMonthNames, PrintEnding::NewLine);
 }
 

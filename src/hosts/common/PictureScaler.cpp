@@ -1,19 +1,10 @@
-#include "hosts/window/PictureScaler.h"
+#include "hosts/common/PictureScaler.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace paceward {
-
-std::array<Rgb, kPictureColorCount> pictureColors(const VideoMemory& video) {
-  std::array<Rgb, kPictureColorCount> colors{};
-  const auto shown = shownPalette(video);
-  for (std::size_t i = 0; i < shown.size(); ++i) colors[i] = shown[i];
-  colors[kArrowBlack] = Rgb{0, 0, 0};
-  colors[kArrowWhite] = Rgb{0xFF, 0xFF, 0xFF};
-  return colors;
-}
 
 std::vector<ScaleTap> sharpLinearTaps(int sourceSize, int outputSize) {
   std::vector<ScaleTap> taps(static_cast<std::size_t>(std::max(outputSize, 0)));
@@ -115,26 +106,6 @@ void PictureScaler::scale(const std::uint8_t* indices, int sourceWidth, int sour
                     ((color & 0xFF) << layout.blueShift) | layout.alwaysSet;
       }
     }
-  }
-}
-
-void drawPointerArrow(std::uint8_t* indices, int width, int height, int x, int y) {
-  // The driver's arrow, drawn on the pixel grid as the PC's driver does (so it
-  // looks tall): '#' black outline, '.' white fill.
-  static constexpr const char* kArrow[] = {
-      "#",          "##",         "#.#",        "#..#",       "#...#",      "#....#",
-      "#.....#",    "#......#",   "#.......#",  "#........#", "#.....#####", "#..#..#",
-      "#.# #..#",   "##  #..#",   "#    #..#",  "     #..#",  "      ##",
-  };
-  int row = 0;
-  for (const char* line : kArrow) {
-    for (int column = 0; line[column] != '\0'; ++column) {
-      const int px = x + column, py = y + row;
-      if (px < 0 || px >= width || py < 0 || py >= height) continue;
-      if (line[column] == '#') indices[py * width + px] = kArrowBlack;
-      if (line[column] == '.') indices[py * width + px] = kArrowWhite;
-    }
-    ++row;
   }
 }
 

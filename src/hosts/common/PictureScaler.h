@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/common/Picture.h"
 #include "platform/Palette.h"
 
 namespace paceward {
@@ -29,14 +30,6 @@ struct PixelLayout {
   std::uint32_t alwaysSet = 0;  // e.g. an alpha channel, kept opaque
 };
 
-// A picture of indexed pixels: the 16 colours, and the arrow's two.
-inline constexpr int kPictureColorCount = 18;
-inline constexpr std::uint8_t kArrowBlack = 16;
-inline constexpr std::uint8_t kArrowWhite = 17;
-
-// The colours of the picture as the screen shows them now, with the arrow's.
-std::array<Rgb, kPictureColorCount> pictureColors(const VideoMemory& video);
-
 class PictureScaler {
  public:
   // Writes the picture scaled to width x height into out (pitch in pixels).
@@ -54,8 +47,5 @@ class PictureScaler {
   // Two source rows scaled across, as 0x00RRGGBB; the rows they hold.
   std::vector<std::uint32_t> upperLine_, lowerLine_;
 };
-
-// The mouse driver's arrow over the picture, its tip at (x, y).
-void drawPointerArrow(std::uint8_t* indices, int width, int height, int x, int y);
 
 }  // namespace paceward

@@ -1,0 +1,337 @@
+#include "exchange/Calendar.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+namespace paceward::exchange {
+namespace {
+
+bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// Reads a whole number of digits at the position, moving past it.
+std::optional<int> takeNumber(std::string_view text, std::size_t& at, std::size_t maxDigits = 4) {
+  const std::size_t start = at;
+  int value = 0;
+  while (at < text.size() && at - start < maxDigits &&
+         std::isdigit(static_cast<unsigned char>(text[at]))) {
+    value = value * 10 + (text[at] - '0');
+    ++at;
+  }
+  if (at == start) return std::nullopt;
+  return value;
+}
+
+bool take(std::string_view text, std::size_t& at, char c) {
+  if (at < text.size() && text[at] == c) {
+    ++at;
+    return true;
+  }
+  return false;
+}
+
+// The whole text as a decimal number (strtod in the C locale the program
+// keeps), nothing when any of it is left over.
+std::optional<double> plainNumber(const std::string& text) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+void skipBlanks(std::string_view text, std::size_t& at) {
+  while (at < text.size() && text[at] == ' ') ++at;
+}
+
+bool validTime(const CivilTime& t) {
+  return isValidDate(t.year, t.month, t.day) && t.hour >= 0 && t.hour < 24 && t.minute >= 0 &&
+         t.minute < 60 && t.second >= 0 && t.second <= 60;
+}
+
+std::optional<int> monthFromName(std::string_view name) {
+  static constexpr std::array<std::string_view, 12> kNames = {
+      "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+  if (name.size() < 3) return std::nullopt;
+  std::string lower;
+  for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    if (lower.compare(0, 3, kNames[i]) == 0) return static_cast<int>(i + 1);
+  }
+  return std::nullopt;
+}
+
+// The time of day after a date: "3:02:23 PM" or "15:02:23".
+bool takeClock(std::string_view text, std::size_t& at, CivilTime& time) {
+  skipBlanks(text, at);
+  const auto hour = takeNumber(text, at, 2);
+  if (!hour || !take(text, at, ':')) return false;
+  const auto minute = takeNumber(text, at, 2);
+  if (!minute || !take(text, at, ':')) return false;
+  const auto second = takeNumber(text, at, 2);
+  if (!second) return false;
+  skipBlanks(text, at);
+  const std::string_view half = text.substr(at);
+  int hour24 = *hour;
+  if (half == "AM" || half == "am") {
+    if (hour24 < 1 || hour24 > 12) return false;
+    if (hour24 == 12) hour24 = 0;
+  } else if (half == "PM" || half == "pm") {
+    if (hour24 < 1 || hour24 > 12) return false;
+    if (hour24 != 12) hour24 += 12;
+  } else if (!half.empty()) {
+    return false;
+  }
+  time.hour = hour24;
+  time.minute = *minute;
+  time.second = *second;
+  return true;
+}
+
+std::size_t wordEnd(std::string_view text, std::size_t at) {
+  while (at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
+// "Sep 12, 2018, 3:02:23 PM" (Strava in American English)
+std::optional<CivilTime> parseStravaDate(std::string_view text) {
+  std::size_t at = wordEnd(text, 0);
+  const auto month = monthFromName(text.substr(0, at));
+  if (!month) return std::nullopt;
+  CivilTime time;
+  time.month = *month;
+  skipBlanks(text, at);
+  const auto day = takeNumber(text, at, 2);
+  if (!day || !take(text, at, ',')) return std::nullopt;
+  skipBlanks(text, at);
+  const auto year = takeNumber(text, at, 4);
+  if (!year || !take(text, at, ',') || !takeClock(text, at, time)) return std::nullopt;
+  time.day = *day;
+  time.year = *year;
+  return time;
+}
+
+// "12 Sep 2018, 15:02:23" (Strava in British English)
+std::optional<CivilTime> parseDayFirstDate(std::string_view text) {
+  std::size_t at = 0;
+  CivilTime time;
+  const auto day = takeNumber(text, at, 2);
+  if (!day) return std::nullopt;
+  skipBlanks(text, at);
+  const std::size_t monthStart = at;
+  at = wordEnd(text, at);
+  const auto month = monthFromName(text.substr(monthStart, at - monthStart));
+  if (!month) return std::nullopt;
+  skipBlanks(text, at);
+  const auto year = takeNumber(text, at, 4);
+  if (!year || !take(text, at, ',') || !takeClock(text, at, time)) return std::nullopt;
+  time.day = *day;
+  time.month = *month;
+  time.year = *year;
+  return time;
+}
+
+// "2018-09-12 15:02:23", "2018-09-12T15:02:23Z", "2018-09-12T15:02:23.000Z"
+std::optional<CivilTime> parseIsoDate(std::string_view text) {
+  std::size_t at = 0;
+  CivilTime time;
+  const auto year = takeNumber(text, at, 4);
+  if (!year || at != 4 || !take(text, at, '-')) return std::nullopt;
+  const auto month = takeNumber(text, at, 2);
+  if (!month || !take(text, at, '-')) return std::nullopt;
+  const auto day = takeNumber(text, at, 2);
+  if (!day) return std::nullopt;
+  time.year = *year;
+  time.month = *month;
+  time.day = *day;
+  if (at < text.size()) {
+    if (!take(text, at, ' ') && !take(text, at, 'T')) return std::nullopt;
+    const auto hour = takeNumber(text, at, 2);
+    if (!hour || !take(text, at, ':')) return std::nullopt;
+    const auto minute = takeNumber(text, at, 2);
+    if (!minute) return std::nullopt;
+    time.hour = *hour;
+    time.minute = *minute;
+    if (take(text, at, ':')) {
+      const auto second = takeNumber(text, at, 2);
+      if (!second) return std::nullopt;
+      time.second = *second;
+      if (take(text, at, '.')) {
+        if (!takeNumber(text, at, 9)) return std::nullopt;
+      }
+    }
+    take(text, at, 'Z');
+    if (at != text.size()) return std::nullopt;
+  }
+  return time;
+}
+
+}  // namespace
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+bool isValidDate(int year, int month, int day) {
+  static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return false;
+  const int last =
+      kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && isLeap(year) ? 1 : 0);
+  return day <= last;
+}
+
+// After Howard Hinnant's days_from_civil.
+std::int64_t daysFromCivil(int year, int month, int day) {
+  const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yearOfEra = y - era * 400;
+  const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+CivilTime civilFromSeconds(std::int64_t seconds) {
+  std::int64_t days = seconds / 86400;
+  std::int64_t rest = seconds % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t dayOfEra = z - era * 146097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t mp = (5 * dayOfYear + 2) / 153;
+  CivilTime time;
+  time.day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
+  time.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  time.year = static_cast<int>(yearOfEra + era * 400 + (time.month <= 2 ? 1 : 0));
+  time.hour = static_cast<int>(rest / 3600);
+  time.minute = static_cast<int>(rest / 60 % 60);
+  time.second = static_cast<int>(rest % 60);
+  return time;
+}
+
+std::int64_t secondsFromCivil(const CivilTime& time) {
+  return daysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 +
+         time.minute * 60 + time.second;
+}
+
+std::optional<CivilTime> parseDateTime(std::string_view text) {
+  text = trimmed(text);
+  if (text.empty()) return std::nullopt;
+  std::optional<CivilTime> time;
+  if (!std::isdigit(static_cast<unsigned char>(text.front()))) time = parseStravaDate(text);
+  else if (text.size() > 4 && text[4] == '-') time = parseIsoDate(text);
+  else time = parseDayFirstDate(text);
+  if (!time || !validTime(*time)) return std::nullopt;
+  return time;
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+  text = trimmed(text);
+  std::string digits;
+  bool seenPoint = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ',') {
+      // A thousands separator: digits before it, three after it and no point yet.
+      const bool grouped =
+          !seenPoint && !digits.empty() && std::isdigit(static_cast<unsigned char>(digits.back()));
+      std::size_t run = 0;
+      while (i + 1 + run < text.size() &&
+             std::isdigit(static_cast<unsigned char>(text[i + 1 + run])))
+        ++run;
+      if (!grouped || run != 3) return std::nullopt;
+      continue;
+    }
+    if (c == '.') seenPoint = true;
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '+' &&
+        c != 'e' && c != 'E') {
+      return std::nullopt;
+    }
+    digits += c;
+  }
+  return plainNumber(digits);
+}
+
+std::optional<double> parseDuration(std::string_view text) {
+  text = trimmed(text);
+  if (text.find(':') == std::string_view::npos) {
+    const auto seconds = parseNumber(text);
+    if (!seconds || *seconds < 0) return std::nullopt;
+    return seconds;
+  }
+  double total = 0;
+  int parts = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t colon = text.find(':', start);
+    const std::string_view part =
+        text.substr(start, colon == std::string_view::npos ? colon : colon - start);
+    if (part.empty()) return std::nullopt;
+    for (const char c : part) {
+      if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') return std::nullopt;
+    }
+    const auto value = plainNumber(std::string(part));
+    if (!value) return std::nullopt;
+    // Only the seconds may have a fraction.
+    if (colon != std::string_view::npos && part.find('.') != std::string_view::npos)
+      return std::nullopt;
+    total = total * 60 + *value;
+    ++parts;
+    if (colon == std::string_view::npos) break;
+    start = colon + 1;
+  }
+  if (parts > 3) return std::nullopt;
+  return total;
+}
+
+CivilTime localFromUtc(std::int64_t secondsSince1970) {
+  const std::time_t instant = static_cast<std::time_t>(secondsSince1970);
+  std::tm local{};
+  if (localtime_r(&instant, &local) == nullptr) return civilFromSeconds(secondsSince1970);
+  CivilTime time;
+  time.year = local.tm_year + 1900;
+  time.month = local.tm_mon + 1;
+  time.day = local.tm_mday;
+  time.hour = local.tm_hour;
+  time.minute = local.tm_min;
+  time.second = local.tm_sec;
+  return time;
+}
+
+bool isKnownZone(const std::string& zone) {
+  if (zone == "UTC" || zone == "GMT") return true;
+  if (zone.empty() || zone.front() == '/' || zone.find("..") != std::string::npos) return false;
+  const char* directory = std::getenv("TZDIR");
+  const std::string path =
+      std::string(directory && *directory ? directory : "/usr/share/zoneinfo") + "/" + zone;
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+ZoneScope::ZoneScope(const std::string& zone) {
+  if (zone.empty()) return;
+  if (const char* before = std::getenv("TZ")) previous_ = before;
+  ::setenv("TZ", zone.c_str(), 1);
+  ::tzset();
+  changed_ = true;
+}
+
+ZoneScope::~ZoneScope() {
+  if (!changed_) return;
+  if (previous_) ::setenv("TZ", previous_->c_str(), 1);
+  else ::unsetenv("TZ");
+  ::tzset();
+}
+
+}  // namespace paceward::exchange

@@ -1,0 +1,63 @@
+#pragma once
+// Dates and times of day as exports write them, and the runner's local day of
+// an instant.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace paceward::exchange {
+
+struct CivilTime {
+  int year = 1970;
+  int month = 1;  // 1-12
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// Days since 1970-01-01 of a date of the Gregorian calendar, and back.
+std::int64_t daysFromCivil(int year, int month, int day);
+CivilTime civilFromSeconds(std::int64_t secondsSince1970);
+std::int64_t secondsFromCivil(const CivilTime& time);
+bool isValidDate(int year, int month, int day);
+
+// "Sep 12, 2018, 3:02:23 PM" or "12 Sep 2018, 15:02:23" (Strava, as its
+// English and its British English write it) or "2018-09-12 15:02:23" (Garmin,
+// and ISO 8601 with a T or a trailing Z); nothing when it is none of them.
+std::optional<CivilTime> parseDateTime(std::string_view text);
+
+// Seconds of "1:02:03", "45:10", "00:45:10.4" or a plain number of seconds;
+// nothing for anything else.
+std::optional<double> parseDuration(std::string_view text);
+
+// A number as exports write it: blanks around it and thousands separators
+// ("1,234.5") allowed; nothing for anything else.
+std::optional<double> parseNumber(std::string_view text);
+
+// The local time of an instant in the zone in force (the machine's, or the
+// one a ZoneScope set).
+CivilTime localFromUtc(std::int64_t secondsSince1970);
+
+// Puts a named zone (such as Europe/Berlin) in force for its lifetime, then
+// the one before it again. An empty name leaves the machine's.
+class ZoneScope {
+ public:
+  explicit ZoneScope(const std::string& zone);
+  ~ZoneScope();
+  ZoneScope(const ZoneScope&) = delete;
+  ZoneScope& operator=(const ZoneScope&) = delete;
+
+ private:
+  bool changed_ = false;
+  std::optional<std::string> previous_;
+};
+
+// True when the zone names a zone of the system's zone database (or is UTC).
+bool isKnownZone(const std::string& zone);
+
+std::string_view trimmed(std::string_view text);
+
+}  // namespace paceward::exchange

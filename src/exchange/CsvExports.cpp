@@ -1,0 +1,336 @@
+#include "exchange/CsvExports.h"
+
+#include <cctype>
+#include <optional>
+
+#include "exchange/Calendar.h"
+#include "exchange/Csv.h"
+
+namespace paceward::exchange {
+namespace {
+
+constexpr double kMetresPerKilometre = 1000;
+constexpr double kMetresPerMile = 1609.344;
+
+bool sameName(std::string_view a, std::string_view b) {
+  a = trimmed(a);
+  b = trimmed(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Header {
+  std::vector<std::string> names;
+  std::size_t line = 0;
+
+  // Every column of that name, left to right: exports repeat some names.
+  std::vector<std::size_t> columns(std::string_view name) const {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (sameName(names[i], name)) found.push_back(i);
+    }
+    return found;
+  }
+  bool has(std::string_view name) const { return !columns(name).empty(); }
+  bool repeatsNames() const {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      for (std::size_t j = i + 1; j < names.size(); ++j) {
+        if (sameName(names[i], names[j]) && !trimmed(names[i]).empty()) return true;
+      }
+    }
+    return false;
+  }
+};
+
+std::optional<Header> headerOf(CsvReader& reader) {
+  CsvRow row;
+  if (!reader.next(row)) return std::nullopt;
+  return Header{std::move(row.fields), row.line};
+}
+
+std::optional<Header> headerOf(std::string_view content) {
+  CsvReader reader(content);
+  return headerOf(reader);
+}
+
+// One of several names that may stand for a value, named as "A (or B)".
+struct Wanted {
+  std::vector<std::string_view> names;
+  std::string shown() const {
+    std::string text(names.front());
+    for (std::size_t i = 1; i < names.size(); ++i) text += " (or " + std::string(names[i]) + ")";
+    return text;
+  }
+};
+
+const std::vector<Wanted>& stravaColumns() {
+  static const std::vector<Wanted> columns = {
+      {{"Activity Date"}}, {{"Activity Type"}}, {{"Distance"}}, {{"Moving Time", "Elapsed Time"}}};
+  return columns;
+}
+
+const std::vector<Wanted>& garminColumns() {
+  static const std::vector<Wanted> columns = {
+      {{"Activity Type"}}, {{"Date"}}, {{"Distance"}}, {{"Moving Time", "Time", "Elapsed Time"}}};
+  return columns;
+}
+
+std::vector<std::string> missingColumns(const Header& header, const std::vector<Wanted>& wanted) {
+  std::vector<std::string> missing;
+  for (const Wanted& column : wanted) {
+    bool found = false;
+    for (const std::string_view name : column.names) found = found || header.has(name);
+    if (!found) missing.push_back(column.shown());
+  }
+  return missing;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A row's field, or nothing when the row is too short for the column.
+std::optional<std::string_view> fieldAt(const CsvRow& row, std::size_t column) {
+  if (column >= row.fields.size()) return std::nullopt;
+  return trimmed(row.fields[column]);
+}
+
+std::string_view fieldOr(const CsvRow& row, const std::vector<std::size_t>& columns) {
+  if (columns.empty()) return {};
+  return fieldAt(row, columns.front()).value_or(std::string_view{});
+}
+
+struct RowReader {
+  const std::string& fileName;
+  ReadResult& result;
+  const CsvRow* row = nullptr;
+  bool failed = false;
+
+  std::string where() const { return fileName + ":" + std::to_string(row->line); }
+  void problem(const std::string& message) {
+    if (!failed) result.problems.push_back({where(), message});
+    failed = true;
+  }
+};
+
+// The refusal of a header without the columns an export needs.
+std::string missingRefusal(const char* exportName, const std::vector<std::string>& missing) {
+  return std::string("not read as ") + exportName + ": columns not found: " + joined(missing) +
+         " (this import reads the export's English column names)";
+}
+
+}  // namespace
+
+bool looksLikeCsv(std::string_view content) {
+  const auto header = headerOf(content);
+  return header && header->names.size() >= 2;
+}
+
+CsvLayout csvLayoutOf(std::string_view content) {
+  const auto header = headerOf(content);
+  if (!header) return CsvLayout::Unknown;
+  if (header->has("Activity Date")) return CsvLayout::Strava;
+  if (header->has("Activity Type") && header->has("Date")) return CsvLayout::Garmin;
+  return CsvLayout::Unknown;
+}
+
+std::string unknownCsvRefusal(std::string_view content) {
+  const auto header = headerOf(content);
+  if (!header) return "empty, no header row";
+  const auto strava = missingColumns(*header, stravaColumns());
+  const auto garmin = missingColumns(*header, garminColumns());
+  // Strava's header repeats names (Distance, Elapsed Time) in every language.
+  if (header->repeatsNames() || strava.size() <= garmin.size()) {
+    return missingRefusal("a Strava activities.csv", strava);
+  }
+  return missingRefusal("a Garmin Activities.csv", garmin);
+}
+
+ReadResult readStravaCsv(std::string_view content, const std::string& fileName) {
+  ReadResult result;
+  CsvReader reader(content);
+  const auto header = headerOf(reader);
+  if (!header) {
+    result.refused = true;
+    result.refusal = "empty, no header row";
+    return result;
+  }
+  const auto missing = missingColumns(*header, stravaColumns());
+  if (!missing.empty()) {
+    result.refused = true;
+    result.refusal = missingRefusal("a Strava activities.csv", missing);
+    return result;
+  }
+  const auto dateColumn = header->columns("Activity Date").front();
+  const auto typeColumn = header->columns("Activity Type").front();
+  const auto nameColumns = header->columns("Activity Name");
+  const auto distanceColumns = header->columns("Distance");
+  const auto movingColumns = header->columns("Moving Time");
+  const auto elapsedColumns = header->columns("Elapsed Time");
+  const auto workoutColumns = header->columns("Workout Type");
+
+  CsvRow row;
+  while (reader.next(row)) {
+    RowReader rows{fileName, result, &row};
+    if (row.fields.size() < header->names.size() && !fieldAt(row, typeColumn)) {
+      rows.problem("the row has " + std::to_string(row.fields.size()) + " fields, the header " +
+                   std::to_string(header->names.size()));
+      continue;
+    }
+    Activity activity;
+    activity.where = rows.where();
+    activity.sport = std::string(fieldAt(row, typeColumn).value_or(""));
+    activity.name = std::string(fieldOr(row, nameColumns));
+
+    const std::string_view dateText = fieldAt(row, dateColumn).value_or("");
+    const auto date = parseDateTime(dateText);
+    if (!date) {
+      rows.problem("the Activity Date " + quoted(dateText) +
+                   " is not a date like \"Sep 12, 2018, 3:02:23 PM\"");
+      continue;
+    }
+    activity.start = {secondsFromCivil(*date), true};
+
+    // The later Distance columns hold metres unrounded; the first one the
+    // kilometres as the page shows them, rounded.
+    std::optional<double> metres;
+    for (std::size_t i = distanceColumns.size(); i-- > 1 && !metres;) {
+      const std::string_view text = fieldAt(row, distanceColumns[i]).value_or("");
+      if (text.empty()) continue;
+      const auto value = parseNumber(text);
+      if (!value) {
+        rows.problem("the Distance " + quoted(text) + " is not a number");
+        break;
+      }
+      metres = *value;
+    }
+    if (rows.failed) continue;
+    if (!metres) {
+      const std::string_view text = fieldAt(row, distanceColumns.front()).value_or("");
+      if (!text.empty()) {
+        const auto kilometres = parseNumber(text);
+        if (!kilometres) {
+          rows.problem("the Distance " + quoted(text) + " is not a number");
+          continue;
+        }
+        metres = *kilometres * kMetresPerKilometre;
+      }
+    }
+    activity.distanceMetres = metres.value_or(0);
+
+    // Moving time first, then the elapsed time (the later, exact column first).
+    std::vector<std::size_t> timeColumns = movingColumns;
+    timeColumns.insert(timeColumns.end(), elapsedColumns.rbegin(), elapsedColumns.rend());
+    for (const std::size_t column : timeColumns) {
+      const std::string_view text = fieldAt(row, column).value_or("");
+      if (text.empty()) continue;
+      const auto seconds = parseDuration(text);
+      if (!seconds) {
+        rows.problem("the " + header->names[column] + " " + quoted(text) + " is not a time");
+        break;
+      }
+      activity.movingSeconds = *seconds;
+      break;
+    }
+    if (rows.failed) continue;
+
+    const std::string_view workout = fieldOr(row, workoutColumns);
+    const auto workoutType = parseNumber(workout);
+    activity.markedRace = (workoutType && *workoutType == 1) || sameName(workout, "Race");
+    result.activities.push_back(std::move(activity));
+  }
+  return result;
+}
+
+ReadResult readGarminCsv(std::string_view content, const std::string& fileName, DistanceUnit unit) {
+  ReadResult result;
+  CsvReader reader(content);
+  const auto header = headerOf(reader);
+  if (!header) {
+    result.refused = true;
+    result.refusal = "empty, no header row";
+    return result;
+  }
+  const auto missing = missingColumns(*header, garminColumns());
+  if (!missing.empty()) {
+    result.refused = true;
+    result.refusal = missingRefusal("a Garmin Activities.csv", missing);
+    return result;
+  }
+  const auto typeColumn = header->columns("Activity Type").front();
+  const auto dateColumn = header->columns("Date").front();
+  const auto distanceColumn = header->columns("Distance").front();
+  const auto titleColumns = header->columns("Title");
+  std::vector<std::size_t> timeColumns = header->columns("Moving Time");
+  for (const char* name : {"Time", "Elapsed Time"}) {
+    const auto more = header->columns(name);
+    timeColumns.insert(timeColumns.end(), more.begin(), more.end());
+  }
+  const double metresPerUnit = unit == DistanceUnit::Miles ? kMetresPerMile : kMetresPerKilometre;
+  // Garmin writes "--" where it has no value.
+  const auto given = [](std::string_view text) { return !text.empty() && text != "--"; };
+
+  CsvRow row;
+  while (reader.next(row)) {
+    RowReader rows{fileName, result, &row};
+    if (!fieldAt(row, typeColumn)) {
+      rows.problem("the row has " + std::to_string(row.fields.size()) + " fields, the header " +
+                   std::to_string(header->names.size()));
+      continue;
+    }
+    Activity activity;
+    activity.where = rows.where();
+    activity.sport = std::string(*fieldAt(row, typeColumn));
+    activity.name = std::string(fieldOr(row, titleColumns));
+
+    const std::string_view dateText = fieldAt(row, dateColumn).value_or("");
+    const auto date = parseDateTime(dateText);
+    if (!date) {
+      rows.problem("the Date " + quoted(dateText) + " is not a date like \"2025-05-26 17:40:55\"");
+      continue;
+    }
+    activity.start = {secondsFromCivil(*date), false};
+
+    const std::string_view distance = fieldAt(row, distanceColumn).value_or("");
+    if (given(distance)) {
+      const auto value = parseNumber(distance);
+      if (!value) {
+        rows.problem("the Distance " + quoted(distance) + " is not a number");
+        continue;
+      }
+      activity.distanceMetres = *value * metresPerUnit;
+    }
+
+    for (const std::size_t column : timeColumns) {
+      const std::string_view text = fieldAt(row, column).value_or("");
+      if (!given(text)) continue;
+      const auto seconds = parseDuration(text);
+      if (!seconds) {
+        rows.problem("the " + header->names[column] + " " + quoted(text) + " is not a time");
+        break;
+      }
+      // A moving time of nought (an activity entered by hand) says nothing.
+      if (*seconds == 0) continue;
+      activity.movingSeconds = *seconds;
+      break;
+    }
+    if (rows.failed) continue;
+    result.activities.push_back(std::move(activity));
+  }
+  return result;
+}
+
+}  // namespace paceward::exchange

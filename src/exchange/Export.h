@@ -1,0 +1,35 @@
+#pragma once
+// The export: every run of some year files as one CSV (RFC 4180, a header row).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace paceward::exchange {
+
+struct ExportOutcome {
+  int status = 0;        // 0; 65 when a line could not be read; 66, 73 or 74 for a file
+  std::string csv;       // the header row and one row per run, CR LF line ends
+  std::string messages;  // standard error: each unreadable line with its file and line number
+};
+
+// The year files of the directory (names of one to four digits and .DAT,
+// as the host spells them), in year order: 69 to 99 before 00 to 68.
+std::vector<std::string> yearFilesIn(const std::filesystem::path& directory);
+
+// The CSV of the year files named (a relative name is taken in the
+// directory), in the order given; none named: every year file of the
+// directory, in year order.
+ExportOutcome exportYearFiles(const std::filesystem::path& directory,
+                              const std::vector<std::filesystem::path>& yearFiles);
+
+// The header row the export writes first, without its line end.
+inline constexpr const char* kExportHeader = "date,kind,miles,km,time,pace_per_mile,pace_per_km";
+
+// Writes text to the file so that it is either the old file or the whole new
+// one (a temporary beside it, synced, then renamed over it). Returns 0, or 73
+// when the file cannot be made, 74 when the writing fails; `error` says why.
+int writeFileAtomically(const std::filesystem::path& path, const std::string& text,
+                        std::string& error);
+
+}  // namespace paceward::exchange

@@ -1,0 +1,428 @@
+#include "exchange/Import.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "exchange/Calendar.h"
+#include "exchange/CsvExports.h"
+#include "exchange/FitReader.h"
+#include "exchange/GpxReader.h"
+#include "exchange/RacePattern.h"
+#include "exchange/TcxReader.h"
+#include "exchange/YearFiles.h"
+#include "log/TrainingLog.h"
+#include "log/YearFileFormat.h"
+#include "platform/BasicError.h"
+#include "platform/FileSystem.h"
+
+namespace paceward::exchange {
+namespace {
+
+constexpr double kMetresPerMile = 1609.344;
+// The years a two-digit year file stands for.
+constexpr int kFirstYear = 1969;
+constexpr int kLastYear = 2068;
+// More than any run: 10,000 miles, or 100 days.
+constexpr double kMostMiles = 10000;
+constexpr double kMostSeconds = 100.0 * 24 * 3600;
+
+std::string lowerCase(std::string_view text) {
+  std::string lower;
+  for (const char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+}  // namespace
+
+bool isRunSport(std::string_view sport) {
+  // "Run", "Trail Run", "VirtualRun", "running", "treadmill_running",
+  // "Track Running": a word that is a run, or the treadmill.
+  const std::string lower = lowerCase(sport);
+  std::string word;
+  for (std::size_t i = 0; i <= lower.size(); ++i) {
+    const char c = i < lower.size() ? lower[i] : ' ';
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      word += c;
+      continue;
+    }
+    if (endsWith(word, "run") || endsWith(word, "running") || word == "treadmill") return true;
+    word.clear();
+  }
+  return false;
+}
+
+namespace {
+
+struct PlannedRun {
+  std::int64_t localSeconds = 0;  // when it started, local time, for the order
+  std::size_t sequence = 0;       // the order read, for runs starting together
+  std::string bytes;              // the year file line
+};
+
+struct YearPlan {
+  int year = 0;
+  std::string fileName;
+  std::vector<PlannedRun> runs;
+  std::map<std::string, int> skipped;  // why, how many
+};
+
+struct Import {
+  explicit Import(const ImportOptions& importOptions)
+      : options(importOptions), files(importOptions.directory) {
+    if (options.systemCalls) files.setSystemCalls(options.systemCalls);
+  }
+
+  const ImportOptions& options;
+  // One file layer for the whole import: the year files are read and
+  // appended to through it, as run entry does.
+  FileSystem files;
+  ImportOutcome outcome;
+  std::unique_ptr<RacePattern> races;
+  std::map<int, YearPlan> years;
+  std::size_t sequence = 0;
+
+  void fail(int status, const std::string& message) {
+    outcome.status = std::max(outcome.status, status);
+    outcome.messages += message + "\n";
+  }
+  YearPlan& yearPlan(int year) {
+    YearPlan& plan = years[year];
+    plan.year = year;
+    plan.fileName = yearFileName(year);
+    return plan;
+  }
+};
+
+// What each file is, by its content; nothing when it is nothing this import reads.
+enum class FileKind { Strava, Garmin, Gpx, Tcx, Fit, OtherCsv, Unknown };
+
+FileKind kindOf(std::string_view content) {
+  if (looksLikeFit(content)) return FileKind::Fit;
+  if (looksLikeGpx(content)) return FileKind::Gpx;
+  if (looksLikeTcx(content)) return FileKind::Tcx;
+  if (content.find('\0') != std::string_view::npos) return FileKind::Unknown;
+  switch (csvLayoutOf(content)) {
+    case CsvLayout::Strava:
+      return FileKind::Strava;
+    case CsvLayout::Garmin:
+      return FileKind::Garmin;
+    case CsvLayout::Unknown:
+      break;
+  }
+  return looksLikeCsv(content) ? FileKind::OtherCsv : FileKind::Unknown;
+}
+
+ReadResult readFile(const ImportInput& input, FileKind kind, const ImportOptions& options) {
+  ReadResult result;
+  switch (kind) {
+    case FileKind::Strava:
+      return readStravaCsv(input.content, input.name);
+    case FileKind::Garmin:
+      return readGarminCsv(input.content, input.name, *options.units);
+    case FileKind::Fit:
+      return readFit(input.content, input.name);
+    case FileKind::Gpx:
+      return readGpx(input.content, input.name);
+    case FileKind::Tcx:
+      return readTcx(input.content, input.name);
+    case FileKind::OtherCsv:
+      result.refused = true;
+      result.refusal = unknownCsvRefusal(input.content);
+      return result;
+    default:
+      result.refused = true;
+      result.refusal =
+          "not an export or activity file this import reads (a Strava activities.csv, a Garmin "
+          "Activities.csv, a GPX, TCX or FIT file)";
+      return result;
+  }
+}
+
+double roundedToHundredths(double value) { return std::round(value * 100) / 100; }
+
+std::string isoDate(const CivilTime& time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", time.year, time.month, time.day);
+  return text;
+}
+
+// One activity into its year's plan: a run as its line, anything else counted
+// with the reason it is left out.
+void planActivity(Import& import, const Activity& activity) {
+  const CivilTime local = activity.start.isUtc ? localFromUtc(activity.start.secondsSince1970)
+                                               : civilFromSeconds(activity.start.secondsSince1970);
+  if (local.year < kFirstYear || local.year > kLastYear) {
+    import.fail(kExitDataError, activity.where + ": an activity of " + isoDate(local) +
+                                    " is outside the years " + std::to_string(kFirstYear) + " to " +
+                                    std::to_string(kLastYear) +
+                                    " that two-digit year files hold; not imported");
+    return;
+  }
+  YearPlan& plan = import.yearPlan(local.year);
+  if (!isRunSport(activity.sport)) {
+    plan.skipped[activity.sport.empty() ? std::string("without a sport") : activity.sport] += 1;
+    return;
+  }
+  const double miles = roundedToHundredths(activity.distanceMetres / kMetresPerMile);
+  if (!(miles > 0)) {
+    plan.skipped["without a distance"] += 1;
+    return;
+  }
+  if (!(activity.movingSeconds >= 0.5)) {
+    plan.skipped["without a time"] += 1;
+    return;
+  }
+  // A distance or time no run has (a unit mixed up, a broken file) would make
+  // a line of numbers the views cannot show.
+  if (miles >= kMostMiles || activity.movingSeconds >= kMostSeconds) {
+    plan.skipped["too far or too long for one run"] += 1;
+    return;
+  }
+  const long long seconds = std::llround(activity.movingSeconds);
+  const bool race = activity.markedRace || (import.races && import.races->matches(activity.name));
+  RunLine line;
+  line.kind = race ? "R" : "T";
+  line.month = static_cast<float>(local.month);
+  line.day = static_cast<std::int16_t>(local.day);
+  line.miles = static_cast<float>(miles);
+  line.minutes = static_cast<float>(seconds / 60);
+  line.seconds = static_cast<float>(seconds % 60);
+  plan.runs.push_back(
+      {secondsFromCivil(local), import.sequence++, runLineBytes(line, plan.fileName)});
+}
+
+// The lines a year file holds now, each as the program would write it again
+// (so spacing typed by hand does not matter), and how many runs. False
+// when the file cannot be read to its end.
+bool readYearFile(Import& import, const YearPlan& plan, std::set<std::string>& lines, int& count) {
+  std::unique_ptr<DosFile> file;
+  try {
+    file = import.files.open(plan.fileName, OpenMode::Input);
+  } catch (const BasicError& error) {
+    if (error.code == kFileNotFound) return true;
+    import.fail(kExitIoError, plan.fileName + ": cannot be read (" + errorText(error.code) +
+                                  "); nothing imported into it");
+    return false;
+  }
+  RunRecord record;
+  try {
+    while (recordFollows(*file)) {
+      readRunRecord(*file, record);
+      RunLine line{record.kind,  record.month,   record.day,
+                   record.miles, record.minutes, record.seconds};
+      lines.insert(runLineBytes(line, plan.fileName));
+      ++count;
+    }
+  } catch (const BasicError& error) {
+    const bool damaged = error.code == kInputPastEnd || error.code == kOverflow;
+    import.fail(damaged ? kExitDataError : kExitIoError,
+                plan.fileName + ":" + std::to_string(count + 1) + ": cannot be read (" +
+                    errorText(error.code) + "); nothing imported into it");
+    return false;
+  }
+  return true;
+}
+
+std::string lineText(const std::string& bytes) {
+  return bytes.substr(0, bytes.size() >= 2 ? bytes.size() - 2 : 0);
+}
+
+std::string skippedText(const YearPlan& plan, int& total) {
+  total = 0;
+  std::string reasons;
+  for (const auto& [why, count] : plan.skipped) {
+    total += count;
+    reasons += (reasons.empty() ? "" : ", ") + std::to_string(count) + " " + why;
+  }
+  return reasons.empty() ? "" : " (" + reasons + ")";
+}
+
+void importYear(Import& import, YearPlan& plan) {
+  std::stable_sort(plan.runs.begin(), plan.runs.end(),
+                   [](const PlannedRun& a, const PlannedRun& b) {
+                     return a.localSeconds != b.localSeconds ? a.localSeconds < b.localSeconds
+                                                             : a.sequence < b.sequence;
+                   });
+  int skipped = 0;
+  const std::string skippedReasons = skippedText(plan, skipped);
+  const auto summary = [&](int added, int already, const char* addedWord) {
+    import.outcome.report += plan.fileName + ": " + std::to_string(added) + " " + addedWord + ", " +
+                             std::to_string(already) + " already there, " +
+                             std::to_string(skipped) + " skipped" + skippedReasons + "\n";
+  };
+  const char* addedWord = import.options.dryRun ? "to add" : "added";
+  if (plan.runs.empty()) {
+    summary(0, 0, addedWord);
+    return;
+  }
+  std::set<std::string> there;
+  int count = 0;
+  if (!readYearFile(import, plan, there, count)) {
+    import.outcome.report += plan.fileName + ": not read, nothing added\n";
+    return;
+  }
+  // A line the file holds already is not added again: a second import adds
+  // nothing, one cut short goes on where it stopped, and an activity given
+  // twice (the same export named twice) goes in once.
+  std::vector<const PlannedRun*> toAdd;
+  int already = 0;
+  for (const PlannedRun& run : plan.runs) {
+    if (there.insert(run.bytes).second) {
+      toAdd.push_back(&run);
+    } else {
+      ++already;
+    }
+  }
+  const int total = count + static_cast<int>(toAdd.size());
+  if (!toAdd.empty() && total > TrainingLog{}.logCapacity) {
+    import.fail(kExitDataError, plan.fileName + ": refused: " + std::to_string(count) +
+                                    " runs there and " + std::to_string(toAdd.size()) +
+                                    " to add make " + std::to_string(total) +
+                                    ", past the 365 a year file can hold; nothing written");
+    import.outcome.report += plan.fileName + ": refused, " + std::to_string(total) +
+                             " runs would pass the 365 a year holds; nothing added\n";
+    return;
+  }
+  if (import.options.dryRun) {
+    for (const PlannedRun* run : toAdd) {
+      import.outcome.report += "would add to " + plan.fileName + ": " + lineText(run->bytes) + "\n";
+    }
+    summary(static_cast<int>(toAdd.size()), already, addedWord);
+    return;
+  }
+  int added = 0;
+  if (!toAdd.empty()) {
+    std::unique_ptr<DosFile> file;
+    try {
+      // Created empty when missing, as run entry creates a new year.
+      file = import.files.open(plan.fileName, OpenMode::Append);
+    } catch (const BasicError& error) {
+      import.fail(kExitCannotCreate, plan.fileName + ": cannot be opened for adding runs (" +
+                                         errorText(error.code) + "); nothing added");
+      import.outcome.report += plan.fileName + ": not opened, nothing added\n";
+      return;
+    }
+    try {
+      // Each line on its own, on disk before the next: a kill or a full disk
+      // leaves whole lines, and the next import adds the rest.
+      for (const PlannedRun* run : toAdd) {
+        file->appendLine(run->bytes);
+        ++added;
+      }
+      file->close();
+    } catch (const BasicError& error) {
+      import.fail(kExitIoError, plan.fileName + ": writing failed after " + std::to_string(added) +
+                                    " of " + std::to_string(toAdd.size()) + " runs (" +
+                                    errorText(error.code) + ")");
+    }
+  }
+  summary(added, already, addedWord);
+}
+
+bool usageProblems(Import& import, const std::vector<ImportInput>& inputs,
+                   std::vector<FileKind>& kinds) {
+  const ImportOptions& options = import.options;
+  std::string usage;
+  if (!options.racePattern.empty()) {
+    import.races = std::make_unique<RacePattern>();
+    std::string why;
+    if (!import.races->compile(options.racePattern, why)) {
+      usage +=
+          "--races: \"" + options.racePattern + "\" is not a regular expression (" + why + ")\n";
+    }
+  }
+  if (!options.timeZone.empty() && !isKnownZone(options.timeZone)) {
+    usage += "--tz: \"" + options.timeZone +
+             "\" is not a time zone of this system (one such as Europe/Berlin or UTC)\n";
+  }
+  for (const ImportInput& input : inputs) {
+    kinds.push_back(kindOf(input.content));
+    if (kinds.back() == FileKind::Garmin && !options.units) {
+      usage += input.name +
+               ": a Garmin Activities.csv gives distances in the account's unit, which it does "
+               "not name: say which with --units km or --units mi\n";
+    }
+  }
+  if (usage.empty()) return false;
+  import.outcome.status = kExitUsage;
+  import.outcome.messages += usage + "nothing imported\n";
+  return true;
+}
+
+}  // namespace
+
+ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOptions& options) {
+  Import import(options);
+  std::vector<FileKind> kinds;
+  if (usageProblems(import, inputs, kinds)) return import.outcome;
+  std::error_code error;
+  if (!std::filesystem::is_directory(options.directory, error)) {
+    import.fail(kExitCannotCreate,
+                options.directory.string() + ": not a directory; nothing imported");
+    return import.outcome;
+  }
+  {
+    const ZoneScope zone(options.timeZone);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      const ReadResult read = readFile(inputs[i], kinds[i], options);
+      if (read.refused) {
+        import.fail(kExitDataError,
+                    inputs[i].name + ": " + read.refusal + "; nothing imported from it");
+        continue;
+      }
+      for (const ReadProblem& problem : read.problems) {
+        import.fail(kExitDataError, problem.where + ": " + problem.message + "; not imported");
+      }
+      for (const Activity& activity : read.activities) planActivity(import, activity);
+    }
+  }
+  std::vector<YearPlan*> order;
+  for (auto& [year, plan] : import.years) order.push_back(&plan);
+  if (order.empty()) import.outcome.report += "no activities to import\n";
+  for (YearPlan* plan : order) importYear(import, *plan);
+  return import.outcome;
+}
+
+ImportOutcome importPaths(const std::vector<std::string>& paths, const ImportOptions& options) {
+  std::vector<ImportInput> inputs;
+  std::string unreadable;
+  for (const std::string& path : paths) {
+    std::ifstream stream(path, std::ios::binary);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+      unreadable += path + ": is a directory, not a file; not imported\n";
+      continue;
+    }
+    if (!stream) {
+      unreadable += path + ": cannot be opened (" + std::strerror(errno) + "); not imported\n";
+      continue;
+    }
+    std::ostringstream content;
+    content << stream.rdbuf();
+    if (stream.bad()) {
+      unreadable += path + ": cannot be read (" + std::strerror(errno) + "); not imported\n";
+      continue;
+    }
+    inputs.push_back({path, content.str()});
+  }
+  ImportOutcome outcome = importFiles(inputs, options);
+  if (!unreadable.empty()) {
+    outcome.messages = unreadable + outcome.messages;
+    if (outcome.status != kExitUsage) outcome.status = std::max(outcome.status, kExitNoInput);
+  }
+  return outcome;
+}
+
+}  // namespace paceward::exchange

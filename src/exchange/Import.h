@@ -1,0 +1,63 @@
+#pragma once
+// The import: exports and activity files in, year file lines out, each run
+// appended through the same durable append as run entry.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/Activity.h"
+#include "platform/SystemCalls.h"
+
+namespace paceward::exchange {
+
+struct ImportOptions {
+  std::filesystem::path directory = ".";  // where the year files are (--dir)
+  std::optional<DistanceUnit> units;      // --units km|mi: needed for a Garmin export
+  std::string racePattern;                // --races: a name matching it is a race; empty: none
+  // --tz: a zone such as Europe/Berlin; empty: the machine's.
+  std::string timeZone;
+  bool dryRun = false;  // --dry-run: print the lines, write nothing
+  // The year files' system calls; none: the host's own (tests put faults in).
+  std::shared_ptr<SystemCalls> systemCalls;
+};
+
+// One file to import: its name (for messages only; the content says what it is)
+// and its bytes.
+struct ImportInput {
+  std::string name;
+  std::string content;
+};
+
+// The exit statuses, as sysexits names them.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 64;
+inline constexpr int kExitDataError = 65;
+inline constexpr int kExitNoInput = 66;
+inline constexpr int kExitCannotCreate = 73;
+inline constexpr int kExitIoError = 74;
+
+struct ImportOutcome {
+  int status = kExitOk;  // 0, or the gravest of 64, 65, 66, 73, 74 met on the way
+  std::string report;    // standard output: the dry run's lines, then a summary per year file
+  std::string messages;  // standard error: each problem, naming its file and line
+};
+
+// Imports the files' runs into the year files of options.directory. A usage
+// problem (a Garmin export without units, a bad --races or --tz) stops it
+// before anything is written.
+ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOptions& options);
+
+// True for the sports taken as runs: running, trail, treadmill, track and
+// virtual runs, however an export spells them ("Run", "TrailRun",
+// "treadmill_running", "Track Running").
+bool isRunSport(std::string_view sport);
+
+// The same for files named on the command line, read first (66 for one that
+// cannot be read; the others are imported).
+ImportOutcome importPaths(const std::vector<std::string>& paths, const ImportOptions& options);
+
+}  // namespace paceward::exchange

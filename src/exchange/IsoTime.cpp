@@ -1,0 +1,101 @@
+#include "exchange/IsoTime.h"
+
+#include <cstddef>
+
+#include "exchange/XmlEvents.h"
+
+namespace paceward::exchange {
+
+long long daysFromCivil(long long year, unsigned month, unsigned day) {
+  // Counted in eras of 400 years from March 1, so the leap day ends a year.
+  year -= month <= 2 ? 1 : 0;
+  const long long era = (year >= 0 ? year : year - 399) / 400;
+  const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
+  const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + static_cast<long long>(dayOfEra) - 719468;
+}
+
+namespace {
+
+// Reads exactly `count` digits at `at`.
+bool digits(std::string_view text, std::size_t& at, std::size_t count, int& value) {
+  if (at + count > text.size()) return false;
+  value = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const char c = text[at + i];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  at += count;
+  return true;
+}
+
+bool take(std::string_view text, std::size_t& at, char c) {
+  if (at >= text.size() || text[at] != c) return false;
+  ++at;
+  return true;
+}
+
+bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int daysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeap(year) ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+std::optional<IsoTime> parseIsoTime(std::string_view text) {
+  text = trimXmlSpace(text);
+  std::size_t at = 0;
+  int year, month, day, hour, minute, second;
+  if (!digits(text, at, 4, year) || !take(text, at, '-') || !digits(text, at, 2, month) ||
+      !take(text, at, '-') || !digits(text, at, 2, day) || !take(text, at, 'T') ||
+      !digits(text, at, 2, hour) || !take(text, at, ':') || !digits(text, at, 2, minute) ||
+      !take(text, at, ':') || !digits(text, at, 2, second)) {
+    return std::nullopt;
+  }
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
+      minute > 59 || second > 60) {
+    return std::nullopt;
+  }
+  double fraction = 0;
+  if (take(text, at, '.')) {
+    double scale = 0.1;
+    const std::size_t first = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+      fraction += (text[at] - '0') * scale;
+      scale /= 10;
+      ++at;
+    }
+    if (at == first) return std::nullopt;
+  }
+  IsoTime time;
+  long long offsetSeconds = 0;
+  if (take(text, at, 'Z')) {
+    time.isUtc = true;
+  } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    const int sign = text[at] == '-' ? -1 : 1;
+    ++at;
+    int offsetHours, offsetMinutes = 0;
+    if (!digits(text, at, 2, offsetHours)) return std::nullopt;
+    if (at < text.size()) {
+      take(text, at, ':');
+      if (!digits(text, at, 2, offsetMinutes)) return std::nullopt;
+    }
+    if (offsetHours > 23 || offsetMinutes > 59) return std::nullopt;
+    offsetSeconds = sign * (offsetHours * 3600LL + offsetMinutes * 60LL);
+    time.isUtc = true;  // turned to UTC below
+  } else {
+    time.isUtc = false;
+  }
+  if (at != text.size()) return std::nullopt;
+  const long long whole = daysFromCivil(year, static_cast<unsigned>(month),
+                                        static_cast<unsigned>(day)) * 86400LL +
+                          hour * 3600LL + minute * 60LL + second - offsetSeconds;
+  time.secondsSince1970 = static_cast<double>(whole) + fraction;
+  return time;
+}
+
+}  // namespace paceward::exchange

@@ -1,0 +1,146 @@
+#include "exchange/TcxReader.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exchange/IsoTime.h"
+#include "exchange/XmlEvents.h"
+
+namespace paceward::exchange {
+
+bool looksLikeTcx(std::string_view content) {
+  return rootElementName(content) == "TrainingCenterDatabase";
+}
+
+namespace {
+
+std::string place(std::string_view source, long line) {
+  return line > 0 ? std::string(source) + ":" + std::to_string(line) : std::string(source);
+}
+
+class TcxEvents final : public XmlEvents {
+ public:
+  TcxEvents(std::string_view source, ReadResult& result) : source_(source), result_(result) {}
+
+  void startElement(std::string_view qualified, std::span<const XmlAttribute> attributes,
+                    long line) override {
+    const std::string_view name = localName(qualified);
+    // Copies: the path's strings move when it grows.
+    const std::string parent = path_.empty() ? std::string() : path_.back();
+    const std::string grandparent = path_.size() < 2 ? std::string() : path_[path_.size() - 2];
+    path_.emplace_back(name);
+    text_.clear();
+    if (name == "Activity" && parent == "Activities" && grandparent == "TrainingCenterDatabase") {
+      activity_ = Current{};
+      activity_->line = line;
+      activity_->sport = xmlAttribute(attributes, "Sport").value_or("");
+    } else if (activity_ && name == "Lap" && parent == "Activity") {
+      ++activity_->laps;
+      if (!activity_->lapStart) {
+        if (const auto start = xmlAttribute(attributes, "StartTime")) {
+          activity_->lapStart = parseIsoTime(*start);
+        }
+      }
+      lapLine_ = line;
+    }
+  }
+
+  void endElement(std::string_view qualified) override {
+    const std::string_view name = localName(qualified);
+    path_.pop_back();
+    const std::string_view parent = path_.empty() ? std::string_view() : path_.back();
+    if (!activity_) return;
+    if (parent == "Lap" && path_.size() >= 2 && path_[path_.size() - 2] == "Activity" &&
+        (name == "TotalTimeSeconds" || name == "DistanceMeters")) {
+      // Only the lap's own totals: a track point's DistanceMeters is a running sum.
+      const auto value = xmlNumber(text_);
+      if (!value || *value < 0) {
+        fail(lapLine_, "a lap's " + std::string(name) + " that is not a number of zero or more: \"" +
+                           std::string(trimXmlSpace(text_)).substr(0, 40) + "\"");
+      } else if (name == "TotalTimeSeconds") {
+        activity_->seconds += *value;
+        activity_->timedLaps++;
+      } else {
+        activity_->metres += *value;
+      }
+    } else if (name == "Id" && parent == "Activity") {
+      activity_->id = parseIsoTime(text_);
+    } else if (name == "Notes" && parent == "Activity") {
+      activity_->notes = trimXmlSpace(text_);
+    } else if (name == "Activity" && parent == "Activities") {
+      finishActivity();
+    }
+    text_.clear();
+  }
+
+  void characters(std::string_view text) override {
+    if (activity_ && text_.size() < 4096) text_.append(text);
+  }
+
+ private:
+  struct Current {
+    long line = 0;
+    std::string sport, notes;
+    std::optional<IsoTime> id, lapStart;
+    int laps = 0, timedLaps = 0;
+    double seconds = 0, metres = 0;
+    bool bad = false;
+  };
+
+  void fail(long line, std::string message) {
+    if (!activity_->bad) result_.problems.push_back({place(source_, line), std::move(message)});
+    activity_->bad = true;
+  }
+
+  void finishActivity() {
+    Current current = std::move(*activity_);
+    activity_.reset();
+    if (current.bad) return;
+    // The activity's Id is its start time; the first lap's start stands in.
+    const std::optional<IsoTime> start = current.id ? current.id : current.lapStart;
+    if (current.timedLaps == 0 || !start) {
+      result_.problems.push_back(
+          {place(source_, current.line),
+           current.timedLaps == 0 ? "an activity with no lap times" : "an activity with no start time"});
+      return;
+    }
+    Activity activity;
+    activity.sport = current.sport;
+    activity.name = current.notes;
+    activity.start.secondsSince1970 = static_cast<std::int64_t>(std::floor(start->secondsSince1970));
+    activity.start.isUtc = start->isUtc;
+    activity.distanceMetres = current.metres;
+    activity.movingSeconds = current.seconds;
+    activity.where = std::string(source_);
+    result_.activities.push_back(std::move(activity));
+  }
+
+  std::string_view source_;
+  ReadResult& result_;
+  std::vector<std::string> path_;
+  std::string text_;
+  std::optional<Current> activity_;
+  long lapLine_ = 0;
+};
+
+}  // namespace
+
+ReadResult readTcx(std::string_view content, std::string_view source) {
+  ReadResult result;
+  TcxEvents events(source, result);
+  const XmlOutcome outcome = parseXml(content, events);
+  if (!outcome.wellFormed) {
+    result.activities.clear();
+    result.refused = true;
+    // The import names the file; the refusal says where in it.
+    result.refusal = (outcome.line > 0 ? "line " + std::to_string(outcome.line) + ": " : "") + outcome.message;
+  } else if (result.activities.empty() && result.problems.empty()) {
+    result.refused = true;
+    result.refusal = "a TCX file with no activity";
+  }
+  return result;
+}
+
+}  // namespace paceward::exchange

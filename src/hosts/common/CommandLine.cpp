@@ -1,0 +1,138 @@
+#include "hosts/common/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <map>
+#include <sstream>
+
+#include "exchange/Export.h"
+#include "hosts/common/Complaint.h"
+#include "exchange/YearFiles.h"
+
+namespace paceward {
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  CLI::App app(
+      "PACEWARD, a training log for runners: with no subcommand, the program in its window "
+      "(or run by a script)",
+      "paceward");
+  app.set_help_flag("--help,-h", "show this text");
+  addHostOptions(app, line.host);
+  app.require_subcommand(0, 1);
+
+  // Subcommands take the defaults set now: a repeated option takes its last value.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  CLI::App* import = app.add_subcommand(
+      "import",
+      "add the runs of exports and activity files (Strava activities.csv, Garmin "
+      "Activities.csv, GPX, TCX, FIT) to the year files");
+  import->set_help_flag("--help,-h", "show this text");
+  import->add_option("FILE", line.importFiles, "an export or activity file, known by its content")
+      ->required()
+      ->type_name("FILE");
+  import
+      ->add_option("--dir", line.import.directory,
+                   "where the year files are (default: the current directory)")
+      ->type_name("DIR");
+  std::string units;
+  import->add_option("--units", units, "the unit of a Garmin export's distances: km or mi")
+      ->type_name("km|mi")
+      ->check(CLI::IsMember({"km", "mi"}).description(""));
+  import
+      ->add_option("--races", line.import.racePattern,
+                   "runs whose name matches this extended regular expression (any case) are races")
+      ->type_name("PATTERN");
+  import
+      ->add_option(
+          "--tz", line.import.timeZone,
+          "the time zone for times given in UTC (default: the machine's), e.g. Europe/Berlin")
+      ->type_name("ZONE");
+  import->add_flag("--dry-run", line.import.dryRun,
+                   "print the lines it would add and write nothing");
+
+  CLI::App* exporting = app.add_subcommand(
+      "export", "write every run of the year files as one CSV (to standard output or --output)");
+  exporting->set_help_flag("--help,-h", "show this text");
+  exporting
+      ->add_option("YEARFILE", line.exportFiles,
+                   "a year file such as 87.DAT (default: every year file of the directory, in "
+                   "year order)")
+      ->type_name("YEARFILE");
+  exporting
+      ->add_option("--dir", line.exportDirectory,
+                   "where the year files are (default: the current directory)")
+      ->type_name("DIR");
+  exporting->add_option("--output", line.exportOutput, "write the CSV to FILE, replacing it whole")
+      ->type_name("FILE");
+
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& failure) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = app.exit(failure, out, err);
+    line.standardOutput = out.str();
+    // The parser repeats what was typed: control bytes in it are shown escaped.
+    line.standardError = err.str().empty() ? "" : "paceward: " + printableLines(err.str());
+    line.exitStatus = code == 0 ? 0 : exchange::kExitUsage;
+    return line;
+  }
+  // The program's own options say nothing to import or export.
+  if (import->parsed() || exporting->parsed()) {
+    for (const char* name :
+         {"--script", "--shots", "--adapter", "--no-mouse", "--no-sound", "--fullscreen", "--version"}) {
+      if (app.count(name) == 0) continue;
+      line.standardError =
+          std::string("paceward: ") + name + " is an option of the program, not of " +
+          (import->parsed() ? "import" : "export") + "\nRun with --help for more information.\n";
+      line.exitStatus = exchange::kExitUsage;
+      return line;
+    }
+  }
+  if (import->parsed()) {
+    line.command = CommandLine::Command::Import;
+    if (units == "km") line.import.units = exchange::DistanceUnit::Kilometres;
+    if (units == "mi") line.import.units = exchange::DistanceUnit::Miles;
+  } else if (exporting->parsed()) {
+    line.command = CommandLine::Command::Export;
+  }
+  return line;
+}
+
+int runExchangeCommand(const CommandLine& command, std::FILE* out, std::FILE* err) {
+  if (command.command == CommandLine::Command::Import) {
+    const exchange::ImportOutcome outcome =
+        exchange::importPaths(command.importFiles, command.import);
+    std::fputs(printableLines(outcome.messages).c_str(), err);
+    std::fputs(outcome.report.c_str(), out);
+    return outcome.status;
+  }
+  std::vector<std::filesystem::path> files(command.exportFiles.begin(), command.exportFiles.end());
+  const exchange::ExportOutcome outcome = exchange::exportYearFiles(command.exportDirectory, files);
+  std::fputs(printableLines(outcome.messages).c_str(), err);
+  if (!command.exportOutput) {
+    std::fwrite(outcome.csv.data(), 1, outcome.csv.size(), out);
+    std::fflush(out);
+    if (std::ferror(out)) {
+      std::fputs("paceward export: writing the CSV failed\n", err);
+      return exchange::kExitIoError;
+    }
+    return outcome.status;
+  }
+  // A year file is only ever appended to: the CSV never takes its place.
+  if (exchange::yearOfFileName(std::filesystem::path(*command.exportOutput).filename().string())) {
+    std::fprintf(err, "paceward export: --output %s would replace a year file; nothing written\n",
+                 command.exportOutput->c_str());
+    return exchange::kExitUsage;
+  }
+  std::string error;
+  const int written = exchange::writeFileAtomically(*command.exportOutput, outcome.csv, error);
+  if (written != 0) {
+    std::fputs((error + "\n").c_str(), err);
+    return written;
+  }
+  return outcome.status;
+}
+
+}  // namespace paceward

@@ -1,0 +1,209 @@
+// The page's import and "Download all" in a real browser: a file dropped on
+// the page goes through the same import as `paceward import` and leaves the
+// same year files with the same summary; Download all gives them back with
+// the CSV that `paceward export` writes.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { nativeBinary, openPage, settled, sourceDir, startBrowser, viewport } from './harness.mjs';
+
+// The browser's zone and the command line's: a run late on New Year's Eve
+// in UTC is a run of the new year here.
+const zone = 'Europe/Berlin';
+
+let session;
+before(async () => { session = await startBrowser(); });
+after(async () => { await session.close(); });
+
+// The command line's imports of the same files, one after another, in a
+// folder of their own: what each printed, and the year files and export left.
+function importNatively(files, args = []) {
+  const folder = mkdtempSync(join(tmpdir(), 'paceward-import-'));
+  try {
+    const summaries = files.map(([name, bytes]) => {
+      writeFileSync(join(folder, name), bytes);
+      const run = spawnSync(nativeBinary, ['import', '--tz', zone, ...args, name], { cwd: folder });
+      rmSync(join(folder, name));
+      return { status: run.status, text: run.stdout.toString() + run.stderr.toString() };
+    });
+    const years = Object.fromEntries(readdirSync(folder).sort().map((name) => [name, readFileSync(join(folder, name))]));
+    const exported = spawnSync(nativeBinary, ['export'], { cwd: folder }).stdout;
+    return { summaries, years, exported };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+async function pageWithZone() {
+  const context = await session.browser.newContext({ viewport, acceptDownloads: true, timezoneId: zone });
+  return openPage(session, '', context);
+}
+
+// Drops a file on the page as a runner would; the message and the summary after it.
+async function drop(page, name, bytes) {
+  await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+  await page.evaluate(({ name, data }) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name));
+    document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+  }, { name, data: Buffer.from(bytes).toString('base64') });
+  await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+  await settled(page);
+  return { message: await page.locator('#message').textContent(), summary: await page.locator('#summary-text').textContent() };
+}
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+const crc32 = (bytes) => {
+  let crc = 0xFFFFFFFF;
+  for (const byte of bytes) crc = crcTable[(crc ^ byte) & 0xFF] ^ (crc >>> 8);
+  return (crc ^ 0xFFFFFFFF) >>> 0;
+};
+
+// The entries of a zip of stored files, each checked against its CRC-32 and
+// the central directory.
+function unzipStored(zip) {
+  const files = {};
+  let at = 0;
+  while (zip.readUInt32LE(at) === 0x04034B50) {
+    assert.equal(zip.readUInt16LE(at + 8), 0, 'stored, not compressed');
+    const size = zip.readUInt32LE(at + 18);
+    const nameLength = zip.readUInt16LE(at + 26);
+    const extraLength = zip.readUInt16LE(at + 28);
+    const name = zip.toString('latin1', at + 30, at + 30 + nameLength);
+    const data = zip.subarray(at + 30 + nameLength + extraLength, at + 30 + nameLength + extraLength + size);
+    assert.equal(crc32(data), zip.readUInt32LE(at + 14), name);
+    files[name] = Buffer.from(data);
+    at += 30 + nameLength + extraLength + size;
+  }
+  const end = zip.length - 22;
+  assert.equal(zip.readUInt32LE(end), 0x06054B50);
+  assert.equal(zip.readUInt16LE(end + 10), Object.keys(files).length);
+  assert.equal(zip.readUInt32LE(end + 16), at, 'the central directory follows the files');
+  return files;
+}
+
+async function downloadAll(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#download-all').click()]);
+  assert.match(download.suggestedFilename(), /^PACEWARD-\d{8}-\d{6}\.zip$/);
+  return unzipStored(readFileSync(await download.path()));
+}
+
+const strava = Buffer.from(
+  'Activity ID,Activity Date,Activity Name,Activity Type,Elapsed Time,Distance,Elapsed Time,Moving Time,' +
+  'Distance,Workout Type\n' +
+  '1,"Sep 12, 2018, 3:02:23 PM",Morning Run,Run,2400,10.01,2400.0,2380.0,10012.4,\n' +
+  '2,"Sep 13, 2018, 5:00:00 PM",Evening Ride,Ride,3600,30.00,3600.0,3500.0,30000.0,\n' +
+  '3,"Dec 31, 2018, 11:30:00 PM",New Year Race,Run,2000,10.00,2000.0,1990.0,10000.0,1.0\n', 'latin1');
+
+describe('exports and activity files on the page', () => {
+  test('an activities.csv dropped on the page lands in the folder, survives a reload, and Download all gives it back', async () => {
+    const native = importNatively([['activities.csv', strava], ['activities.csv', strava]]);
+    assert.deepEqual(Object.keys(native.years), ['18.DAT', '19.DAT']);
+    const { page, context, problems } = await pageWithZone();
+    try {
+      const first = await drop(page, 'activities.csv', strava);
+      assert.match(first.message, /activities\.csv is imported/);
+      assert.equal(first.summary, native.summaries[0].text);
+      assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), ['18.DAT', '19.DAT']);
+      // The same export again adds nothing, as on the command line.
+      assert.equal((await drop(page, 'activities.csv', strava)).summary, native.summaries[1].text);
+
+      await page.reload();
+      await settled(page);
+      assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), ['18.DAT', '19.DAT']);
+      const zipped = await downloadAll(page);
+      assert.deepEqual(Object.keys(zipped), ['18.DAT', '19.DAT', 'PACEWARD-runs.csv']);
+      assert.deepEqual(zipped['18.DAT'], native.years['18.DAT']);
+      assert.deepEqual(zipped['19.DAT'], native.years['19.DAT']);
+      assert.deepEqual(zipped['PACEWARD-runs.csv'], native.exported);
+
+      // Once the program has ended, the files are still there to take.
+      await page.keyboard.press(' ');
+      await settled(page);
+      await page.keyboard.type('E');
+      await page.waitForFunction(() => PacewardPage.stats.ended);
+      assert.deepEqual(await downloadAll(page), zipped);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a GPX, a TCX and a FIT file are read as the command line reads them', async () => {
+    const gpx = Buffer.from(`<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="a watch" xmlns="http://www.topografix.com/GPX/1/1">
+ <trk><name>Park laps</name><type>running</type><trkseg>
+  <trkpt lat="52.5" lon="13.4"><time>2019-06-01T06:00:00Z</time></trkpt>
+  <trkpt lat="52.51" lon="13.4"><time>2019-06-01T06:05:10Z</time></trkpt>
+  <trkpt lat="52.52" lon="13.41"><time>2019-06-01T06:11:40Z</time></trkpt>
+  <trkpt lat="52.53" lon="13.41"><![CDATA[]]><time>2019-06-01T06:16:55.5Z</time></trkpt>
+ </trkseg></trk>
+</gpx>
+`);
+    const tcx = Buffer.from(`<?xml version="1.0" encoding="ISO-8859-1"?>
+<TrainingCenterDatabase xmlns="http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2">
+ <Activities><Activity Sport="Running"><Id>2019-06-02T07:00:00+02:00</Id>
+  <Lap StartTime="2019-06-02T05:00:00Z"><TotalTimeSeconds>1500</TotalTimeSeconds><DistanceMeters>5000</DistanceMeters></Lap>
+  <Lap StartTime="2019-06-02T05:25:00Z"><TotalTimeSeconds>1512.4</TotalTimeSeconds><DistanceMeters>5000.0</DistanceMeters></Lap>
+  <Notes>M\xfcggelsee &amp; back</Notes>
+ </Activity></Activities>
+</TrainingCenterDatabase>
+`, 'latin1');
+    const fit = readFileSync(join(sourceDir, 'tests/fuzz/corpus/fit_decoder/one-run'));
+    const broken = Buffer.from('<gpx><trk><trkseg></trk></gpx>');
+    const entities = Buffer.from('<?xml version="1.0"?>\n<!DOCTYPE gpx [<!ENTITY a "aaaaaaaaaa">' +
+      '<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>\n<gpx><trk><name>&b;</name></trk></gpx>\n');
+    const files = [['park.gpx', gpx], ['lake.tcx', tcx], ['watch.fit', fit]];
+    const native = importNatively(files);
+    assert.deepEqual(Object.keys(native.years), ['18.DAT', '19.DAT']);
+    const { page, context, problems } = await pageWithZone();
+    try {
+      for (const [index, [name, bytes]] of files.entries()) {
+        const { message, summary } = await drop(page, name, bytes);
+        assert.match(message, /is imported/, name);
+        assert.equal(summary, native.summaries[index].text, name);
+      }
+      const zipped = await downloadAll(page);
+      assert.deepEqual(zipped['18.DAT'], native.years['18.DAT']);
+      assert.deepEqual(zipped['19.DAT'], native.years['19.DAT']);
+      // A file that is not well-formed XML is refused, naming it.
+      const refused = await drop(page, 'broken.gpx', broken);
+      assert.match(refused.message, /Nothing imported from broken\.gpx/);
+      assert.match(refused.summary, /^broken\.gpx: line 1: not well-formed XML/m);
+      // One with a document type declaration is refused before the browser parses it.
+      const declared = await drop(page, 'entities.gpx', entities);
+      assert.match(declared.summary, /^entities\.gpx: line 2: a document type declaration/m);
+      assert.equal(declared.summary, importNatively([['entities.gpx', entities]]).summaries[0].text);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a Garmin export waits for the unit of its distances', async () => {
+    const garmin = Buffer.from('Activity Type,Date,Title,Distance,Time,Moving Time\n' +
+      'Running,2025-05-26 17:40:55,Lunch Run,10.00,00:50:00,00:49:30\n');
+    const native = importNatively([['Activities.csv', garmin]], ['--units', 'km']);
+    const { page, context } = await pageWithZone();
+    try {
+      const waiting = await drop(page, 'Activities.csv', garmin);
+      assert.match(waiting.message, /choose km or mi/);
+      assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), []);
+      await page.locator('#units').selectOption('km');
+      const imported = await drop(page, 'Activities.csv', garmin);
+      assert.equal(imported.summary, native.summaries[0].text);
+      assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), ['25.DAT']);
+    } finally {
+      await context.close();
+    }
+  });
+});
