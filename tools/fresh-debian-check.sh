@@ -51,7 +51,14 @@ unmount_all() {
 }
 cleanup() {
   unmount_all
-  if [ "${PACEWARD_FRESH_KEEP:-0}" = 0 ] && [ -z "${PACEWARD_FRESH_DIR:-}" ]; then rm -rf "$work"; fi
+  if [ "${PACEWARD_FRESH_KEEP:-0}" = 0 ] && [ -z "${PACEWARD_FRESH_DIR:-}" ]; then
+    if [ "$failed" = 0 ]; then
+      rm -rf "$work"
+    else
+      # The logs of a failed check stay; the systems go.
+      find "$work" -mindepth 1 -maxdepth 1 ! -name '*.log' -exec rm -rf {} +
+    fi
+  fi
 }
 trap cleanup EXIT
 
@@ -190,6 +197,8 @@ for command in "${commands[@]}"; do
       native="$(grep -E 'tests passed|tests failed' "$log" | head -1)"
       [ "$status" -eq 0 ] && [[ "$node" == v18.* ]]
       record "test (node $node)" $? "status $status; $native; page tests: $pages"
+      # The tests that failed, by name (native and page).
+      while read -r line; do results+=("        $line"); done < <(grep -E '\((Failed|Timeout)\)|^ *not ok ' "$log")
       ;;
     web)
       # The server runs in a session of its own, ended by its id when the requests are done.
@@ -238,5 +247,5 @@ done
 
 say "fresh Debian 12 check of commit $commit: summary"
 printf '%s\n' "${results[@]}"
-[ "$failed" -eq 0 ] && echo "every step passed" || echo "some steps FAILED (logs in $work when kept)"
+[ "$failed" -eq 0 ] && echo "every step passed" || echo "some steps FAILED (their logs are in $work)"
 exit "$failed"

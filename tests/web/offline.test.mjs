@@ -34,7 +34,8 @@ async function ownServer(folder = pageDir) {
   };
 }
 
-// Opens the page in a fresh profile and waits for its worker to be active.
+// Opens the page in a fresh profile and waits for its worker to be active
+// and in control of the page.
 async function firstVisit(base) {
   const context = await session.browser.newContext({ viewport });
   const page = await context.newPage();
@@ -43,6 +44,9 @@ async function firstVisit(base) {
   await page.goto(base);
   await settled(page);
   await page.waitForFunction(() => PageOffline.state.worker === 'active', null, { timeout: 15000 });
+  // Active comes before the worker has taken the page over (its activation
+  // drops old files first).
+  await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 15000 });
   return { context, page, problems };
 }
 
