@@ -1,3 +1,5 @@
+// The highlight bar over the choice rows: moved by exclusive-or, and choosing by key or click.
+
 #include "base/ChoiceBar.h"
 
 #include "base/Location.h"

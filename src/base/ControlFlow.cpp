@@ -1,3 +1,5 @@
+// The program's orderly end: back to the text mode, then exit status 0.
+
 #include "base/ControlFlow.h"
 
 #include "screen/Graphics.h"

@@ -1,3 +1,5 @@
+// The general error screen: the code and the location, a key or click, the end.
+
 #include "base/GeneralErrorScreen.h"
 
 #include <cstdint>

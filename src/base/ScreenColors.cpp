@@ -1,3 +1,5 @@
+// Setting a colour on the blue background, in the 16-colour mode only.
+
 #include "base/ScreenColors.h"
 
 #include "screen/TextScreen.h"

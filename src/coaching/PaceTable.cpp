@@ -1,3 +1,5 @@
+// The built-in pace table of the coaching advice, one row per minute of a 10 km race.
+
 #include "coaching/PaceTable.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// From a typed race time to the advice's paces, looked up in the pace table.
+
 #include "coaching/TrainingPaces.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Run entry: the year opened for appending, the form, the confirmation, the line written.
+
 #include "entry/RunEntry.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// Dates and times of day as exports write them, and the runner's local day of an instant.
+
 #include "exchange/Calendar.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// A lenient RFC 4180 reader for the CSV of exports.
+
 #include "exchange/Csv.h"
 
 namespace paceward::exchange {

@@ -1,3 +1,5 @@
+// Strava's and Garmin Connect's CSV exports: their columns found by name, their rows as activities.
+
 #include "exchange/CsvExports.h"
 
 #include <cctype>

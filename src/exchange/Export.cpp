@@ -1,3 +1,5 @@
+// The export: every run of some year files as one CSV.
+
 #include "exchange/Export.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// A FIT activity file's sessions, decoded and checked from the file's own records.
+
 #include "exchange/FitReader.h"
 
 #include <array>

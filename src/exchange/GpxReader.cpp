@@ -1,3 +1,5 @@
+// A GPX file's tracks as activities, measured along their points.
+
 #include "exchange/GpxReader.h"
 
 #include <algorithm>

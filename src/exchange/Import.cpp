@@ -1,3 +1,5 @@
+// The import: exports and activity files in, year file lines appended out.
+
 #include "exchange/Import.h"
 
 #include <algorithm>

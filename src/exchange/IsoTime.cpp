@@ -1,3 +1,5 @@
+// The ISO 8601 times of GPX and TCX files.
+
 #include "exchange/IsoTime.h"
 
 #include <cstddef>

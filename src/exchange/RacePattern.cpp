@@ -1,3 +1,5 @@
+// The --races pattern matched against an activity's name.
+
 #include "exchange/RacePattern.h"
 
 namespace paceward::exchange {

@@ -1,3 +1,5 @@
+// A TCX file's activities, each its laps' totals.
+
 #include "exchange/TcxReader.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The elements of an XML document as events, for the activity file readers.
+
 #include "exchange/XmlEvents.h"
 
 #include <cmath>

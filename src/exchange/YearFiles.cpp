@@ -1,3 +1,5 @@
+// Year files as the import and the export find and name them.
+
 #include "exchange/YearFiles.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The training log: one year of runs in memory, and what a run slot holds.
+
 #include "log/TrainingLog.h"
 
 namespace paceward {

@@ -1,3 +1,5 @@
+// The year file's line: the bytes written for a run, and reading a record back.
+
 #include "log/YearFileFormat.h"
 
 #include <cfloat>

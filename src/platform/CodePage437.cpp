@@ -1,3 +1,5 @@
+// Code page 437, the PC's character set, against Unicode.
+
 #include "platform/CodePage437.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-// DOS file names: which texts are names, and matching them and their wildcards without regard to case.
+// DOS file names: which texts are names, and matching names and wildcards without regard to case.
 #include <string_view>
 #include <utility>
 

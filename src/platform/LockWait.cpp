@@ -1,3 +1,5 @@
+// Waiting for another copy of the program that holds a year file, for a bounded time.
+
 #include "platform/LockWait.h"
 
 #include <sys/file.h>

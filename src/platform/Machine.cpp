@@ -1,3 +1,5 @@
+// The emulated PC's input side: keys taken from its host, the pointer and the buttons, the clock.
+
 #include "platform/Machine.h"
 
 namespace paceward {

@@ -1,3 +1,5 @@
+// The colours the adapters show, and the colours of the current mode.
+
 #include "platform/Palette.h"
 
 #include "platform/Machine.h"

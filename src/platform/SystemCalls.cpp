@@ -1,3 +1,5 @@
+// The host system calls of the file layer, one object a test can make fail.
+
 #include "platform/SystemCalls.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Arithmetic as the PC's BASIC did it: rounding to whole numbers, overflow, division by zero.
+
 #include "screen/Arithmetic.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// A magnitude as rounded decimal digits, for the number format and the templates.
+
 #include "screen/DecimalDigits.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Display modes, pixels, lines, boxes and image exclusive-or on the 640x200 surface.
+
 #include "screen/Graphics.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Single keys from the keyboard buffer, upper-casing, and the time of day.
+
 #include "screen/Keyboard.h"
 
 #include <optional>

@@ -1,3 +1,5 @@
+// Line input: the prompt, the line editor, and "Redo from start" for a value that does not parse.
+
 #include "screen/LineInput.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The plain number format of printed and written numbers.
+
 #include "screen/NumberFormat.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The mouse driver's five functions through the one record they share.
+
 #include "screen/Pointer.h"
 
 #include <algorithm>

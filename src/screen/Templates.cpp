@@ -1,3 +1,5 @@
+// Picture templates such as "##/##/" and "###.#", and printing values through them.
+
 #include "screen/Templates.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The 80x25 text grid over the 640x200 surface: the cursor, colours, printing and scrolling.
+
 #include "screen/TextScreen.h"
 
 #include <algorithm>

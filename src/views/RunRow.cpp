@@ -1,3 +1,5 @@
+// One run as a table line, and the header, divider and average rate the run tables share.
+
 #include "views/RunRow.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The year prompt, the file error handler's screens and the listing of year files.
+
 #include "yearfiles/FileErrorScreens.h"
 
 #include <initializer_list>

@@ -1,3 +1,5 @@
+// Loading a year file into the training log, record by record.
+
 #include "yearfiles/YearLoading.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// Runs the real program under a script in a scratch folder, and reads the pictures it leaves.
+
 #include "ScriptRun.h"
 
 #include <fcntl.h>

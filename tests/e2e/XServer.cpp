@@ -1,3 +1,5 @@
+// An X server of the test's own and the tools that work the window on it.
+
 #include "XServer.h"
 
 #include <fcntl.h>

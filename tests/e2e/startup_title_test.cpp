@@ -1,3 +1,5 @@
+// The title screen through the real program: its text and its picture.
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 

@@ -1,3 +1,5 @@
+// The FIT reader on files written as watches write them, and on broken ones.
+
 #include <gtest/gtest.h>
 
 #include <string>

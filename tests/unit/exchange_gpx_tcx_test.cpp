@@ -1,3 +1,5 @@
+// The GPX and TCX readers and their XML: distances, times, sports, and the documents refused.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

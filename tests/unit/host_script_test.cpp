@@ -1,3 +1,5 @@
+// The script host: parsing script lines, and playing them against the program.
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 

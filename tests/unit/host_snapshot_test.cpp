@@ -1,3 +1,5 @@
+// Snapshot files: the text grid, the state line, and a failed write leaving nothing behind.
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The year file's line format: runs written and read back, and the records that fail.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

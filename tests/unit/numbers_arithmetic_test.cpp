@@ -1,3 +1,5 @@
+// The BASIC arithmetic: rounding halves to even, overflow and division by zero.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The plain number format, digit for digit.
+
 #include <gtest/gtest.h>
 
 #include <string>

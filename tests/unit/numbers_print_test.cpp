@@ -1,3 +1,5 @@
+// Printing plain numbers and templates on the text grid, and where the cursor goes after.
+
 #include <gtest/gtest.h>
 
 #include <string>

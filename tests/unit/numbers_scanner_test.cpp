@@ -1,3 +1,5 @@
+// Reading numbers from text as line input and the year file reader do.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

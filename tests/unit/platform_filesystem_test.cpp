@@ -1,3 +1,5 @@
+// The DOS file services on the host's directory: names, opening, reading, appending, listing.
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>

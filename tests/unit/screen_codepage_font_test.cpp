@@ -1,3 +1,5 @@
+// Code page 437 against Unicode, and the 8x8 font made from the console font.
+
 #include <gtest/gtest.h>
 
 #include <cstdint>

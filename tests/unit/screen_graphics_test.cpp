@@ -1,3 +1,5 @@
+// Display modes, lines, boxes and image exclusive-or on the 640x200 surface.
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,5 @@
+// The mouse driver's functions: reset, the show and hide count, reading and moving.
+
 #include <gtest/gtest.h>
 
 #include <vector>

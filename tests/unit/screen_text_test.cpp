@@ -1,3 +1,5 @@
+// The text grid and the keyboard: characters, the cursor, colours, print zones, scrolling, keys.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

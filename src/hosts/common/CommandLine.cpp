@@ -1,3 +1,5 @@
+// The command line: the program in its window or under a script, and its import and export.
+
 #include "hosts/common/CommandLine.h"
 
 #include <CLI/CLI.hpp>

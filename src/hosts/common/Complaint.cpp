@@ -1,3 +1,5 @@
+// Messages to standard error, with every control byte from outside shown as text.
+
 #include "hosts/common/Complaint.h"
 
 #include <cstdio>

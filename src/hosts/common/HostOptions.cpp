@@ -1,3 +1,5 @@
+// The command line both hosts share: parsing it, and the usage text.
+
 #include "hosts/common/HostOptions.h"
 
 #include <CLI/CLI.hpp>

@@ -1,3 +1,5 @@
+// The one start of every host, and the exit status of each way the program ends.
+
 #include "hosts/common/HostedProgram.h"
 
 #include <exception>

@@ -1,3 +1,5 @@
+// How long a host running in real time waits for input, the clock watch included.
+
 #include "hosts/common/InputWait.h"
 
 namespace paceward {

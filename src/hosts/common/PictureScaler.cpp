@@ -1,3 +1,5 @@
+// Scaling the 640x200 picture crisply to any size, for the window and the page.
+
 #include "hosts/common/PictureScaler.h"
 
 #include <algorithm>

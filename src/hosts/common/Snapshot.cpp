@@ -1,3 +1,5 @@
+// Snapshot files of the screen: the text grid with its state line, and the raw picture as PNG.
+
 #include "hosts/common/Snapshot.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The headless host: a script parsed and played as keys, mouse and clock, snapshots written.
+
 #include "hosts/script/ScriptHost.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The page's file calls: files in memory, each sync stored in the browser's IndexedDB.
+
 #include "hosts/web/WebFileCalls.h"
 
 #include <emscripten.h>

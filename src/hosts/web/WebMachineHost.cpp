@@ -1,3 +1,5 @@
+// The web page's side of the machine: the folder stored, the picture shown, the page's input taken.
+
 #include "hosts/web/WebMachineHost.h"
 
 #include <emscripten.h>

@@ -1,3 +1,5 @@
+// The window's keys and mouse as the PC's characters, scan codes and pixels.
+
 #include "hosts/window/InputMapping.h"
 
 #include <algorithm>

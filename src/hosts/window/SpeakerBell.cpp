@@ -1,3 +1,5 @@
+// The PC speaker's bell on SDL's audio.
+
 #include "hosts/window/SpeakerBell.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,5 @@
+// The SDL2 window host: the window opened, the program run in it, everything closed again.
+
 #include "hosts/window/WindowHost.h"
 
 #include <SDL.h>

@@ -1,3 +1,5 @@
+// The window's side of the machine: events as input, the picture shown, screenshots.
+
 #include "hosts/window/WindowMachineHost.h"
 
 #include <png.h>

@@ -1,3 +1,5 @@
+// The month graph's numbers, worked out before anything is drawn: runs, scale, bars, average.
+
 #include "views/month/MonthGraphScale.h"
 
 #include <algorithm>

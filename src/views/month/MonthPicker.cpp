@@ -1,3 +1,5 @@
+// Asking for a month: the picker of twelve numbers with a pointer, else a typed number.
+
 #include "views/month/MonthPicker.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The month table's runs of one month and their sums.
+
 #include "views/month/MonthTableRuns.h"
 
 #include "screen/Arithmetic.h"

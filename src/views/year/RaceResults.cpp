@@ -1,3 +1,5 @@
+// The race table's numbers: the year's races and their average racing rate.
+
 #include "views/year/RaceResults.h"
 
 #include <algorithm>

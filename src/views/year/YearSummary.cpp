@@ -1,3 +1,5 @@
+// The year graph's numbers: each month's sums and the bounds of the two scales.
+
 #include "views/year/YearSummary.h"
 
 #include <cmath>
