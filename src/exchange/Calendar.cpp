@@ -229,9 +229,13 @@ std::optional<CivilTime> parseDateTime(std::string_view text) {
   text = trimmed(text);
   if (text.empty()) return std::nullopt;
   std::optional<CivilTime> time;
-  if (!std::isdigit(static_cast<unsigned char>(text.front()))) time = parseStravaDate(text);
-  else if (text.size() > 4 && text[4] == '-') time = parseIsoDate(text);
-  else time = parseDayFirstDate(text);
+  if (!std::isdigit(static_cast<unsigned char>(text.front()))) {
+    time = parseStravaDate(text);
+  } else if (text.size() > 4 && text[4] == '-') {
+    time = parseIsoDate(text);
+  } else {
+    time = parseDayFirstDate(text);
+  }
   if (!time || !validTime(*time)) return std::nullopt;
   return time;
 }
@@ -329,8 +333,11 @@ ZoneScope::ZoneScope(const std::string& zone) {
 
 ZoneScope::~ZoneScope() {
   if (!changed_) return;
-  if (previous_) ::setenv("TZ", previous_->c_str(), 1);
-  else ::unsetenv("TZ");
+  if (previous_) {
+    ::setenv("TZ", previous_->c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
   ::tzset();
 }
 

@@ -220,8 +220,11 @@ void exportFile(Export& work, const std::filesystem::path& path) {
       try {
         readRunRecord(file, record);
         const std::uint64_t end = file.offset();
-        if (end > lineEnd) why = "fewer than seven fields";
-        else if (!onlyBlanksBetween(bytes, end, lineEnd)) why = "more than seven fields";
+        if (end > lineEnd) {
+          why = "fewer than seven fields";
+        } else if (!onlyBlanksBetween(bytes, end, lineEnd)) {
+          why = "more than seven fields";
+        }
       } catch (const BasicError& error) {
         if (error.code != kInputPastEnd && error.code != kOverflow) throw;
         why = error.code == kInputPastEnd ? "fewer than seven fields" : errorText(error.code);

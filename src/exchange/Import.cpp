@@ -114,12 +114,9 @@ FileKind kindOf(std::string_view content) {
   if (looksLikeTcx(content)) return FileKind::Tcx;
   if (content.find('\0') != std::string_view::npos) return FileKind::Unknown;
   switch (csvLayoutOf(content)) {
-    case CsvLayout::Strava:
-      return FileKind::Strava;
-    case CsvLayout::Garmin:
-      return FileKind::Garmin;
-    case CsvLayout::Unknown:
-      break;
+    case CsvLayout::Strava: return FileKind::Strava;
+    case CsvLayout::Garmin: return FileKind::Garmin;
+    case CsvLayout::Unknown: break;
   }
   return looksLikeCsv(content) ? FileKind::OtherCsv : FileKind::Unknown;
 }
@@ -127,16 +124,11 @@ FileKind kindOf(std::string_view content) {
 ReadResult readFile(const ImportInput& input, FileKind kind, const ImportOptions& options) {
   ReadResult result;
   switch (kind) {
-    case FileKind::Strava:
-      return readStravaCsv(input.content, input.name);
-    case FileKind::Garmin:
-      return readGarminCsv(input.content, input.name, *options.units);
-    case FileKind::Fit:
-      return readFit(input.content, input.name);
-    case FileKind::Gpx:
-      return readGpx(input.content, input.name);
-    case FileKind::Tcx:
-      return readTcx(input.content, input.name);
+    case FileKind::Strava: return readStravaCsv(input.content, input.name);
+    case FileKind::Garmin: return readGarminCsv(input.content, input.name, *options.units);
+    case FileKind::Fit: return readFit(input.content, input.name);
+    case FileKind::Gpx: return readGpx(input.content, input.name);
+    case FileKind::Tcx: return readTcx(input.content, input.name);
     case FileKind::OtherCsv:
       result.refused = true;
       result.refusal = unknownCsvRefusal(input.content);

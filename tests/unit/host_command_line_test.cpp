@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,30 @@ TEST(CommandLine, HelpForEachAndUsageErrors) {
     EXPECT_EQ(line.exitStatus, 64) << arguments.back();
     EXPECT_FALSE(line.standardError.empty());
   }
+}
+
+// An --output path holding control bytes comes back escaped in export's
+// messages, never as an escape sequence on the terminal.
+TEST(CommandLine, ExportMessagesShowControlBytesEscaped) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "paceward-export-escapes";
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"87.DAT", "runs.csv"}) {
+    CommandLine line = parseCommandLine({"export"});
+    line.exportDirectory = folder.string();
+    line.exportOutput = (folder / "no\x1b[2Jsuch" / name).string();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(out && err);
+    EXPECT_NE(runExchangeCommand(line, out, err), 0) << name;
+    std::string said(4096, '\0');
+    std::rewind(err);
+    said.resize(std::fread(said.data(), 1, said.size(), err));
+    std::fclose(out);
+    std::fclose(err);
+    EXPECT_NE(said.find("no\\x1b[2Jsuch"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << name;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

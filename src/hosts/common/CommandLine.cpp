@@ -80,8 +80,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   }
   // The program's own options say nothing to import or export.
   if (import->parsed() || exporting->parsed()) {
-    for (const char* name :
-         {"--script", "--shots", "--adapter", "--no-mouse", "--no-sound", "--fullscreen", "--version"}) {
+    for (const char* name : {"--script", "--shots", "--adapter", "--no-mouse", "--no-sound",
+                             "--fullscreen", "--version"}) {
       if (app.count(name) == 0) continue;
       line.standardError =
           std::string("paceward: ") + name + " is an option of the program, not of " +
@@ -123,13 +123,13 @@ int runExchangeCommand(const CommandLine& command, std::FILE* out, std::FILE* er
   // A year file is only ever appended to: the CSV never takes its place.
   if (exchange::yearOfFileName(std::filesystem::path(*command.exportOutput).filename().string())) {
     std::fprintf(err, "paceward export: --output %s would replace a year file; nothing written\n",
-                 command.exportOutput->c_str());
+                 printableText(*command.exportOutput).c_str());
     return exchange::kExitUsage;
   }
   std::string error;
   const int written = exchange::writeFileAtomically(*command.exportOutput, outcome.csv, error);
   if (written != 0) {
-    std::fputs((error + "\n").c_str(), err);
+    std::fputs((printableText(error) + "\n").c_str(), err);
     return written;
   }
   return outcome.status;
