@@ -14,7 +14,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
   fail "bin/paceward --version"
 man="$prefix/share/man/man1/paceward.1.gz"
 gzip -dc "$man" | head -1 | grep -q '^\.TH PACEWARD 1 ' || fail "no manual page at $man"
-for option in --script --shots --adapter --no-mouse --fullscreen --help --version; do
+for option in --script --shots --adapter --no-mouse --no-sound --fullscreen --help --version --dry-run --output; do
   gzip -dc "$man" | grep -q -- "${option//-/\\\\-}" || fail "the manual page lacks $option"
 done
 desktop="$prefix/share/applications/paceward.desktop"
@@ -25,6 +25,7 @@ for size in 16 32 48 64 128 256 512; do
   [ "$(od -An -tu1 -j16 -N8 "$icon" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}')" = "${size}x${size}" ] ||
     fail "icon $icon is not ${size}x${size}"
 done
-for doc in README.md copyright changelog.gz docs/window.md docs/scripted-runs.md docs/web.md docs/menu.png; do
+for doc in README.md copyright changelog.gz docs/window.md docs/scripted-runs.md docs/web.md \
+           docs/import-export.md docs/activity-files.md docs/menu.png; do
   [ -s "$prefix/share/doc/paceward/$doc" ] || fail "no share/doc/paceward/$doc"
 done

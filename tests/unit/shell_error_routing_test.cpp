@@ -46,7 +46,8 @@ class ErrorRouting : public ::testing::TestWithParam<int> {
 
 // The codes the file error handler has screens for.
 INSTANTIATE_TEST_SUITE_P(FileCodes, ErrorRouting,
-                         ::testing::Values(kFileNotFound, kInputPastEnd, kBadFileName, kDiskNotReady));
+                         ::testing::Values(kFileNotFound, kInputPastEnd, kBadFileName, kDiskNotReady),
+                         [](const auto& row) { return "Code" + std::to_string(row.param); });
 
 // Outside a load or run entry the general error screen is in charge, whatever the code.
 TEST_P(ErrorRouting, AFileCodeInTheMenuEndsOnTheGeneralErrorScreen) {
