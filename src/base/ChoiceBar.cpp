@@ -58,8 +58,8 @@ void hidePointer(ProgramState& state) {
   pointerHide(state.machine);
 }
 
-std::size_t chooseWithBar(ProgramState& state, std::span<const BarChoice> choices,
-                          BarFollow follow, BarPointer pointer, OtherKeyAction onOtherKey) {
+std::size_t chooseWithBar(ProgramState& state, std::span<const BarChoice> choices, BarFollow follow,
+                          BarPointer pointer, OtherKeyAction onOtherKey) {
   ChoiceBar& bar = state.choiceBar;
   if (state.pointerPresent) pointerBeginClicks(state.machine);
   for (;;) {

@@ -15,8 +15,8 @@ struct ProgramState;
 
 struct ChoiceBar {
   static constexpr int kLeft = 60;  // every screen combines the bar at this x
-  std::int16_t barY = 80;          // top pixel row of the bar as drawn
-  std::int16_t previousBarY = 80;  // where it stood before the latest pointer read
+  std::int16_t barY = 80;           // top pixel row of the bar as drawn
+  std::int16_t previousBarY = 80;   // where it stood before the latest pointer read
   // 501 x 8 pixels; room for the 16-colour capture (4 + 8 * 4 * 63 bytes).
   ImageBuffer barImage{4 + 8 * 4 * 63};
 };
@@ -54,8 +54,7 @@ using OtherKeyAction = void (*)(ProgramState& state);
 // Choices are tested in the table's order, so the order decides between a
 // key and a click seen in the same pass. A key that takes no choice is
 // dropped, after onOtherKey when there is one. Returns the index of the choice.
-std::size_t chooseWithBar(ProgramState& state, std::span<const BarChoice> choices,
-                          BarFollow follow, BarPointer pointer,
-                          OtherKeyAction onOtherKey = nullptr);
+std::size_t chooseWithBar(ProgramState& state, std::span<const BarChoice> choices, BarFollow follow,
+                          BarPointer pointer, OtherKeyAction onOtherKey = nullptr);
 
 }  // namespace paceward

@@ -22,9 +22,9 @@ enum class ColorMode { TwoColors, SixteenColors };
 
 // Which screen takes over when an operation fails.
 enum class ActiveHandler {
-  None,                // start-up, before the display mode is chosen
+  None,  // start-up, before the display mode is chosen
   GeneralErrorScreen,
-  FileErrorHandler,    // year loading and run entry
+  FileErrorHandler,  // year loading and run entry
 };
 
 // Which screen takes over a failure, and the location number it reports: one
@@ -38,17 +38,17 @@ struct ProgramState {
   explicit ProgramState(Machine& pc) : machine(pc) {}
 
   Machine& machine;
-  bool pointerPresent = false;      // a mouse driver answered the reset
-  PointerState pointerState;        // the shared record of the latest pointer call
+  bool pointerPresent = false;                 // a mouse driver answered the reset
+  PointerState pointerState;                   // the shared record of the latest pointer call
   ColorMode colorMode = ColorMode::TwoColors;  // asked through showsColors
-  ChoiceBar choiceBar;              // the highlight bar of the menu and the choice screens
-  TrainingLog log;                  // the loaded year; logEnd 0 when none is
-  std::string yearText;             // as typed at the last year prompt
-  std::string yearFileName;         // yearText + ".DAT"
-  RunLine typedRun;                 // the run being typed in run entry; kept between passes
-  std::int16_t selectedMonth = 0;   // the month the month views asked for: 1-12, 0 when none fits
+  ChoiceBar choiceBar;                // the highlight bar of the menu and the choice screens
+  TrainingLog log;                    // the loaded year; logEnd 0 when none is
+  std::string yearText;               // as typed at the last year prompt
+  std::string yearFileName;           // yearText + ".DAT"
+  RunLine typedRun;                   // the run being typed in run entry; kept between passes
+  std::int16_t selectedMonth = 0;     // the month the month views asked for: 1-12, 0 when none fits
   std::unique_ptr<DosFile> yearFile;  // file 1: the year file, open for reading or appending
-  HandlerRecord handler;             // in charge now
+  HandlerRecord handler;              // in charge now
   // Where the failure now unwinding arose: noted by the innermost screen it
   // leaves, taken by the place that handles it (whereItArose).
   std::optional<HandlerRecord> failedIn;

@@ -11,9 +11,9 @@ struct PaceRow {
   std::int16_t tenKMinutes;          // the row key: a 10 km race time, whole minutes
   std::int16_t intervalPaceMinutes;  // interval pace per mile
   std::int16_t intervalPaceSeconds;
-  std::int16_t evenPaceMinutes;      // the steady run, and the fastest pace of the regular runs
+  std::int16_t evenPaceMinutes;  // the steady run, and the fastest pace of the regular runs
   std::int16_t evenPaceSeconds;
-  std::int16_t slowestPaceMinutes;   // the slowest pace of the regular runs
+  std::int16_t slowestPaceMinutes;  // the slowest pace of the regular runs
   std::int16_t slowestPaceSeconds;
 };
 

@@ -26,7 +26,7 @@ namespace paceward {
 
 namespace {
 
-constexpr std::int16_t kFirstChoiceBarY = 112;  // row 15
+constexpr std::int16_t kFirstChoiceBarY = 112;   // row 15
 constexpr std::int16_t kSecondChoiceBarY = 120;  // row 16
 constexpr std::int16_t kThirdChoiceBarY = 128;   // row 17
 
@@ -80,18 +80,15 @@ Confirmation confirmRun(ProgramState& state) {
     printText(state.machine, "           A RUN OF 0 MILES CANNOT BE ADDED, REDO OR CANCEL",
               PrintEnding::NewLine);
   } else {
-    printText(state.machine,
-              "           IF CORRECT,                                     TYPE `C'",
+    printText(state.machine, "           IF CORRECT,                                     TYPE `C'",
               PrintEnding::NewLine);
   }
-  printText(state.machine,
-            "           IF INCORRECT,                                   TYPE `I'",
+  printText(state.machine, "           IF INCORRECT,                                   TYPE `I'",
             PrintEnding::NewLine);
-  printText(state.machine,
-            "           TO CANCEL ENTRY AND RETURN TO MAIN MENU,        TYPE `R'",
+  printText(state.machine, "           TO CANCEL ENTRY AND RETURN TO MAIN MENU,        TYPE `R'",
             PrintEnding::NewLine);
-  static constexpr std::array<BarChoice, 3> kChoices{{
-      {'C', kFirstChoiceBarY}, {'I', kSecondChoiceBarY}, {'R', kThirdChoiceBarY}}};
+  static constexpr std::array<BarChoice, 3> kChoices{
+      {{'C', kFirstChoiceBarY}, {'I', kSecondChoiceBarY}, {'R', kThirdChoiceBarY}}};
   static constexpr std::array<Confirmation, 3> kOutcomes{
       Confirmation::Correct, Confirmation::Incorrect, Confirmation::Cancel};
   // Without C the bar starts on the redo row, and every y above it picks that row.
@@ -99,7 +96,8 @@ Confirmation confirmRun(ProgramState& state) {
   placeBar(state, kChoices[first].barY);
   // Unlike the menu, these screens move the bar without touching the pointer.
   const std::span<const BarChoice> offered = std::span(kChoices).subspan(first);
-  return kOutcomes[first + chooseWithBar(state, offered, BarFollow::NearestBand, BarPointer::Untouched)];
+  return kOutcomes[first +
+                   chooseWithBar(state, offered, BarFollow::NearestBand, BarPointer::Untouched)];
 }
 
 void writeTypedRun(ProgramState& state) {
@@ -131,7 +129,8 @@ AfterWriting askAddAnother(ProgramState& state) {
   printText(state.machine, "                     TO RETURN TO MAIN MENU,      TYPE `R'",
             PrintEnding::NewLine);
   placeBar(state, kFirstChoiceBarY);
-  static constexpr std::array<BarChoice, 2> kChoices{{{'A', kFirstChoiceBarY}, {'R', kSecondChoiceBarY}}};
+  static constexpr std::array<BarChoice, 2> kChoices{
+      {{'A', kFirstChoiceBarY}, {'R', kSecondChoiceBarY}}};
   static constexpr std::array<AfterWriting, 2> kOutcomes{AfterWriting::AnotherEntry,
                                                          AfterWriting::BackToMenu};
   return kOutcomes[chooseWithBar(state, kChoices, BarFollow::NearestBand, BarPointer::Untouched)];

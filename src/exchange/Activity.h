@@ -18,9 +18,9 @@ struct StartTime {
 };
 
 struct Activity {
-  std::string sport;         // as the file names it: "Run", "running", "Trail Run", "Ride"
-  std::string name;          // the activity's title, matched by --races
-  bool markedRace = false;   // the export itself marks it as a race
+  std::string sport;        // as the file names it: "Run", "running", "Trail Run", "Ride"
+  std::string name;         // the activity's title, matched by --races
+  bool markedRace = false;  // the export itself marks it as a race
   StartTime start;
   double distanceMetres = 0;
   double movingSeconds = 0;  // moving (timer) time; the total time where none is given

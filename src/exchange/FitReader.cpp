@@ -73,11 +73,26 @@ struct Session {
 
 // The sport enumeration's names, as the FIT profile gives them.
 std::string sportName(std::uint8_t sport) {
-  static constexpr std::array<const char*, 20> kNames = {
-      "generic",  "running",    "cycling",          "transition",   "fitness_equipment",
-      "swimming", "basketball", "soccer",           "tennis",       "american_football",
-      "training", "walking",    "cross_country_skiing", "alpine_skiing", "snowboarding",
-      "rowing",   "mountaineering", "hiking",       "multisport",   "paddling"};
+  static constexpr std::array<const char*, 20> kNames = {"generic",
+                                                         "running",
+                                                         "cycling",
+                                                         "transition",
+                                                         "fitness_equipment",
+                                                         "swimming",
+                                                         "basketball",
+                                                         "soccer",
+                                                         "tennis",
+                                                         "american_football",
+                                                         "training",
+                                                         "walking",
+                                                         "cross_country_skiing",
+                                                         "alpine_skiing",
+                                                         "snowboarding",
+                                                         "rowing",
+                                                         "mountaineering",
+                                                         "hiking",
+                                                         "multisport",
+                                                         "paddling"};
   if (sport < kNames.size()) return kNames[sport];
   if (sport == kInvalid8) return "";
   return "sport " + std::to_string(sport);
@@ -100,7 +115,8 @@ const char* subSportName(std::uint8_t subSport) {
 
 class FitDecoder {
  public:
-  FitDecoder(std::string_view content, std::string_view source) : content_(content), source_(source) {}
+  FitDecoder(std::string_view content, std::string_view source)
+      : content_(content), source_(source) {}
 
   ReadResult read() {
     ReadResult result;
@@ -133,7 +149,8 @@ class FitDecoder {
     if (headerSize >= 14) {
       const std::uint16_t stored = static_cast<std::uint16_t>(unsignedAt(rest, 12, 2, false));
       // A header checksum of 0 means none was computed.
-      if (stored != 0 && stored != fitCrc(rest.substr(0, 12))) return "the header's checksum does not match";
+      if (stored != 0 && stored != fitCrc(rest.substr(0, 12)))
+        return "the header's checksum does not match";
     }
     const std::size_t dataSize = unsignedAt(rest, 4, 4, false);
     if (dataSize > rest.size() - headerSize || rest.size() - headerSize - dataSize < 2) {
@@ -177,7 +194,8 @@ class FitDecoder {
         if (byteAt(data, at + 1) > 1) {
           return "a definition of an unknown byte order at byte " + std::to_string(recordStart);
         }
-        definition.message = static_cast<std::uint16_t>(unsignedAt(data, at + 2, 2, definition.bigEndian));
+        definition.message =
+            static_cast<std::uint16_t>(unsignedAt(data, at + 2, 2, definition.bigEndian));
         const std::size_t fields = byteAt(data, at + 4);
         at += 5;
         if (data.size() - at < fields * 3) return ended(recordStart);
@@ -198,7 +216,8 @@ class FitDecoder {
         type = header & 0x0F;
       }
       if (!local[type]) {
-        return "a data message of a type not defined before it at byte " + std::to_string(recordStart);
+        return "a data message of a type not defined before it at byte " +
+               std::to_string(recordStart);
       }
       const Definition& definition = *local[type];
       Session session;
@@ -226,7 +245,8 @@ class FitDecoder {
     return std::nullopt;
   }
 
-  static void take(Session& session, const FieldDefinition& field, std::string_view bytes, bool bigEndian) {
+  static void take(Session& session, const FieldDefinition& field, std::string_view bytes,
+                   bool bigEndian) {
     if (field.size == 4) {
       const std::uint32_t value = unsignedAt(bytes, 0, 4, bigEndian);
       switch (field.number) {
@@ -250,7 +270,8 @@ class FitDecoder {
   // When the session began: its start_time, or else its timestamp (when it
   // ended) less its elapsed time; nothing when neither is a real date.
   static std::optional<std::uint32_t> startOf(const Session& session) {
-    if (session.startTime != kInvalid32 && session.startTime >= kFirstAbsoluteTime) return session.startTime;
+    if (session.startTime != kInvalid32 && session.startTime >= kFirstAbsoluteTime)
+      return session.startTime;
     if (session.timestamp == kInvalid32 || session.elapsedTime == kInvalid32) return std::nullopt;
     const std::uint32_t elapsed = (session.elapsedTime + 500) / 1000;
     if (session.timestamp < kFirstAbsoluteTime + elapsed) return std::nullopt;
@@ -258,7 +279,8 @@ class FitDecoder {
   }
 
   void addSession(const Session& session, ReadResult& result) const {
-    const std::uint32_t time = session.timerTime != kInvalid32 ? session.timerTime : session.elapsedTime;
+    const std::uint32_t time =
+        session.timerTime != kInvalid32 ? session.timerTime : session.elapsedTime;
     const std::optional<std::uint32_t> start = startOf(session);
     const char* missing = nullptr;
     if (!start) {

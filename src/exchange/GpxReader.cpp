@@ -13,16 +13,15 @@
 
 namespace paceward::exchange {
 
-double haversineMetres(double latitude1, double longitude1, double latitude2,
-                       double longitude2) {
+double haversineMetres(double latitude1, double longitude1, double latitude2, double longitude2) {
   constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
   const double phi1 = latitude1 * kRadiansPerDegree;
   const double phi2 = latitude2 * kRadiansPerDegree;
   const double halfDeltaPhi = (phi2 - phi1) / 2;
   const double halfDeltaLambda = (longitude2 - longitude1) * kRadiansPerDegree / 2;
-  const double h = std::sin(halfDeltaPhi) * std::sin(halfDeltaPhi) +
-                   std::cos(phi1) * std::cos(phi2) * std::sin(halfDeltaLambda) *
-                       std::sin(halfDeltaLambda);
+  const double h =
+      std::sin(halfDeltaPhi) * std::sin(halfDeltaPhi) +
+      std::cos(phi1) * std::cos(phi2) * std::sin(halfDeltaLambda) * std::sin(halfDeltaLambda);
   return 2 * kEarthRadiusMetres * std::asin(std::sqrt(std::min(1.0, h)));
 }
 
@@ -69,8 +68,8 @@ class GpxEvents final : public XmlEvents {
       }
       pointLine_ = line;
       if (havePrevious_) {
-        track_->metres += haversineMetres(previousLatitude_, previousLongitude_, *latitude,
-                                          *longitude);
+        track_->metres +=
+            haversineMetres(previousLatitude_, previousLongitude_, *latitude, *longitude);
       }
       previousLatitude_ = *latitude;
       previousLongitude_ = *longitude;
@@ -171,7 +170,8 @@ ReadResult readGpx(std::string_view content, std::string_view source) {
     result.activities.clear();
     result.refused = true;
     // The import names the file; the refusal says where in it.
-    result.refusal = (outcome.line > 0 ? "line " + std::to_string(outcome.line) + ": " : "") + outcome.message;
+    result.refusal =
+        (outcome.line > 0 ? "line " + std::to_string(outcome.line) + ": " : "") + outcome.message;
   } else if (result.activities.empty() && result.problems.empty()) {
     result.refused = true;
     result.refusal = "a GPX file with no track";

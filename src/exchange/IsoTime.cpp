@@ -93,9 +93,9 @@ std::optional<IsoTime> parseIsoTime(std::string_view text) {
     time.isUtc = false;
   }
   if (at != text.size()) return std::nullopt;
-  const long long whole = daysFromCivil(year, static_cast<unsigned>(month),
-                                        static_cast<unsigned>(day)) * 86400LL +
-                          hour * 3600LL + minute * 60LL + second - offsetSeconds;
+  const long long whole =
+      daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400LL +
+      hour * 3600LL + minute * 60LL + second - offsetSeconds;
   time.secondsSince1970 = static_cast<double>(whole) + fraction;
   return time;
 }

@@ -59,7 +59,8 @@ class TcxEvents final : public XmlEvents {
       // Only the lap's own totals: a track point's DistanceMeters is a running sum.
       const auto value = xmlNumber(text_);
       if (!value || *value < 0) {
-        fail(lapLine_, "a lap's " + std::string(name) + " that is not a number of zero or more: \"" +
+        fail(lapLine_, "a lap's " + std::string(name) +
+                           " that is not a number of zero or more: \"" +
                            std::string(trimXmlSpace(text_)).substr(0, 40) + "\"");
       } else if (name == "TotalTimeSeconds") {
         activity_->seconds += *value;
@@ -103,15 +104,16 @@ class TcxEvents final : public XmlEvents {
     // The activity's Id is its start time; the first lap's start stands in.
     const std::optional<IsoTime> start = current.id ? current.id : current.lapStart;
     if (current.timedLaps == 0 || !start) {
-      result_.problems.push_back(
-          {place(source_, current.line),
-           current.timedLaps == 0 ? "an activity with no lap times" : "an activity with no start time"});
+      result_.problems.push_back({place(source_, current.line),
+                                  current.timedLaps == 0 ? "an activity with no lap times"
+                                                         : "an activity with no start time"});
       return;
     }
     Activity activity;
     activity.sport = current.sport;
     activity.name = current.notes;
-    activity.start.secondsSince1970 = static_cast<std::int64_t>(std::floor(start->secondsSince1970));
+    activity.start.secondsSince1970 =
+        static_cast<std::int64_t>(std::floor(start->secondsSince1970));
     activity.start.isUtc = start->isUtc;
     activity.distanceMetres = current.metres;
     activity.movingSeconds = current.seconds;
@@ -137,7 +139,8 @@ ReadResult readTcx(std::string_view content, std::string_view source) {
     result.activities.clear();
     result.refused = true;
     // The import names the file; the refusal says where in it.
-    result.refusal = (outcome.line > 0 ? "line " + std::to_string(outcome.line) + ": " : "") + outcome.message;
+    result.refusal =
+        (outcome.line > 0 ? "line " + std::to_string(outcome.line) + ": " : "") + outcome.message;
   } else if (result.activities.empty() && result.problems.empty()) {
     result.refused = true;
     result.refusal = "a TCX file with no activity";

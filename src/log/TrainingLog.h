@@ -17,10 +17,10 @@ inline constexpr std::string_view kRace = "R";
 }  // namespace RunKind
 
 struct RunRecord {
-  std::string kind;       // "T", "R", or whatever was typed
+  std::string kind;  // "T", "R", or whatever was typed
   float month = 0;
   std::int16_t day = 0;
-  float year = 0;         // the year field as the line holds it
+  float year = 0;  // the year field as the line holds it
   float miles = 0;
   float minutes = 0;
   float seconds = 0;

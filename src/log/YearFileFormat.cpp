@@ -61,8 +61,10 @@ std::string readKindField(DosFile& file) {
     file.readByte();
     for (int byte; (byte = file.readByte()) != kEndOfFile && byte != '"';) addToField(text, byte);
     skipBlanks(file);
-    if (file.peekByte() == ',') file.readByte();
-    else takeLineEnd(file);
+    if (file.peekByte() == ',')
+      file.readByte();
+    else
+      takeLineEnd(file);
     return text;
   }
   for (int byte; (byte = file.peekByte()) != kEndOfFile;) {
@@ -107,8 +109,10 @@ NumericField readNumericField(DosFile& file, bool splitAtMinus) {
       // A DOS end-of-file mark after the last field's blank is no field of
       // the next record: a line end written after it ends this one.
       while (file.peekByte() == ' ' || file.peekByte() == kDosEndOfFile) file.readByte();
-      if (file.peekByte() == ',') file.readByte();
-      else takeLineEnd(file);
+      if (file.peekByte() == ',')
+        file.readByte();
+      else
+        takeLineEnd(file);
       return field;
     }
     file.readByte();
@@ -180,8 +184,8 @@ std::string runLineBytes(const RunLine& run, std::string_view yearFileName) {
   // A kind typed in quotes may hold a comma; written bare, the comma would end
   // the kind and shift every later field of the run. Quoted, it reads back
   // whole. Every other kind is written exactly as typed.
-  const bool needsQuotes = kind.find(',') != std::string_view::npos &&
-                           kind.find('"') == std::string_view::npos;
+  const bool needsQuotes =
+      kind.find(',') != std::string_view::npos && kind.find('"') == std::string_view::npos;
   std::string line = needsQuotes ? "\"" + std::string(kind) + "\"" : std::string(kind);
   line += ',';
   line += plainItem(run.month);

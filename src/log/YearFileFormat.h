@@ -37,8 +37,8 @@ void writeRunLine(DosFile& file, const RunLine& run, std::string_view yearFileNa
 bool recordFollows(DosFile& file);
 
 // Reads the next seven fields into the record; raises 62 when the file ends
-// before the seventh field begins, or when a field runs past kFieldCapacity. On any failure the record is left
-// unchanged and the file where the record began.
+// before the seventh field begins, or when a field runs past kFieldCapacity. On any failure the
+// record is left unchanged and the file where the record began.
 void readRunRecord(DosFile& file, RunRecord& record);
 
 // pace, paceMinutes and paceSeconds from miles and time; a run of 0 miles

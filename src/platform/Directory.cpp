@@ -95,8 +95,9 @@ DirectoryListing FileSystem::list(std::string_view pattern) {
     bool isDirectory = entry.type == DT_DIR;
     if (entry.type == DT_UNKNOWN) {
       struct stat status {};
-      isDirectory = ::fstatat(directory.get(), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    S_ISDIR(status.st_mode);
+      isDirectory =
+          ::fstatat(directory.get(), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISDIR(status.st_mode);
     }
     listing.entries.push_back({entry.name, isDirectory});
   }

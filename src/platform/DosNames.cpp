@@ -16,7 +16,8 @@ bool matchPart(std::string_view pattern, std::string_view text) {
   std::size_t p = 0, t = 0;
   std::size_t starPattern = std::string_view::npos, starText = 0;
   while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || upperAscii(pattern[p]) == upperAscii(text[t]))) {
+    if (p < pattern.size() &&
+        (pattern[p] == '?' || upperAscii(pattern[p]) == upperAscii(text[t]))) {
       ++p;
       ++t;
     } else if (p < pattern.size() && pattern[p] == '*') {
@@ -62,9 +63,8 @@ bool matchesDosPattern(std::string_view pattern, std::string_view name) {
 namespace {
 
 bool isDeviceName(std::string_view base) {
-  static constexpr std::string_view kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1",
-                                                  "COM2", "COM3", "COM4", "LPT1", "LPT2",
-                                                  "LPT3", "CLOCK$"};
+  static constexpr std::string_view kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                                  "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
   for (std::string_view device : kDevices) {
     if (hostfiles::equalIgnoringCase(base, device)) return true;
   }

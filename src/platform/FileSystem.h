@@ -108,7 +108,7 @@ class DosFile {
   std::string name_;
   std::filesystem::path directory_;  // of an append file; empty: not checked
   std::vector<char> buffer_;
-  std::size_t position_ = 0;      // next byte of buffer_
+  std::size_t position_ = 0;       // next byte of buffer_
   std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
   bool endReached_ = false;
 };

@@ -17,6 +17,7 @@ inline constexpr std::chrono::milliseconds kLockWait{3000};
 // Takes the advisory lock (LOCK_EX or LOCK_SH) on the descriptor, waiting at
 // most `wait` for whoever holds it. 0 when taken; otherwise -1 with errno:
 // EWOULDBLOCK when the wait ran out, or what the lock call gave.
-int lockWithin(SystemCalls& calls, int fd, int operation, std::chrono::milliseconds wait = kLockWait);
+int lockWithin(SystemCalls& calls, int fd, int operation,
+               std::chrono::milliseconds wait = kLockWait);
 
 }  // namespace paceward

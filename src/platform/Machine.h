@@ -32,16 +32,20 @@ struct VideoMemory {
   // Character last written into each cell; 0 for a cell no character has been
   // written to since it was cleared or scrolled in.
   std::array<std::uint8_t, kTextRows * kTextColumns> cells{};
-  int foreground = 7;   // colour of text and default drawing colour
-  int background = 0;   // colour shown for pixel value 0 (16-colour mode)
-  int cursorRow = 1;    // 1-25
-  int cursorColumn = 1; // 1-81; 81 is the state after a character in column 80
-  int textAreaTop = 1;  // rows textAreaTop..textAreaBottom scroll
+  int foreground = 7;    // colour of text and default drawing colour
+  int background = 0;    // colour shown for pixel value 0 (16-colour mode)
+  int cursorRow = 1;     // 1-25
+  int cursorColumn = 1;  // 1-81; 81 is the state after a character in column 80
+  int textAreaTop = 1;   // rows textAreaTop..textAreaBottom scroll
   int textAreaBottom = 24;
   std::uint64_t changeCount = 0;  // bumped on every change a host must show
 
-  std::uint8_t& pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
-  std::uint8_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * kScreenWidth + x)]; }
+  std::uint8_t& pixel(int x, int y) {
+    return pixels[static_cast<std::size_t>(y * kScreenWidth + x)];
+  }
+  std::uint8_t pixel(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y * kScreenWidth + x)];
+  }
   // row 1-25, column 1-80
   std::uint8_t& cell(int row, int column) {
     return cells[static_cast<std::size_t>((row - 1) * kTextColumns + (column - 1))];

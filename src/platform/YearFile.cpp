@@ -52,7 +52,8 @@ constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 // Opens a name of the directory. Symbolic links are not followed, so no name
 // leads out of the directory; a device or pipe would block or misbehave and
 // is refused like a directory.
-Descriptor openInDirectory(SystemCalls& calls, int directoryFd, const std::string& name, int flags) {
+Descriptor openInDirectory(SystemCalls& calls, int directoryFd, const std::string& name,
+                           int flags) {
   struct stat before {};
   if (calls.fstatat(directoryFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0 &&
       !S_ISREG(before.st_mode)) {
@@ -173,9 +174,11 @@ namespace {
 // meanwhile. The file is there for good only once its directory is synced:
 // when that or anything else of its making fails, it is removed again, so a
 // failed start of a new year leaves no empty year file behind.
-std::optional<Descriptor> createInDirectory(SystemCalls& calls, int directoryFd, const std::string& name) {
+std::optional<Descriptor> createInDirectory(SystemCalls& calls, int directoryFd,
+                                            const std::string& name) {
   const int fd = retryingInterrupts([&] {
-    return calls.openat(directoryFd, name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | kOpenFlags, 0644);
+    return calls.openat(directoryFd, name.c_str(),
+                        O_RDWR | O_APPEND | O_CREAT | O_EXCL | kOpenFlags, 0644);
   });
   if (fd < 0) {
     if (errno == EEXIST) return std::nullopt;
@@ -189,7 +192,8 @@ std::optional<Descriptor> createInDirectory(SystemCalls& calls, int directoryFd,
     // EINVAL: a file system that cannot sync a directory keeps names at once.
     if (!syncDescriptor(calls, directoryFd) && errno != EINVAL) raiseErrno(errno);
   } catch (const BasicError&) {
-    struct stat made {}, named {};
+    struct stat made {
+    }, named{};
     if (calls.fstat(fd, &made) == 0 &&
         calls.fstatat(directoryFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         made.st_dev == named.st_dev && made.st_ino == named.st_ino &&

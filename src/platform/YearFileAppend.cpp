@@ -27,9 +27,10 @@ constexpr char kDosEndOfFile = 26;  // Ctrl+Z, which DOS editors put at a file's
 // Whatever fails here was reported with the append already.
 void DosFile::settleAtClose(bool openElsewhere) {
   std::vector<UnsettledAppend>& unsettled = layer_->unsettled;
-  const auto earlier = std::find_if(unsettled.begin(), unsettled.end(), [&](const UnsettledAppend& a) {
-    return a.device == identity_->first && a.inode == identity_->second;
-  });
+  const auto earlier =
+      std::find_if(unsettled.begin(), unsettled.end(), [&](const UnsettledAppend& a) {
+        return a.device == identity_->first && a.inode == identity_->second;
+      });
   if (earlier == unsettled.end()) return;
   try {
     FileLock lock(*layer_->calls, descriptor_);
@@ -91,7 +92,8 @@ void DosFile::appendNow(std::string_view line, bool endLastLineFirst) {
 // What an unsettled append left past the old end of this file; nothing when
 // the file has changed there since in a way that attempt cannot explain
 // (only what it wrote is ours to keep or cut).
-std::optional<std::string> DosFile::leftByEarlierAppend(const UnsettledAppend& earlier, off_t size) {
+std::optional<std::string> DosFile::leftByEarlierAppend(const UnsettledAppend& earlier,
+                                                        off_t size) {
   const std::string& attempted = earlier.bytes;
   if (size < earlier.endBefore || size - earlier.endBefore > static_cast<off_t>(attempted.size())) {
     return std::nullopt;
@@ -113,9 +115,10 @@ void DosFile::cutBackTo(off_t endBefore) {
 
 bool DosFile::settleEarlierAppend(const struct stat& status, std::string_view line, off_t& size) {
   std::vector<UnsettledAppend>& unsettled = layer_->unsettled;
-  const auto earlier = std::find_if(unsettled.begin(), unsettled.end(), [&](const UnsettledAppend& a) {
-    return a.device == status.st_dev && a.inode == status.st_ino;
-  });
+  const auto earlier =
+      std::find_if(unsettled.begin(), unsettled.end(), [&](const UnsettledAppend& a) {
+        return a.device == status.st_dev && a.inode == status.st_ino;
+      });
   if (earlier == unsettled.end()) return false;
   const std::optional<std::string> past = leftByEarlierAppend(*earlier, size);
   if (past) {

@@ -249,7 +249,8 @@ void captureImage(Machine& machine, Point corner1, Point corner2, ImageBuffer& i
   }
   image.width = box.width();
   image.height = box.height();
-  image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  image.pixels.resize(static_cast<std::size_t>(image.width) *
+                      static_cast<std::size_t>(image.height));
   auto out = image.pixels.begin();
   for (int y = box.top; y <= box.bottom; ++y) {
     for (int x = box.left; x <= box.right; ++x) *out++ = machine.video.pixel(x, y);
@@ -259,7 +260,8 @@ void captureImage(Machine& machine, Point corner1, Point corner2, ImageBuffer& i
 void xorImage(Machine& machine, Point topLeft, const ImageBuffer& image) {
   requireGraphicsMode(machine);
   if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+      image.pixels.size() <
+          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
     raiseError(kIllegalFunctionCall);
   }
   if (topLeft.x < 0 || topLeft.y < 0 || topLeft.x > kScreenWidth - image.width ||

@@ -87,9 +87,7 @@ class LineEditor {
   void handleExtendedKey(std::uint8_t scanCode) {
     switch (scanCode) {
       case scan::Up:
-      case scan::Down:
-        machine_.bell();
-        return;
+      case scan::Down: machine_.bell(); return;
       case scan::Left:
         insertMode_ = false;
         if (cursor_ > 0) --cursor_;
@@ -126,9 +124,7 @@ class LineEditor {
         while (cursor_ < line_.size() && !isWordCharacter(line_[cursor_])) ++cursor_;
         placeCursor();
         return;
-      case scan::Insert:
-        insertMode_ = !insertMode_;
-        return;
+      case scan::Insert: insertMode_ = !insertMode_; return;
       case scan::Delete:
         if (cursor_ == line_.size()) return;
         line_.erase(cursor_, 1);
@@ -139,8 +135,7 @@ class LineEditor {
         line_.resize(cursor_);
         redrawFrom(cursor_);
         return;
-      default:
-        return;  // function keys and the like do nothing here
+      default: return;  // function keys and the like do nothing here
     }
   }
 
@@ -218,7 +213,7 @@ class LineEditor {
   bool insertMode_ = false;
   int startRow_;
   int startColumn_;
-  int rowsReached_ = 0;          // rows below the start row the entry has used
+  int rowsReached_ = 0;           // rows below the start row the entry has used
   std::size_t cellsCovered_ = 0;  // cells from the start that show entry characters
 };
 
@@ -239,7 +234,8 @@ bool onlyBlanksFrom(std::string_view text, std::size_t from) {
 
 Parsed<std::string> parseText(std::string_view line) {
   std::size_t start = 0;
-  while (start < line.size() && (line[start] == ' ' || line[start] == '\t' || line[start] == '\n')) {
+  while (start < line.size() &&
+         (line[start] == ' ' || line[start] == '\t' || line[start] == '\n')) {
     ++start;
   }
   if (start < line.size() && line[start] == '"') {
@@ -283,7 +279,8 @@ Parsed<float> parseReal(std::string_view line) {
 }
 
 template <typename Parse>
-auto askUntilValid(Machine& machine, std::string_view prompt, QuestionMark questionMark, Parse parse) {
+auto askUntilValid(Machine& machine, std::string_view prompt, QuestionMark questionMark,
+                   Parse parse) {
   for (;;) {
     writeCharacters(machine, prompt);
     if (questionMark == QuestionMark::Yes) writeCharacters(machine, "? ");

@@ -16,9 +16,12 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int radixDigit(char c, int radix) {
   int digit = -1;
-  if (isDigit(c)) digit = c - '0';
-  else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+  if (isDigit(c))
+    digit = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    digit = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    digit = c - 'A' + 10;
   return digit < radix ? digit : -1;
 }
 
@@ -55,8 +58,8 @@ long decimalMagnitude(const std::string& mantissa, const std::string& exponent,
   const std::size_t first = mantissa.find_first_not_of("0.");
   if (first == std::string::npos) return -1;
   const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-  long power = point > first ? static_cast<long>(point - first) - 1
-                             : -static_cast<long>(first - point);
+  long power =
+      point > first ? static_cast<long>(point - first) - 1 : -static_cast<long>(first - point);
   long exponentValue = 0;
   for (const char digit : exponent) {
     exponentValue = std::min(exponentValue * 10 + (digit - '0'), 100000000L);

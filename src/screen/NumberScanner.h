@@ -11,7 +11,7 @@ struct ScannedNumber {
   std::size_t end = 0;  // index of the first character that is not part of the number
   bool anyDigit = false;
   bool hasFractionOrExponent = false;  // a point or an exponent was read
-  bool tooLarge = false;  // beyond the double range
+  bool tooLarge = false;               // beyond the double range
 };
 
 // Scans a number starting at `start`: blanks, tabs, line feeds and carriage

@@ -41,8 +41,8 @@ std::vector<TemplatePiece> splitTemplate(std::string_view pattern) {
           ++i;
         }
       }
-      const int width = piece.integerPlaces +
-                        (piece.fractionPlaces > 0 ? piece.fractionPlaces + 1 : 0);
+      const int width =
+          piece.integerPlaces + (piece.fractionPlaces > 0 ? piece.fractionPlaces + 1 : 0);
       if (width >= 25) raiseError(kIllegalFunctionCall);
       anyField = true;
     } else if (pattern[i] == '\\' && i + 1 < pattern.size() && pattern[i + 1] == '\\') {
@@ -80,8 +80,7 @@ std::string scaledRounded(double magnitude, int places) {
 
 // The overflowed form for a number far too wide for its field: one position
 // for the sign, max(P-1, 1) integer digits, F fraction digits, then E+nn.
-std::string exponentField(double magnitude, bool negative, int integerPlaces,
-                          int fractionPlaces) {
+std::string exponentField(double magnitude, bool negative, int integerPlaces, int fractionPlaces) {
   const int leading = std::max(integerPlaces - 1, 1);
   const auto count = static_cast<std::size_t>(leading + fractionPlaces);
   DecimalDigits value = roundToSignificant(sixteenDigits(magnitude), count);
@@ -148,7 +147,6 @@ std::string fillField(const TemplatePiece& field, const TemplateValue& value) {
   }
   return numberField(number, field.integerPlaces, field.fractionPlaces);
 }
-
 
 }  // namespace
 

@@ -124,11 +124,8 @@ void writePlainItem(Machine& machine, std::string_view text) {
 
 void finishPrint(Machine& machine, PrintEnding ending) {
   switch (ending) {
-    case PrintEnding::Stay:
-      return;
-    case PrintEnding::NewLine:
-      newLine(machine);
-      return;
+    case PrintEnding::Stay: return;
+    case PrintEnding::NewLine: newLine(machine); return;
     case PrintEnding::NextZone: {
       const int column = machine.video.cursorColumn;
       if (column >= kLastZoneStart) {

@@ -46,9 +46,11 @@ TestOrder testOrder() {
   const std::span<const MenuChoice> choices = menuChoices();
   TestOrder made;
   for (std::size_t i = 0; i < choices.size(); ++i) made.tableIndex.push_back(i);
-  std::stable_sort(made.tableIndex.begin(), made.tableIndex.end(),
-                   [&choices](std::size_t a, std::size_t b) { return choices[a].order < choices[b].order; });
-  for (const std::size_t i : made.tableIndex) made.bar.push_back({choices[i].letter, barYOfRow(choices[i].row)});
+  std::stable_sort(
+      made.tableIndex.begin(), made.tableIndex.end(),
+      [&choices](std::size_t a, std::size_t b) { return choices[a].order < choices[b].order; });
+  for (const std::size_t i : made.tableIndex)
+    made.bar.push_back({choices[i].letter, barYOfRow(choices[i].row)});
   return made;
 }
 
@@ -81,8 +83,9 @@ void drawMainMenu(ProgramState& state) {
     // A name that says its year shows it whole (2026.DAT for 26.DAT); any
     // other name keeps the 19 in front of it.
     const std::optional<std::string> year = fourDigitYear(state.yearFileName);
-    printText(machine, year ? "Ready to access data from " + *year + ".DAT"
-                            : "Ready to access data from 19" + state.yearFileName,
+    printText(machine,
+              year ? "Ready to access data from " + *year + ".DAT"
+                   : "Ready to access data from 19" + state.yearFileName,
               PrintEnding::NewLine);
   }
   for (const MenuChoice& choice : menuChoices()) {

@@ -15,8 +15,8 @@ struct MenuChoice {
   std::string_view text;  // at column 13 of its row; 54 characters, "type" at column 59
   char letter;            // the key that takes it, in either case
   int row;                // its text row; the bar over it stands at pixel row 8 * (row - 1)
-  int order;              // its place when a key and a click seen in the same pass are tested: lower first
-  MenuAction action;      // run to completion; the menu is drawn again when it returns
+  int order;  // its place when a key and a click seen in the same pass are tested: lower first
+  MenuAction action;  // run to completion; the menu is drawn again when it returns
 };
 
 // In screen order, top row first, one row after the other.

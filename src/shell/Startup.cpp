@@ -19,7 +19,8 @@ namespace {
 [[noreturn]] void adapterErrorScreen(ProgramState& state) {
   clearScreen(state.machine);
   moveCursor(state.machine, 10, 1);
-  printText(state.machine, "PROGRAM REQUIRES COLOR GRAPHICS COMPATIBLE ADAPTER", PrintEnding::NewLine);
+  printText(state.machine, "PROGRAM REQUIRES COLOR GRAPHICS COMPATIBLE ADAPTER",
+            PrintEnding::NewLine);
   waitForKeyOrClick(state);
   endProgram(state);
 }

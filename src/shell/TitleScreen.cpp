@@ -59,7 +59,8 @@ void printBannerRow(Machine& machine, const BannerRow& bannerRow) {
     while (run > 0) {
       const int length = mark == '#' ? blockPieceLength(run) : (run < 7 ? run : 7);
       const char character = mark == '#' ? static_cast<char>(kHalfBlock) : ' ';
-      printText(machine, std::string(static_cast<std::size_t>(length), character), PrintEnding::Stay);
+      printText(machine, std::string(static_cast<std::size_t>(length), character),
+                PrintEnding::Stay);
       run -= length;
     }
     at = runEnd;

@@ -34,9 +34,8 @@ int runRowColor(float miles) {
   return kShortRunColor;
 }
 
-void printRunRow(ProgramState& state, ColorMode colorMode, float month, float day,
-                 float year, float miles, float minutes, float seconds, float paceMinutes,
-                 float paceSeconds) {
+void printRunRow(ProgramState& state, ColorMode colorMode, float month, float day, float year,
+                 float miles, float minutes, float seconds, float paceMinutes, float paceSeconds) {
   ScreenScope scope(state, Location::kSharedScreens);
   Machine& machine = state.machine;
   if (showsColors(colorMode)) setColor(machine, runRowColor(miles), kScreenBackground);
@@ -47,13 +46,15 @@ void printRunRow(ProgramState& state, ColorMode colorMode, float month, float da
 }
 
 RunRowValues runRowValues(const RunRecord& run) {
-  return {run.month,   static_cast<float>(run.day), run.year,        run.miles,
-          run.minutes, run.seconds,                 run.paceMinutes, run.paceSeconds};
+  return {run.month,       static_cast<float>(run.day),
+          run.year,        run.miles,
+          run.minutes,     run.seconds,
+          run.paceMinutes, run.paceSeconds};
 }
 
 void printRunRow(ProgramState& state, ColorMode colorMode, const RunRowValues& row) {
-  printRunRow(state, colorMode, row.month, row.day, row.year, row.miles, row.minutes,
-              row.seconds, row.paceMinutes, row.paceSeconds);
+  printRunRow(state, colorMode, row.month, row.day, row.year, row.miles, row.minutes, row.seconds,
+              row.paceMinutes, row.paceSeconds);
 }
 
 void printRunTableHeader(Machine& machine, int column) {

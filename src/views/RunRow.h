@@ -15,9 +15,8 @@ inline constexpr std::string_view kRunTableHeader = " DATE       MILES    E.T.  
 // Prints one run at the cursor through the row template and ends the line.
 // In the 16-colour mode the line is coloured by its miles and colour 7 is
 // set again after it; in the two-colour mode no colour is set.
-void printRunRow(ProgramState& state, ColorMode colorMode, float month, float day,
-                 float year, float miles, float minutes, float seconds, float paceMinutes,
-                 float paceSeconds);
+void printRunRow(ProgramState& state, ColorMode colorMode, float month, float day, float year,
+                 float miles, float minutes, float seconds, float paceMinutes, float paceSeconds);
 
 // The eight values of a run in printRunRow's order; the day becomes a real.
 struct RunRowValues {

@@ -42,7 +42,8 @@ void continueOrQuit(ProgramState& state) {
 
 // The message of a load that stops early, then C keeps the runs read so far
 // (logEnd counts them) and goes to the menu; Q ends the program.
-[[noreturn]] void stopLoadScreen(ProgramState& state, std::initializer_list<std::string_view> lines) {
+[[noreturn]] void stopLoadScreen(ProgramState& state,
+                                 std::initializer_list<std::string_view> lines) {
   clearScreen(state.machine);
   moveCursor(state.machine, 10, 1);
   for (const std::string_view line : lines) printLine(state, line);
@@ -126,9 +127,8 @@ std::string askYearFileName(ProgramState& state) {
   clearScreen(state.machine);
   moveCursor(state.machine, 8, 1);
   do {
-    state.yearText = inputText(state.machine,
-                               "Enter the last two digits of the year of new data (YR) ",
-                               QuestionMark::No);
+    state.yearText = inputText(
+        state.machine, "Enter the last two digits of the year of new data (YR) ", QuestionMark::No);
   } while (state.yearText.empty());
   return state.yearText + ".DAT";
 }

@@ -30,8 +30,7 @@ void loadYearFile(ProgramState& state) {
   for (;;) {
     const bool beyondCapacity = slotIndex > log.logCapacity;
     RunRecord beyond;
-    RunRecord& slot =
-        beyondCapacity ? beyond : log.slots[static_cast<std::size_t>(slotIndex)];
+    RunRecord& slot = beyondCapacity ? beyond : log.slots[static_cast<std::size_t>(slotIndex)];
     bool recordFollows = false;
     runFileStep(state, [&] {
       recordFollows = paceward::recordFollows(*state.yearFile);

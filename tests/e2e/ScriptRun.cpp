@@ -57,8 +57,8 @@ bool decodePng(std::FILE* in, ShotPicture* picture) {
   png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
-  picture->indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-                     png_get_bit_depth(png, info) == 8;
+  picture->indexed =
+      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8;
   png_bytepp rows = png_get_rows(png, info);
   const std::size_t rowBytes = png_get_rowbytes(png, info);
   if (rowBytes == width) {
@@ -74,7 +74,8 @@ bool decodePng(std::FILE* in, ShotPicture* picture) {
   if (png_get_PLTE(png, info, &palette, &paletteSize) != 0) {
     picture->palette.resize(static_cast<std::size_t>(paletteSize));
     for (int i = 0; i < paletteSize; ++i) {
-      picture->palette[static_cast<std::size_t>(i)] = {palette[i].red, palette[i].green, palette[i].blue};
+      picture->palette[static_cast<std::size_t>(i)] = {palette[i].red, palette[i].green,
+                                                       palette[i].blue};
     }
   }
   picture->width = static_cast<int>(width);
@@ -108,7 +109,9 @@ bool ScriptRun::hasShot(const std::string& name) const {
   return std::filesystem::exists(shots / (name + ".txt"));
 }
 
-std::string ScriptRun::shotText(const std::string& name) const { return readWhole(shots / (name + ".txt")); }
+std::string ScriptRun::shotText(const std::string& name) const {
+  return readWhole(shots / (name + ".txt"));
+}
 
 std::vector<std::string> ScriptRun::shotLines(const std::string& name) const {
   std::vector<std::string> lines = testing::linesOf(shotText(name));
@@ -125,9 +128,13 @@ ShotPicture ScriptRun::shotPicture(const std::string& name) const {
   return readPicture(shots / (name + ".png"));
 }
 
-std::string ScriptRun::fileBytes(const std::string& name) const { return readWhole(directory / name); }
+std::string ScriptRun::fileBytes(const std::string& name) const {
+  return readWhole(directory / name);
+}
 
-bool ScriptRun::fileExists(const std::string& name) const { return std::filesystem::exists(directory / name); }
+bool ScriptRun::fileExists(const std::string& name) const {
+  return std::filesystem::exists(directory / name);
+}
 
 ScriptRun prepareRun(const StartFiles& files) {
   ScriptRun run;
@@ -197,7 +204,7 @@ void ScriptRun::execute(const std::string& script, const std::vector<std::string
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (limit != 0) {
-      const struct rlimit bound{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+      const struct rlimit bound { static_cast<rlim_t>(limit), static_cast<rlim_t>(limit) };
       if (::setrlimit(RLIMIT_AS, &bound) != 0) ::_exit(127);
     }
     ::alarm(static_cast<unsigned>(timeoutSeconds));  // a run that hangs is killed

@@ -19,7 +19,8 @@ bool onPath(const std::string& tool) {
   std::stringstream folders(path != nullptr ? path : "");
   std::string folder;
   while (std::getline(folders, folder, ':')) {
-    if (!folder.empty() && ::access((std::filesystem::path(folder) / tool).c_str(), X_OK) == 0) return true;
+    if (!folder.empty() && ::access((std::filesystem::path(folder) / tool).c_str(), X_OK) == 0)
+      return true;
   }
   return false;
 }
@@ -73,8 +74,9 @@ Child::~Child() {
 bool XServer::start() {
   int ready[2];
   if (::pipe(ready) != 0) return false;
-  std::vector<std::string> words = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                    "1920x1080x24", "-nolisten", "tcp"};
+  std::vector<std::string> words = {"Xvfb",      "-displayfd", std::to_string(ready[1]),
+                                    "-screen",   "0",          "1920x1080x24",
+                                    "-nolisten", "tcp"};
   std::vector<char*> argv = argvOf(words);
   process.pid = ::fork();
   if (process.pid == 0) {

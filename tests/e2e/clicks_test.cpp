@@ -20,8 +20,8 @@ namespace {
 std::string fortyRaces() {
   std::string file;
   for (int k = 1; k <= 40; ++k) {
-    file += "R, " + std::to_string((k - 1) % 12 + 1) + "  " + std::to_string((k - 1) / 12 + 1) + " 87 3.1  " +
-            std::to_string(18 + k % 5) + "  0 \r\n";
+    file += "R, " + std::to_string((k - 1) % 12 + 1) + "  " + std::to_string((k - 1) / 12 + 1) +
+            " 87 3.1  " + std::to_string(18 + k % 5) + "  0 \r\n";
   }
   return file;
 }
@@ -50,7 +50,8 @@ const Marker kAdvice{"the advice", 4, 5, "3-4 TIMES PER WEEK"};
 constexpr const char* kLoaded = "key Space\ntype Y\ntype 87\nkey Enter\n";
 constexpr const char* kToForm = "key Space\ntype A\ntype 87\nkey Enter\n";
 constexpr const char* kRunTyped =
-    "type t\nkey Enter\ntype 3\nkey Enter\ntype 15\nkey Enter\ntype 5.2\nkey Enter\ntype 40\nkey Enter\ntype 30\n";
+    "type t\nkey Enter\ntype 3\nkey Enter\ntype 15\nkey Enter\ntype 5.2\nkey Enter\ntype 40\nkey "
+    "Enter\ntype 30\n";
 
 struct ClickScreen {
   const char* name;
@@ -67,27 +68,32 @@ const std::vector<ClickScreen>& clickScreens() {
       {"Title", "", "", 320, 100, kTitle, kMenu},
       // Held from the click that ended the year graph; the menu has put the
       // pointer on row 11 meanwhile.
-      {"MenuG", kLoaded, std::string(kLoaded) + "type M\nmouse 300 100 0\nmouse 300 100 1\nwait 0\n", 300, 90, kLoadedMenu,
-       kPicker},
+      {"MenuG", kLoaded,
+       std::string(kLoaded) + "type M\nmouse 300 100 0\nmouse 300 100 1\nwait 0\n", 300, 90,
+       kLoadedMenu, kPicker},
       // Held from the click that took February in the picker.
       {"ViewEnd", std::string(kLoaded) + "type G\ntype 2\n",
-       std::string(kLoaded) + "type G\nmouse 170 100 0\nmouse 170 100 1\n", 300, 100, kFebruaryGraph, kLoadedMenu},
+       std::string(kLoaded) + "type G\nmouse 170 100 0\nmouse 170 100 1\n", 300, 100,
+       kFebruaryGraph, kLoadedMenu},
       // Held from the click on R in the menu.
-      {"RaceTablePause", std::string(kLoaded) + "type R\n", std::string(kLoaded) + "mouse 300 115 0\nmouse 300 115 1\n",
-       300, 100, kRacesFirst, kRacesSecond},
+      {"RaceTablePause", std::string(kLoaded) + "type R\n",
+       std::string(kLoaded) + "mouse 300 115 0\nmouse 300 115 1\n", 300, 100, kRacesFirst,
+       kRacesSecond},
       // Held from G in the menu, the pointer over July.
-      {"MonthPicker", std::string(kLoaded) + "type G\n", std::string(kLoaded) + "mouse 300 90 0\nmouse 300 90 1\n", 170,
-       100, kPicker, kFebruaryGraph},
+      {"MonthPicker", std::string(kLoaded) + "type G\n",
+       std::string(kLoaded) + "mouse 300 90 0\nmouse 300 90 1\n", 170, 100, kPicker,
+       kFebruaryGraph},
       // Pressed while the seconds were typed; I takes the form again.
       {"Confirmation", std::string(kToForm) + kRunTyped + "key Enter\n",
-       std::string(kToForm) + kRunTyped + "mouse 300 124 1\nkey Enter\n", 300, 124, kConfirmation, kForm},
+       std::string(kToForm) + kRunTyped + "mouse 300 124 1\nkey Enter\n", 300, 124, kConfirmation,
+       kForm},
       // Held from the click on C; R goes back to the menu.
       {"AddAnother", std::string(kToForm) + kRunTyped + "key Enter\ntype C\n",
-       std::string(kToForm) + kRunTyped + "key Enter\nmouse 300 112 0\nmouse 300 112 1\n", 300, 124, kAddAnother,
-       kMenu},
+       std::string(kToForm) + kRunTyped + "key Enter\nmouse 300 112 0\nmouse 300 112 1\n", 300, 124,
+       kAddAnother, kMenu},
       // Pressed while the time was typed; the 10K row.
-      {"Distance", "key Space\ntype C\ntype 20\nkey Enter\n", "key Space\ntype C\ntype 20\nmouse 300 125 1\nkey Enter\n",
-       300, 125, kDistance, kAdvice},
+      {"Distance", "key Space\ntype C\ntype 20\nkey Enter\n",
+       "key Space\ntype C\ntype 20\nmouse 300 125 1\nkey Enter\n", 300, 125, kDistance, kAdvice},
   };
   return screens;
 }
@@ -112,16 +118,18 @@ class Clicks : public ::testing::TestWithParam<std::tuple<std::size_t, const cha
   static void expectShows(const ScriptRun& run, const std::string& shot, const Marker& marker) {
     ASSERT_TRUE(run.hasShot(shot)) << shot << " not taken: " << run.standardError;
     const std::string row = run.shotLines(shot)[static_cast<std::size_t>(marker.row - 1)];
-    EXPECT_EQ(row.substr(static_cast<std::size_t>(marker.column - 1), marker.text.size()), marker.text)
-        << shot << " should show " << marker.name << "; row " << marker.row << " is:\n" << row;
+    EXPECT_EQ(row.substr(static_cast<std::size_t>(marker.column - 1), marker.text.size()),
+              marker.text)
+        << shot << " should show " << marker.name << "; row " << marker.row << " is:\n"
+        << row;
   }
 };
 
 TEST_P(Clicks, APressBegunOnTheScreenChoosesOnceAndTheNextScreenStays) {
   const ClickScreen& s = screen();
   const ScriptRun result =
-      run(s.before + "shot screen\n" + mouse(s.x, s.y, "0") + mouse(s.x, s.y, "1") + kSettle + "shot next\nwait 0\n" +
-          "shot stillHeld\n" + mouse(s.x, s.y, "0") + "shot released\n");
+      run(s.before + "shot screen\n" + mouse(s.x, s.y, "0") + mouse(s.x, s.y, "1") + kSettle +
+          "shot next\nwait 0\n" + "shot stillHeld\n" + mouse(s.x, s.y, "0") + "shot released\n");
   expectShows(result, "screen", s.screen);
   expectShows(result, "next", s.next);
   expectShows(result, "stillHeld", s.next);
@@ -134,8 +142,9 @@ class HeldClicks : public Clicks {};
 
 TEST_P(HeldClicks, AButtonDownWhenTheScreenBeginsWaitsToBeReleasedAndPressed) {
   const ClickScreen& s = screen();
-  const ScriptRun result = run(s.held + "shot held\n" + mouse(s.x, s.y, "1") + "shot moved\n" +
-                               mouse(s.x, s.y, "0") + "shot released\n" + mouse(s.x, s.y, "1") + kSettle + "shot next\n");
+  const ScriptRun result =
+      run(s.held + "shot held\n" + mouse(s.x, s.y, "1") + "shot moved\n" + mouse(s.x, s.y, "0") +
+          "shot released\n" + mouse(s.x, s.y, "1") + kSettle + "shot next\n");
   expectShows(result, "held", s.screen);
   expectShows(result, "moved", s.screen);
   expectShows(result, "released", s.screen);
@@ -144,7 +153,8 @@ TEST_P(HeldClicks, AButtonDownWhenTheScreenBeginsWaitsToBeReleasedAndPressed) {
 
 TEST_P(Clicks, APressAndItsReleaseBetweenTwoReadsAreOneClick) {
   const ClickScreen& s = screen();
-  const ScriptRun result = run(s.before + "shot screen\n" + mouse(s.x, s.y, "1 0") + kSettle + "shot next\nwait 0\nshot stays\n");
+  const ScriptRun result = run(s.before + "shot screen\n" + mouse(s.x, s.y, "1 0") + kSettle +
+                               "shot next\nwait 0\nshot stays\n");
   expectShows(result, "screen", s.screen);
   expectShows(result, "next", s.next);
   expectShows(result, "stays", s.next);
@@ -167,10 +177,11 @@ INSTANTIATE_TEST_SUITE_P(EveryClickScreenButTheTitle, HeldClicks,
 // is down is none, and letting the other go leaves the left one no press.
 TEST(ClicksOfOtherButtons, RightMiddleAndBothChooseNothing) {
   for (const char* adapter : {"ega", "cga"}) {
-    const ScriptRun result =
-        runScript(std::string(kLoaded) + "type G\nmouse 170 100 2 0\nmouse 170 100 4 0\nmouse 170 100 2\n"
-                                         "mouse 170 100 3\nmouse 170 100 1\nshot still\nmouse 170 100 0 1\nshot next\n",
-                  {"--adapter", adapter}, {{"87.DAT", fortyRaces()}});
+    const ScriptRun result = runScript(
+        std::string(kLoaded) +
+            "type G\nmouse 170 100 2 0\nmouse 170 100 4 0\nmouse 170 100 2\n"
+            "mouse 170 100 3\nmouse 170 100 1\nshot still\nmouse 170 100 0 1\nshot next\n",
+        {"--adapter", adapter}, {{"87.DAT", fortyRaces()}});
     ASSERT_TRUE(result.hasShot("next")) << result.standardError;
     EXPECT_EQ(result.shotLines("still")[6].substr(22, 32), kPicker.text) << adapter;
     EXPECT_EQ(result.shotLines("next")[22].substr(0, 6), kFebruaryGraph.text) << adapter;

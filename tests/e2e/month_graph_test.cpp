@@ -54,7 +54,8 @@ ScriptRun graphRun(RunSetup setup, const std::string& yearFile, int month = 3) {
 // A row of the grid from text placed at columns: [column, text] pairs.
 std::string rowWith(std::initializer_list<std::pair<int, std::string>> pieces) {
   std::string row(80, ' ');
-  for (const auto& [column, text] : pieces) row.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+  for (const auto& [column, text] : pieces)
+    row.replace(static_cast<std::size_t>(column - 1), text.size(), text);
   return row;
 }
 
@@ -64,8 +65,8 @@ struct Scale {
 
 // Every grid row of a graph: the legend, the miles, the scale labels, "AVE",
 // the day labels and month label, the prompt.
-std::vector<std::string> graphRows(Mode mode, const std::string& miles, const Scale& scale, int aveRow,
-                                   const std::string& dayLabels) {
+std::vector<std::string> graphRows(Mode mode, const std::string& miles, const Scale& scale,
+                                   int aveRow, const std::string& dayLabels) {
   std::vector<std::string> rows(25, std::string(80, ' '));
   const std::string legend = mode == Mode::Color16 ? "( < 5 Miles)  (5-9 Miles)  (10+ Miles)"
                                                    : "CROSS-HATCHED >5 MI; FILLED-IN BOXES >10 MI.";
@@ -91,7 +92,8 @@ void expectRows(const ScriptRun& run, const std::vector<std::string>& expected) 
 }
 
 std::string stateLineFor(Mode mode) {
-  return mode == Mode::Color16 ? "mode=color16 cursor=25,74 fg=7 bg=1" : "mode=mono2 cursor=25,74 fg=1 bg=0";
+  return mode == Mode::Color16 ? "mode=color16 cursor=25,74 fg=7 bg=1"
+                               : "mode=mono2 cursor=25,74 fg=1 bg=0";
 }
 
 // What a bar of each class shows.
@@ -126,7 +128,8 @@ bool onGuide(int x, int y) {
 // The bar from x to x + 5, from the pixel row of its top down to 170, as its
 // class and the mode draw it; the guides' dashes and the average line lie
 // over it and are left out here, as are rows past 170.
-void expectBar(const ShotPicture& picture, Mode mode, int barX, float top, Class c, int averageRow) {
+void expectBar(const ShotPicture& picture, Mode mode, int barX, float top, Class c,
+               int averageRow) {
   const int topRow = static_cast<int>(std::nearbyint(top));
   const auto hatch = hatchPixels(barX, top);
   for (int y = topRow - 3; y <= 170; ++y) {
@@ -138,11 +141,13 @@ void expectBar(const ShotPicture& picture, Mode mode, int barX, float top, Class
         expected = inside ? colorOf(c) : (y == 170 ? 7 : 0);
       } else if (inside) {
         const bool edge = x == barX || x == barX + 5 || y == topRow || y == 170;
-        expected = c == Class::From10 || edge || (c == Class::From5 && hatch.count({x, y}) != 0) ? 1 : 0;
+        expected =
+            c == Class::From10 || edge || (c == Class::From5 && hatch.count({x, y}) != 0) ? 1 : 0;
       } else {
         expected = y == 170 ? 1 : 0;
       }
-      ASSERT_EQ(picture.at(x, y), expected) << "bar at x " << barX << ", pixel (" << x << ", " << y << ")";
+      ASSERT_EQ(picture.at(x, y), expected)
+          << "bar at x " << barX << ", pixel (" << x << ", " << y << ")";
     }
   }
 }
@@ -196,7 +201,8 @@ TEST_P(MonthGraphWorkedCases, OneRunAtEight) {
   const RunSetup setup = GetParam();
   const ScriptRun run = graphRun(setup, runLine(3, 15, "10", 80, 0));
   ASSERT_EQ(run.exitStatus, kScriptUsedUp) << run.standardError;
-  expectRows(run, graphRows(setup.mode, "10", {"9", "8.5", "8", "7.5", "7"}, 12, std::string(80, ' ')));
+  expectRows(run,
+             graphRows(setup.mode, "10", {"9", "8.5", "8", "7.5", "7"}, 12, std::string(80, ' ')));
   EXPECT_EQ(run.stateLine("graph"), stateLineFor(setup.mode));
   const ShotPicture picture = run.shotPicture("graph");
   expectFrame(picture, setup.mode);
@@ -211,7 +217,8 @@ TEST_P(MonthGraphWorkedCases, OneRunAtSevenAndAHalf) {
   const RunSetup setup = GetParam();
   const ScriptRun run = graphRun(setup, runLine(3, 15, "5", 37, 30));
   ASSERT_EQ(run.exitStatus, kScriptUsedUp) << run.standardError;
-  expectRows(run, graphRows(setup.mode, "5", {"9", "8.5", "8", "7.5", "7"}, 18, std::string(80, ' ')));
+  expectRows(run,
+             graphRows(setup.mode, "5", {"9", "8.5", "8", "7.5", "7"}, 18, std::string(80, ' ')));
   const ShotPicture picture = run.shotPicture("graph");
   expectBar(picture, setup.mode, 64, 127.5f, Class::From5, 128);
   EXPECT_EQ(picture.at(64, 127), 0);
@@ -223,7 +230,8 @@ TEST_P(MonthGraphWorkedCases, OneRunAtSixAndAHalf) {
   const RunSetup setup = GetParam();
   const ScriptRun run = graphRun(setup, runLine(3, 15, "2", 13, 0));
   ASSERT_EQ(run.exitStatus, kScriptUsedUp) << run.standardError;
-  expectRows(run, graphRows(setup.mode, "2", {"7", "6.5", "6", "5.5", "5"}, 6, std::string(80, ' ')));
+  expectRows(run,
+             graphRows(setup.mode, "2", {"7", "6.5", "6", "5.5", "5"}, 6, std::string(80, ' ')));
   const ShotPicture picture = run.shotPicture("graph");
   expectBar(picture, setup.mode, 64, 42.5f, Class::Under5, 42);
   EXPECT_EQ(picture.at(64, 41), 0);
@@ -235,20 +243,22 @@ TEST_P(MonthGraphWorkedCases, TwoRunsAtSixAndNine) {
   const RunSetup setup = GetParam();
   const ScriptRun run = graphRun(setup, runLine(3, 20, "3", 18, 0) + runLine(3, 16, "12", 108, 0));
   ASSERT_EQ(run.exitStatus, kScriptUsedUp) << run.standardError;
-  expectRows(run, graphRows(setup.mode, "15", {"10", "8.75", "7.5", "6.25", "5"}, 12, rowWith({{10, " 16 "}})));
+  expectRows(run, graphRows(setup.mode, "15", {"10", "8.75", "7.5", "6.25", "5"}, 12,
+                            rowWith({{10, " 16 "}})));
   const ShotPicture picture = run.shotPicture("graph");
   expectBar(picture, setup.mode, 64, 136, Class::Under5, 85);
   expectBar(picture, setup.mode, 82, 34, Class::From10, 85);
   expectAverageLine(picture, setup.mode, 85);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, MonthGraphWorkedCases,
-                         ::testing::Values(RunSetup{Mode::Color16, true}, RunSetup{Mode::Color16, false},
-                                           RunSetup{Mode::Mono2, true}, RunSetup{Mode::Mono2, false}),
-                         [](const ::testing::TestParamInfo<RunSetup>& param) {
-                           return std::string(param.param.mode == Mode::Color16 ? "Color16" : "Mono2") +
-                                  (param.param.mouse ? "Mouse" : "NoMouse");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MonthGraphWorkedCases,
+    ::testing::Values(RunSetup{Mode::Color16, true}, RunSetup{Mode::Color16, false},
+                      RunSetup{Mode::Mono2, true}, RunSetup{Mode::Mono2, false}),
+    [](const ::testing::TestParamInfo<RunSetup>& param) {
+      return std::string(param.param.mode == Mode::Color16 ? "Color16" : "Mono2") +
+             (param.param.mouse ? "Mouse" : "NoMouse");
+    });
 
 class MonthGraphInBothModes : public ::testing::TestWithParam<Mode> {};
 
@@ -261,7 +271,8 @@ TEST_P(MonthGraphInBothModes, ClassesAtExactlyFiveAndTenMiles) {
   const ScriptRun run = graphRun({mode, false}, file);
   ASSERT_EQ(run.exitStatus, kScriptUsedUp) << run.standardError;
   const ShotPicture picture = run.shotPicture("graph");
-  const std::pair<int, Class> bars[] = {{64, Class::Under5}, {82, Class::From5}, {100, Class::From5}, {118, Class::From10}};
+  const std::pair<int, Class> bars[] = {
+      {64, Class::Under5}, {82, Class::From5}, {100, Class::From5}, {118, Class::From10}};
   for (const auto& [x, c] : bars) {
     // Four rows of a column inside the bar: a hatching stroke crosses it
     // once every four rows.
@@ -287,7 +298,8 @@ TEST_P(MonthGraphInBothModes, DayLabelsUnderEverySecondBar) {
   for (int day : {30, 2, 29, 4, 28, 16, 27, 8, 26}) file += runLine(3, day, "3", 24, 0);
   const ScriptRun run = graphRun({mode, true}, file);
   ASSERT_EQ(run.exitStatus, kScriptUsedUp) << run.standardError;
-  const std::string expected = rowWith({{1, " 3/87"}, {10, " 2 "}, {14, " 4 "}, {19, " 16 "}, {23, " 8 "}});
+  const std::string expected =
+      rowWith({{1, " 3/87"}, {10, " 2 "}, {14, " 4 "}, {19, " 16 "}, {23, " 8 "}});
   EXPECT_EQ(run.shotLines("graph").at(22), expected);
 }
 
@@ -339,7 +351,8 @@ TEST_P(MonthGraphInBothModes, AverageAboveTheTopRow) {
   EXPECT_EQ(run.shotLines("graph").at(0).substr(77), mode == Mode::Color16 ? "AVE" : ".VE");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, MonthGraphInBothModes, ::testing::Values(Mode::Color16, Mode::Mono2),
+INSTANTIATE_TEST_SUITE_P(Modes, MonthGraphInBothModes,
+                         ::testing::Values(Mode::Color16, Mode::Mono2),
                          [](const ::testing::TestParamInfo<Mode>& param) {
                            return std::string(param.param == Mode::Color16 ? "Color16" : "Mono2");
                          });
@@ -347,8 +360,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, MonthGraphInBothModes, ::testing::Values(Mode::C
 // The month label takes the first two characters of the file name: a year
 // typed with four digits shows its century.
 TEST(MonthGraph, AFourDigitYearLabelsTheMonthWithItsFirstTwoDigits) {
-  const ScriptRun run = runScript("key Space\ntype G\ntype 1987\nkey Enter\ntype 3\nkey Enter\nshot graph\n",
-                                  {"--no-mouse"}, {{"1987.DAT", runLine(3, 15, "10", 80, 0)}});
+  const ScriptRun run =
+      runScript("key Space\ntype G\ntype 1987\nkey Enter\ntype 3\nkey Enter\nshot graph\n",
+                {"--no-mouse"}, {{"1987.DAT", runLine(3, 15, "10", 80, 0)}});
   ASSERT_EQ(run.exitStatus, kScriptUsedUp) << run.standardError;
   EXPECT_EQ(run.shotLines("graph").at(22).substr(0, 6), " 3/19 ");
 }

@@ -19,8 +19,7 @@ namespace {
 std::string yearWithEveryMonth() {
   std::string file;
   for (int month = 1; month <= 12; ++month) {
-    file += "T, " + std::to_string(month) + "  " + std::to_string(month + 10) +
-            " 87 5  40  0 \r\n";
+    file += "T, " + std::to_string(month) + "  " + std::to_string(month + 10) + " 87 5  40  0 \r\n";
   }
   return file;
 }
@@ -75,7 +74,10 @@ TEST_P(MonthPicking, TakesTheMonthOfItsKeysAndClicks) {
 const PickCase kPickCases[] = {
     {"KeyFive", {}, {"type 5"}, 5},
     {"KeyNine", {}, {"type 9"}, 9},
-    {"ZeroLettersAndOtherKeysDoNothing", {}, {"type 0", "type x", "key F1", "key Enter", "type 7"}, 7},
+    {"ZeroLettersAndOtherKeysDoNothing",
+     {},
+     {"type 0", "type x", "key F1", "key Enter", "type 7"},
+     7},
     {"OneThenZero", {}, {"type 1", "type 0", "wait 2"}, 10},
     {"OneThenOne", {}, {"type 1", "type 1", "wait 2"}, 11},
     {"OneAndTwoTypedTogether", {}, {"type 12", "wait 2"}, 12},
@@ -101,8 +103,14 @@ const PickCase kPickCases[] = {
     {"PointerXOneKeepsTheBox", {}, {"mouse 350 100 0", "mouse 1 50 1"}, 9},
     // A button already down when the picker begins takes nothing, moved or
     // not, until it is released and pressed again.
-    {"ButtonDownBeforeThePickerTakesNothing", {"mouse 170 100 1"}, {"wait 0", "mouse 300 100 1"}, 0},
-    {"ButtonDownBeforeThePickerPressedAgain", {"mouse 170 100 1"}, {"mouse 170 100 0", "mouse 170 100 1"}, 2},
+    {"ButtonDownBeforeThePickerTakesNothing",
+     {"mouse 170 100 1"},
+     {"wait 0", "mouse 300 100 1"},
+     0},
+    {"ButtonDownBeforeThePickerPressedAgain",
+     {"mouse 170 100 1"},
+     {"mouse 170 100 0", "mouse 170 100 1"},
+     2},
     {"PressOutsideEveryRangeTakesTheBoxedMonth", {}, {"mouse 0 100 0", "mouse 0 100 1"}, 1},
     // A press and its release between two reads are one click.
     {"PressAndReleaseBetweenTwoReads", {}, {"mouse 250 100 1 0"}, 5},
@@ -143,9 +151,8 @@ struct Range {
   int lastX;
 };
 constexpr Range kRanges[] = {
-    {1, 2, 164},    {2, 165, 188},  {3, 189, 212},  {4, 213, 236},
-    {5, 237, 260},  {6, 261, 284},  {7, 285, 308},  {8, 309, 332},
-    {9, 333, 356},  {10, 357, 380}, {11, 381, 404}, {12, 405, 639},
+    {1, 2, 164},   {2, 165, 188}, {3, 189, 212}, {4, 213, 236},  {5, 237, 260},  {6, 261, 284},
+    {7, 285, 308}, {8, 309, 332}, {9, 333, 356}, {10, 357, 380}, {11, 381, 404}, {12, 405, 639},
 };
 
 TEST(MonthPicker, EachPointerRangeTakesItsMonth) {
@@ -183,7 +190,8 @@ void expectColorBoxAt(const ShotPicture& picture, int boxX, const std::string& s
       const std::uint8_t value = picture.at(x, y);
       const bool boxed = value == 14 || value == 9;
       if (boxed != insideBox(x, y, boxX) || (!boxed && value != 0 && value != 7)) {
-        if (++wrong <= 3) ADD_FAILURE() << shot << ": pixel " << x << "," << y << " is " << int(value);
+        if (++wrong <= 3)
+          ADD_FAILURE() << shot << ": pixel " << x << "," << y << " is " << int(value);
       }
     }
   }
@@ -195,10 +203,10 @@ struct BoxStep {
   int boxX;
 };
 const BoxStep kBoxSteps[] = {
-    {"", 153},                  // the box starts on month 1
-    {"mouse 170 150 0", 177},   // x 170 is month 2, whatever y
-    {"mouse 0 0 0", 177},       // x 0 keeps the box
-    {"mouse 1 199 0", 177},     // so does x 1
+    {"", 153},                 // the box starts on month 1
+    {"mouse 170 150 0", 177},  // x 170 is month 2, whatever y
+    {"mouse 0 0 0", 177},      // x 0 keeps the box
+    {"mouse 1 199 0", 177},    // so does x 1
     {"mouse 2 100 0", 153},
     {"mouse 356 100 0", 345},
     {"mouse 357 100 0", 374},
@@ -223,7 +231,8 @@ std::string boxStepScript() {
 }
 
 TEST(MonthPicker, BoxFollowsThePointerXInTheColourMode) {
-  const ScriptRun run = runScript(boxStepScript(), arguments("ega"), {{"87.DAT", yearWithEveryMonth()}});
+  const ScriptRun run =
+      runScript(boxStepScript(), arguments("ega"), {{"87.DAT", yearWithEveryMonth()}});
   for (std::size_t i = 0; i < std::size(kBoxSteps); ++i) {
     const std::string shot = "step" + std::to_string(i);
     expectColorBoxAt(run.shotPicture(shot), kBoxSteps[i].boxX, shot);
@@ -234,7 +243,8 @@ TEST(MonthPicker, BoxFollowsThePointerXInTheColourMode) {
 // the box elsewhere, exactly the pixels of the two boxes differ, and the
 // blank rows of a box (62, 63 and 72, above and below the digits) are set.
 TEST(MonthPicker, BoxInvertsWhatItCoversInTheTwoColourMode) {
-  const ScriptRun run = runScript(boxStepScript(), arguments("cga"), {{"87.DAT", yearWithEveryMonth()}});
+  const ScriptRun run =
+      runScript(boxStepScript(), arguments("cga"), {{"87.DAT", yearWithEveryMonth()}});
   const ShotPicture first = run.shotPicture("step0");
   ASSERT_EQ(first.width, 640);
   for (int y : {kBoxTop, kBoxTop + 1, kBoxBottom}) {
@@ -262,9 +272,9 @@ TEST(MonthPicker, BoxInvertsWhatItCoversInTheTwoColourMode) {
 // Asked again after a choice of no month, the picker is drawn anew with the
 // box on month 1, wherever the box stood before.
 TEST(MonthPicker, AskedAgainTheBoxStartsOnMonthOne) {
-  const ScriptRun run = runScript(
-      toPicker({}, {"mouse 170 100 0", "mouse 0 100 0", "type 1", "type 3", "wait 2", "shot again"}),
-      arguments("ega"), {{"87.DAT", yearWithEveryMonth()}});
+  const ScriptRun run = runScript(toPicker({}, {"mouse 170 100 0", "mouse 0 100 0", "type 1",
+                                                "type 3", "wait 2", "shot again"}),
+                                  arguments("ega"), {{"87.DAT", yearWithEveryMonth()}});
   EXPECT_EQ(shownMonth(run, "again"), 0);
   expectColorBoxAt(run.shotPicture("again"), 153, "again");
 }

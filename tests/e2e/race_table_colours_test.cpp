@@ -29,7 +29,8 @@ std::string eighteenRaces() {
   const std::vector<std::string> miles = {"10", "9.99", "5", "4.99", "3.1", "26.2"};
   std::string file;
   for (int race = 0; race < 18; ++race) {
-    file += "R, 4  " + std::to_string(race + 1) + " 87 " + miles[race % miles.size()] + "  40  0 \r\n";
+    file +=
+        "R, 4  " + std::to_string(race + 1) + " 87 " + miles[race % miles.size()] + "  40  0 \r\n";
   }
   return file;
 }
@@ -47,7 +48,8 @@ TEST(RaceTableColours, LinesByMilesHeaderPlainRateRed) {
   const std::vector<int> colourByRace = {13, 14, 14, 3, 3, 13};
   for (int race = 1; race <= 17; ++race) {
     const int row = race + 3;
-    EXPECT_EQ(inkOf(picture, row, 1, 34), std::set<int>{colourByRace[(race - 1) % 6]}) << "race " << race;
+    EXPECT_EQ(inkOf(picture, row, 1, 34), std::set<int>{colourByRace[(race - 1) % 6]})
+        << "race " << race;
     EXPECT_EQ(inkOf(picture, row, 40, 40), std::set<int>{7}) << "divider at row " << row;
   }
   EXPECT_EQ(inkOf(picture, 4, 43, 76), std::set<int>{colourByRace[17 % 6]}) << "race 18";

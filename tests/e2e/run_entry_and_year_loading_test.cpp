@@ -97,9 +97,11 @@ TEST(RunEntry, ConfirmedRunIsWrittenAsOneLineAndShownAtItsColumns) {
   EXPECT_EQ(fromColumn(confirm[5], 23, 10), "MILES RUN:");
   EXPECT_EQ(fromColumn(confirm[5], 33, 4), " 5.2");
   EXPECT_EQ(fromColumn(confirm[6], 34, 6), " 40:30");
-  for (int row = 4; row <= 7; ++row) EXPECT_EQ(fromColumn(confirm[row - 1], 32, 1), ":") << "row " << row;
-  EXPECT_EQ(confirm[14], "           IF CORRECT,                                     TYPE `C'"
-                         "             ");
+  for (int row = 4; row <= 7; ++row)
+    EXPECT_EQ(fromColumn(confirm[row - 1], 32, 1), ":") << "row " << row;
+  EXPECT_EQ(confirm[14],
+            "           IF CORRECT,                                     TYPE `C'"
+            "             ");
   EXPECT_EQ(fromColumn(confirm[16], 1, 67),
             "           TO CANCEL ENTRY AND RETURN TO MAIN MENU,        TYPE `R'");
 
@@ -130,7 +132,8 @@ TEST(RunEntry, IncorrectAsksAllSixAgainByKeyOrClickAndOnlyTheConfirmedRunIsWritt
   script.push_back("shot menu");
 
   EXPECT_EQ(play(run, script), kScriptUsedUp);
-  EXPECT_EQ(run.fileBytes("87.DAT"), std::string(kWorkedExampleLine) + ", 10  4 87 6.2  38  12 \r\n");
+  EXPECT_EQ(run.fileBytes("87.DAT"),
+            std::string(kWorkedExampleLine) + ", 10  4 87 6.2  38  12 \r\n");
 
   const auto form = textShot(run, "form");
   EXPECT_EQ(fromColumn(form[7], 1, 41), "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ");
@@ -199,9 +202,9 @@ TEST(YearLoading, ListingShowsDatFilesFourToALineAndOpenTakesAnotherName) {
   for (int column = 1; column + 17 <= 80; column += 18)
     shown.insert(fromColumn(screen[13], column, 18));
   shown.insert(fromColumn(screen[14], 1, 18));
-  const std::multiset<std::string> expected{
-      "86      .DAT      ", "A       .DAT      ", "RUNS    .DAT      ",
-      "LONGNAME.DAT      ", "OLD     .DAT<DIR> "};
+  const std::multiset<std::string> expected{"86      .DAT      ", "A       .DAT      ",
+                                            "RUNS    .DAT      ", "LONGNAME.DAT      ",
+                                            "OLD     .DAT<DIR> "};
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(fromColumn(screen[14], 19, 62), std::string(62, ' '));
   EXPECT_NE(screen[15].find(" Bytes free"), std::string::npos) << screen[15];
@@ -230,7 +233,7 @@ TEST_P(CorruptFile, BlankLineAtTheEndKeepsTheRunsReadAndGoesToTheMenu) {
 
 // F9 delivers 0 and then its scan code 67, which is C.
 INSTANTIATE_TEST_SUITE_P(ContinueKeys, CorruptFile, ::testing::Values("type c", "key F9"),
-    [](const auto& row) { return testing::nameFromText(row.param); });
+                         [](const auto& row) { return testing::nameFromText(row.param); });
 
 TEST(YearLoading, QuitOnTheCorruptFileScreenEndsTheProgram) {
   for (const char* quit : {"type Q", "key PgDn"}) {
@@ -318,7 +321,7 @@ TEST_P(PathLikeYear, IsAnInvalidNameAndTheYearIsAskedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PathLikeYear, ::testing::Values("../x", "a/b", "ROOT/x"),
-    [](const auto& row) { return testing::nameFromText(row.param); });
+                         [](const auto& row) { return testing::nameFromText(row.param); });
 
 TEST(YearLoading, EmptyYearIsAskedAgainOnTheNextLine) {
   ScriptRun run = prepareRun({{"87.DAT", ""}});
@@ -354,8 +357,8 @@ int barRow(const ShotPicture& picture) {
 TEST(MainMenuPointer, BarFollowsThePointerRowsAndAClickTakesTheRowUnderIt) {
   ScriptRun run = prepareRun();
   auto script = toMenu();
-  const std::vector<std::pair<int, int>> moves{{87, 11}, {88, 12}, {143, 18}, {144, 18}, {79, 18},
-                                               {127, 16}};
+  const std::vector<std::pair<int, int>> moves{{87, 11},  {88, 12}, {143, 18},
+                                               {144, 18}, {79, 18}, {127, 16}};
   for (const auto& [y, row] : moves) {
     script.push_back("mouse 100 " + std::to_string(y) + " 0");
     script.push_back("shot y" + std::to_string(y));

@@ -69,8 +69,8 @@ pid_t start(const fs::path& folder, const fs::path& script) {
     ::dup2(none, 1);
     ::dup2(none, 2);
     ::alarm(60);
-    ::execl(PACEWARD_BINARY, PACEWARD_BINARY, "--script", scriptText.c_str(), "--shots", shots.c_str(),
-            static_cast<char*>(nullptr));
+    ::execl(PACEWARD_BINARY, PACEWARD_BINARY, "--script", scriptText.c_str(), "--shots",
+            shots.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   return child;
@@ -127,13 +127,15 @@ TEST(RunEntryKilled, AtAnyMomentTheFileHoldsTheFirstRunsWholeAndOnce) {
     const std::vector<std::string> lines = linesOf(bytesOf(run.directory / "87.DAT"));
     ASSERT_LE(lines.size(), static_cast<std::size_t>(kRuns)) << "trial " << trial;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      ASSERT_EQ(lines[i], runLine(3, static_cast<int>(i) + 1)) << "trial " << trial << ", line " << i;
+      ASSERT_EQ(lines[i], runLine(3, static_cast<int>(i) + 1))
+          << "trial " << trial << ", line " << i;
     }
     linesSeen.insert(lines.size());
     (lines.empty() ? none : lines.size() < kRuns ? some : all) += 1;
   }
-  std::printf("%d kills in an entry of %ld us: %d before the first run, %d part way, %d after the last\n",
-              trials, static_cast<long>(whole.count()), none, some, all);
+  std::printf(
+      "%d kills in an entry of %ld us: %d before the first run, %d part way, %d after the last\n",
+      trials, static_cast<long>(whole.count()), none, some, all);
   // The kills did land at different moments of the entry.
   EXPECT_GE(linesSeen.size(), trials >= 10 ? 3u : 1u);
 }

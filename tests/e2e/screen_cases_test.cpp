@@ -70,8 +70,8 @@ std::vector<std::string> caseNames() {
 // A test name may hold only letters, digits and underscores.
 bool validTestName(const std::string& name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-           return std::isalnum(c) != 0 || c == '_';
-         });
+    return std::isalnum(c) != 0 || c == '_';
+  });
 }
 
 std::string testNameOf(const std::string& folder) {
@@ -115,7 +115,8 @@ std::string textDifferences(const std::string& expected, const std::string& actu
     out << "row " << i + 1 << (i == 25 ? " (state)" : "") << "\n  expected |" << wanted
         << "|\n  actual   |" << seen << "|\n";
   }
-  if (out.str().empty()) out << "the lines agree but the bytes differ (line ends or a last line feed)\n";
+  if (out.str().empty())
+    out << "the lines agree but the bytes differ (line ends or a last line feed)\n";
   return out.str();
 }
 
@@ -129,7 +130,8 @@ std::string pictureDifferences(const ShotPicture& want, const ShotPicture& got) 
   }
   if (want.indexed != got.indexed) out << "expected an 8-bit palette picture on both sides\n";
   if (want.palette != got.palette) {
-    out << "palette: expected " << want.palette.size() << " entries, actual " << got.palette.size() << "\n";
+    out << "palette: expected " << want.palette.size() << " entries, actual " << got.palette.size()
+        << "\n";
     for (std::size_t i = 0; i < std::min(want.palette.size(), got.palette.size()); ++i) {
       const ShotPicture::Colour& a = want.palette[i];
       const ShotPicture::Colour& b = got.palette[i];
@@ -159,15 +161,17 @@ class ScreenCase : public ::testing::TestWithParam<std::string> {};
 TEST_P(ScreenCase, LeavesItsExpectedShotsAndFiles) {
   const std::string name = GetParam();
   ASSERT_FALSE(acceptAsked() && inCi()) << "PACEWARD_ACCEPT_CASES=1 is refused while CI is set";
-  ASSERT_TRUE(validTestName(name)) << "case folder names are letters, digits and underscores: " << name;
+  ASSERT_TRUE(validTestName(name))
+      << "case folder names are letters, digits and underscores: " << name;
   const fs::path folder = casesFolder() / name;
   const fs::path expected = folder / "expected";
   const fs::path actual = folder / "actual";
   fs::remove_all(actual);  // what is left there always belongs to the latest run
 
   ASSERT_TRUE(fs::is_regular_file(folder / "script")) << name << " has no script";
-  const std::vector<std::string> arguments =
-      fs::exists(folder / "args") ? wordsOf(readWhole(folder / "args")) : std::vector<std::string>{};
+  const std::vector<std::string> arguments = fs::exists(folder / "args")
+                                                 ? wordsOf(readWhole(folder / "args"))
+                                                 : std::vector<std::string>{};
   ScriptRun run = prepareRun();
   if (fs::is_directory(folder / "files")) {
     fs::copy(folder / "files", run.directory, fs::copy_options::recursive);
@@ -212,7 +216,8 @@ TEST_P(ScreenCase, LeavesItsExpectedShotsAndFiles) {
       keepActual(got, want);
     } else {
       keepActual(got, actual / file);
-      ADD_FAILURE() << name << ": " << file << " differs (actual in " << (actual / file).string() << ")\n"
+      ADD_FAILURE() << name << ": " << file << " differs (actual in " << (actual / file).string()
+                    << ")\n"
                     << differences;
     }
   }
@@ -241,7 +246,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenCase, ::testing::ValuesIn(caseNames()),
 
 // With no case folders found (a wrong source path, a checkout without them)
 // nothing above would run, and nothing would fail.
-TEST(ScreenCases, AreFound) { EXPECT_FALSE(caseNames().empty()) << "no case folders in " << casesFolder(); }
+TEST(ScreenCases, AreFound) {
+  EXPECT_FALSE(caseNames().empty()) << "no case folders in " << casesFolder();
+}
 
 }  // namespace
 }  // namespace paceward::e2e

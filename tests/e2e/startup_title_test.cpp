@@ -124,7 +124,8 @@ TEST(Startup, EgaRunsInSixteenColoursAndCgaInTwo) {
 }
 
 TEST(Startup, WithoutAColourAdapterTheMessageThenTheEnd) {
-  ScriptRun run = runScript("key Enter\nshot adapter\nkey Enter\nshot never\n", {"--adapter", "mda"});
+  ScriptRun run =
+      runScript("key Enter\nshot adapter\nkey Enter\nshot never\n", {"--adapter", "mda"});
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(run.standardError, "");
   ASSERT_TRUE(run.hasShot("adapter"));
@@ -186,11 +187,10 @@ TEST(ScriptedRun, UnknownOptionIsAUsageError) {
 TEST(ScriptedRun, ScriptFromStandardInput) {
   ScriptRun folder = prepareRun();  // only for a fresh folder: the binary is run by hand
   const std::filesystem::path script = folder.directory / ".." / "piped.txt";
-  {
-    std::ofstream(script) << "shot piped\n";
-  }
-  const std::string command = "cd '" + folder.directory.string() + "' && '" PACEWARD_BINARY
-                              "' --script - --shots piped-shots < '" + script.string() + "' 2>/dev/null";
+  { std::ofstream(script) << "shot piped\n"; }
+  const std::string command = "cd '" + folder.directory.string() +
+                              "' && '" PACEWARD_BINARY "' --script - --shots piped-shots < '" +
+                              script.string() + "' 2>/dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);

@@ -55,7 +55,8 @@ TEST(ScriptHost, AScriptLargerThanTheCapIsRefused) {
   const auto started = std::chrono::steady_clock::now();
   run.execute("", {"--script", "/dev/zero"}, 20);
   EXPECT_EQ(run.exitStatus, kScriptRefused) << run.standardError;
-  EXPECT_NE(run.standardError.find("the script /dev/zero is larger than 4194304 bytes"), std::string::npos)
+  EXPECT_NE(run.standardError.find("the script /dev/zero is larger than 4194304 bytes"),
+            std::string::npos)
       << run.standardError;
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 
@@ -102,7 +103,12 @@ TEST(ScriptHost, ControlBytesInMessagesAreShownEscaped) {
       {"", {"--\x1b[31mbogus"}, kScriptRefused, "--\\x1b[31mbogus"},
       {"", {"--script", missing}, kScriptUnreadable, "no\\x1b]0;owned\\x07.txt"},
       {"key Enter\x1b[2J\n", {}, kScriptRefused, "unknown key name 'Enter\\x1b[2J'"},
-      {"\x9b" "2J\n", {}, kScriptRefused, "unknown command '\\x9b" "2J'"},
+      {"\x9b"
+       "2J\n",
+       {},
+       kScriptRefused,
+       "unknown command '\\x9b"
+       "2J'"},
   };
   for (const Case& c : cases) {
     run.execute(c.script, c.arguments);

@@ -51,7 +51,8 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& setting
     const std::string text = *entry;
     bool replaced = false;
     for (const std::string& setting : settings) {
-      replaced = replaced || text.compare(0, setting.find('=') + 1, setting, 0, setting.find('=') + 1) == 0;
+      replaced = replaced ||
+                 text.compare(0, setting.find('=') + 1, setting, 0, setting.find('=') + 1) == 0;
     }
     if (!replaced) result.push_back(text);
   }
@@ -60,8 +61,8 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& setting
 }
 
 // Starts a program in a folder with this environment, its standard error to a file.
-pid_t start(std::vector<std::string> argv, std::vector<std::string> environment, const fs::path& folder,
-            const fs::path& errorFile) {
+pid_t start(std::vector<std::string> argv, std::vector<std::string> environment,
+            const fs::path& folder, const fs::path& errorFile) {
   std::vector<char*> arguments = argvOf(argv);
   std::vector<char*> variables = argvOf(environment);
   const std::string folderText = folder.string();
@@ -105,7 +106,8 @@ bool eventually(Condition condition) {
 // Whether the process holds the file open.
 bool holdsOpen(pid_t process, const fs::path& file) {
   std::error_code problem;
-  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", problem)) {
+  for (const auto& entry :
+       fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", problem)) {
     std::error_code unreadable;
     if (fs::read_symlink(entry.path(), unreadable) == file) return true;
   }
@@ -143,7 +145,8 @@ class WindowBell : public ::testing::Test {
   // Starts the window in a fresh folder, types up to three bells on the year
   // prompt and on to a new year's file, waits for the audio device to be done
   // with, then closes the window.
-  Outcome typeBells(const std::vector<std::string>& options, const std::vector<std::string>& audioSettings) {
+  Outcome typeBells(const std::vector<std::string>& options,
+                    const std::vector<std::string>& audioSettings) {
     Outcome outcome;
     ScriptRun run = prepareRun();
     const fs::path audioFile = run.folder / "audio.raw";
@@ -152,25 +155,29 @@ class WindowBell : public ::testing::Test {
     // A sanitized build checks the window's memory too, but not what the
     // desktop libraries under SDL keep to the end.
     std::vector<std::string> settings = {
-        "DISPLAY=" + server_->display, "SDL_VIDEODRIVER=x11", "SDL_DISKAUDIOFILE=" + audioFile.string(),
-        "LSAN_OPTIONS=print_suppressions=0:suppressions=" PACEWARD_SOURCE_DIR "/tests/e2e/window_leaks.supp"};
+        "DISPLAY=" + server_->display, "SDL_VIDEODRIVER=x11",
+        "SDL_DISKAUDIOFILE=" + audioFile.string(),
+        "LSAN_OPTIONS=print_suppressions=0:suppressions=" PACEWARD_SOURCE_DIR
+        "/tests/e2e/window_leaks.supp"};
     settings.insert(settings.end(), audioSettings.begin(), audioSettings.end());
     const fs::path errorFile = run.folder / "stderr.txt";
     const pid_t window = start(argv, environmentWith(settings), run.directory, errorFile);
 
     std::string windowId;
     const bool shown = eventually([&] {
-      std::istringstream found(xdotool({"search", "--pid", std::to_string(window), "--name", "^PACEWARD$"}));
+      std::istringstream found(
+          xdotool({"search", "--pid", std::to_string(window), "--name", "^PACEWARD$"}));
       return static_cast<bool>(found >> windowId);
     });
     if (shown) {
-      xdotool({"key", "--window", windowId, "--delay", "30", "space", "y", "Up", "Up", "Up", "8", "7", "Return",
-               "n", "8", "7", "Return"});
+      xdotool({"key", "--window", windowId, "--delay", "30", "space", "y", "Up", "Up", "Up", "8",
+               "7", "Return", "n", "8", "7", "Return"});
       outcome.yearFileMade = eventually([&] { return fs::exists(run.directory / "87.DAT"); });
       // The device is opened at the bell, before the keys after it are taken,
       // and closed once its tone has played out.
       if (outcome.yearFileMade && fs::exists(audioFile)) {
-        EXPECT_TRUE(eventually([&] { return !holdsOpen(window, audioFile); })) << "the audio device stays open";
+        EXPECT_TRUE(eventually([&] { return !holdsOpen(window, audioFile); }))
+            << "the audio device stays open";
       }
     }
     ::kill(window, SIGTERM);
@@ -194,10 +201,12 @@ TEST_F(WindowBell, QuickBellsOnTheYearPromptPlayOneSquareWaveOn800Hz) {
   std::memcpy(samples.data(), outcome.audio->data(), samples.size() * 2);
   std::size_t first = 0;
   while (first < samples.size() && samples[first] == 0) ++first;
-  ASSERT_GE(samples.size(), first + kToneSamples) << "no whole tone in " << samples.size() << " samples";
+  ASSERT_GE(samples.size(), first + kToneSamples)
+      << "no whole tone in " << samples.size() << " samples";
   // High for 30 samples, low for 30: 800 periods a second, a quarter second long.
   for (std::size_t i = 0; i < kToneSamples; ++i) {
-    const std::int16_t expected = (i / kHalfPeriod) % 2 == 0 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
+    const std::int16_t expected =
+        (i / kHalfPeriod) % 2 == 0 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
     ASSERT_EQ(samples[first + i], expected) << "sample " << i << " of the tone";
   }
   // One tone, not three: silence after it.

@@ -138,7 +138,8 @@ struct Letterbox {
 std::string referenceScript(const ClickStyle& style, const Letterbox& box) {
   std::string script;
   auto mouse = [](int x, int y, int buttons) {
-    return "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) + "\n";
+    return "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) +
+           "\n";
   };
   for (std::size_t i = 0; i < steps().size(); ++i) {
     const Step& step = steps()[i];
@@ -165,7 +166,8 @@ std::string referenceScript(const ClickStyle& style, const Letterbox& box) {
 }
 
 bool samePicture(const ShotPicture& a, const ShotPicture& b) {
-  return a.width == b.width && a.height == b.height && a.indices == b.indices && a.palette == b.palette;
+  return a.width == b.width && a.height == b.height && a.indices == b.indices &&
+         a.palette == b.palette;
 }
 
 int differingPixels(const ShotPicture& a, const ShotPicture& b) {
@@ -230,7 +232,8 @@ struct WindowRun {
   }
 
   void moveTo(int x, int y) {
-    xdotool({"mousemove", "--window", window, std::to_string(box.windowX(x)), std::to_string(box.windowY(y))});
+    xdotool({"mousemove", "--window", window, std::to_string(box.windowX(x)),
+             std::to_string(box.windowY(y))});
   }
   void click(const ClickStyle& style) {
     std::vector<std::string> hand = {"mousedown", "1"};
@@ -277,8 +280,8 @@ struct WindowRun {
 std::string yearFile() {
   std::string file;
   for (int k = 1; k <= 40; ++k) {
-    file += "R, " + std::to_string((k - 1) % 12 + 1) + "  " + std::to_string((k - 1) / 12 + 1) + " 87 3.1  " +
-            std::to_string(18 + k % 5) + "  0 \r\n";
+    file += "R, " + std::to_string((k - 1) % 12 + 1) + "  " + std::to_string((k - 1) / 12 + 1) +
+            " 87 3.1  " + std::to_string(18 + k % 5) + "  0 \r\n";
   }
   return file;
 }
@@ -293,7 +296,8 @@ TEST_P(WindowClicks, EachClickMakesOneChoiceAndTheNextScreenStays) {
   WindowRun window;
   ASSERT_TRUE(window.start(yearFile())) << "no PACEWARD window";
 
-  const ScriptRun reference = runScript(referenceScript(style, window.box), {}, {{"87.DAT", yearFile()}});
+  const ScriptRun reference =
+      runScript(referenceScript(style, window.box), {}, {{"87.DAT", yearFile()}});
   ASSERT_EQ(reference.exitStatus, 2) << reference.standardError;
 
   // The headless host's shots show the screen each step leads to.
@@ -338,14 +342,17 @@ TEST_P(WindowClicks, EachClickMakesOneChoiceAndTheNextScreenStays) {
       for (std::size_t j = 0; j < expected.size(); ++j) {
         if (samePicture(shown, expected[j])) nearest += " s" + std::to_string(j);
       }
-      FAIL() << "the window does not show the screen of this step: " << differingPixels(shown, expected[i])
-             << " pixels differ" << (nearest.empty() ? "" : "; it shows the screen of step" + nearest);
+      FAIL() << "the window does not show the screen of this step: "
+             << differingPixels(shown, expected[i]) << " pixels differ"
+             << (nearest.empty() ? "" : "; it shows the screen of step" + nearest);
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, WindowClicks, ::testing::ValuesIn(kStyles),
-                         [](const ::testing::TestParamInfo<ClickStyle>& style) { return std::string(style.param.name); });
+                         [](const ::testing::TestParamInfo<ClickStyle>& style) {
+                           return std::string(style.param.name);
+                         });
 
 }  // namespace
 }  // namespace paceward::e2e

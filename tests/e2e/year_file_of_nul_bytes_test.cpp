@@ -45,11 +45,14 @@ TEST(DamagedYearFile, TwoGigabytesOfNulBytesAreACorruptFileWithinSeconds) {
   const auto rows = run.shotLines("corrupt");
   EXPECT_EQ(rows.at(9).substr(0, 28), "** ERROR - Data file corrupt");
   EXPECT_EQ(rows.at(10).substr(0, 24), "Data entered incorrectly");
-  EXPECT_NE(run.shotLines("menu").at(7).find("Ready to access data from 1987.DAT"), std::string::npos)
+  EXPECT_NE(run.shotLines("menu").at(7).find("Ready to access data from 1987.DAT"),
+            std::string::npos)
       << run.shotText("menu");
   EXPECT_LT(took, std::chrono::seconds(5));
-  std::printf("2 GB of NUL bytes under a 1 GB address space: the corrupt file screen and the menu in %lld ms\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  std::printf(
+      "2 GB of NUL bytes under a 1 GB address space: the corrupt file screen and the menu in %lld "
+      "ms\n",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
   EXPECT_EQ(std::filesystem::file_size(run.directory / "87.DAT"), 2 * kGigabyte);
 }
 

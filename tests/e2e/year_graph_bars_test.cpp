@@ -21,7 +21,7 @@ constexpr int kGridRows[] = {42, 85, 128};
 
 struct MonthBars {
   int month;
-  int paceTop;   // the top pixel row of each bar, as the Part works it out
+  int paceTop;  // the top pixel row of each bar, as the Part works it out
   int milesTop;
 };
 
@@ -43,9 +43,12 @@ const std::vector<BarsCase>& barsCases() {
       // Pace scale 7 to 9: 8.0 is half way up, 85 pixels; 10 miles on 0 to 30 is 56.7.
       {"one month at 8.0", lines({"T, 5 2 87 5 40 0", "T, 5 9 87 5 40 0"}), {{5, 85, 113}}},
       // 5 and 43 miles on a scale of 0 to 60.
-      {"5 and 43 miles", lines({"T, 1 3 87 5 40 0", "T, 2 3 87 43 344 0"}), {{1, 85, 156}, {2, 85, 48}}},
+      {"5 and 43 miles",
+       lines({"T, 1 3 87 5 40 0", "T, 2 3 87 43 344 0"}),
+       {{1, 85, 156}, {2, 85, 48}}},
       // 95 and 143 miles on a scale of 70 to 160.
-      {"95 and 143 miles", lines({"T, 1 3 87 95 760 0", "T, 2 3 87 143 1144 0"}),
+      {"95 and 143 miles",
+       lines({"T, 1 3 87 95 760 0", "T, 2 3 87 143 1144 0"}),
        {{1, 85, 123}, {2, 85, 32}}},
       // The mean of 10 and 7 is 8.5: 127.5 pixels up, the top at 42.5 drawn on 42.
       {"mean of paces", lines({"T, 4 3 87 1 10 0", "T, 4 4 87 10 70 0"}), {{4, 42, 108}}},
@@ -54,7 +57,8 @@ const std::vector<BarsCase>& barsCases() {
        lines({"T, 3.5 5 87 4 32 0", "T, 13 1 87 5 40 0", "T, 8 1 87 3 0 0", "T, 3 1 87 6 54 0"}),
        {{3, 15, 119}}},
       // Miles 780 to 1020 and pace 7 to 11: tops at 42.5 and 127.5 round to 42 and 128.
-      {"over 800 miles", lines({"T, 6 1 87 900 9000 0", "T, 7 1 87 1000 8000 0"}),
+      {"over 800 miles",
+       lines({"T, 6 1 87 900 9000 0", "T, 7 1 87 1000 8000 0"}),
        {{6, 42, 85}, {7, 128, 14}}},
   };
   return cases;
@@ -154,8 +158,8 @@ TEST(YearGraphBars, TwoColourPaceFilledAndMilesOutlined) {
       for (int x = x0 + 11; x <= x0 + 19; ++x) {
         for (int y = bars->milesTop + 1; y < kBaseLineY; ++y) {
           if (onGridRow(y)) continue;
-          ASSERT_EQ(picture.at(x, y), kBackground) << where << " inside the miles box at (" << x
-                                                   << ", " << y << ")";
+          ASSERT_EQ(picture.at(x, y), kBackground)
+              << where << " inside the miles box at (" << x << ", " << y << ")";
         }
       }
       EXPECT_EQ(picture.at(x0 + 21, 169), kBackground) << where;
@@ -169,7 +173,8 @@ TEST(YearGraphBars, TwoColourPaceFilledAndMilesOutlined) {
 // of it, as they are printed after the lines.
 TEST(YearGraphFrame, RightAxisTicksBaseLineAndDashedGrid) {
   for (const auto& [arguments, foreground] :
-       std::vector<std::pair<std::vector<std::string>, std::uint8_t>>{{{}, 7}, {{"--adapter", "cga"}, 1}}) {
+       std::vector<std::pair<std::vector<std::string>, std::uint8_t>>{{{}, 7},
+                                                                      {{"--adapter", "cga"}, 1}}) {
     const ScriptRun run = showGraph(barsCases().front(), arguments);
     const ShotPicture picture = run.shotPicture("graph");
     ASSERT_EQ(picture.width, 640);
@@ -186,8 +191,10 @@ TEST(YearGraphFrame, RightAxisTicksBaseLineAndDashedGrid) {
       EXPECT_EQ(picture.at(x, kBaseLineY + 1), kBackground) << "below the base line at x " << x;
       for (int y : kGridRows) {
         const bool dash = (x - 45) % 10 <= 5;
-        EXPECT_EQ(picture.at(x, y), dash ? foreground : kBackground) << "grid at (" << x << ", " << y << ")";
-        EXPECT_EQ(picture.at(x, y + 1), x == 550 ? foreground : kBackground) << "under the grid at x " << x;
+        EXPECT_EQ(picture.at(x, y), dash ? foreground : kBackground)
+            << "grid at (" << x << ", " << y << ")";
+        EXPECT_EQ(picture.at(x, y + 1), x == 550 ? foreground : kBackground)
+            << "under the grid at x " << x;
       }
     }
   }

@@ -20,17 +20,20 @@ void check(const exchange::ReadResult& result) {
     require(!result.refusal.empty(), "a refusal without a reason");
   }
   for (const auto& activity : result.activities) {
-    require(std::isfinite(activity.distanceMetres) && activity.distanceMetres >= 0, "a bad distance");
+    require(std::isfinite(activity.distanceMetres) && activity.distanceMetres >= 0,
+            "a bad distance");
     require(std::isfinite(activity.movingSeconds) && activity.movingSeconds >= 0, "a bad time");
   }
-  for (const auto& problem : result.problems) require(!problem.message.empty(), "a problem without a message");
+  for (const auto& problem : result.problems)
+    require(!problem.message.empty(), "a problem without a message");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  require(!(exchange::looksLikeGpx(content) && exchange::looksLikeTcx(content)), "both GPX and TCX");
+  require(!(exchange::looksLikeGpx(content) && exchange::looksLikeTcx(content)),
+          "both GPX and TCX");
   check(exchange::readGpx(content, "f.gpx"));
   check(exchange::readTcx(content, "f.tcx"));
   return 0;

@@ -22,7 +22,8 @@ void check(std::string_view bytes) {
     require(!result.refusal.empty(), "a refusal without a reason");
   }
   for (const auto& activity : result.activities) {
-    require(std::isfinite(activity.distanceMetres) && activity.distanceMetres >= 0, "a bad distance");
+    require(std::isfinite(activity.distanceMetres) && activity.distanceMetres >= 0,
+            "a bad distance");
     require(std::isfinite(activity.movingSeconds) && activity.movingSeconds >= 0, "a bad time");
     require(activity.start.isUtc && activity.start.secondsSince1970 >= exchange::kFitEpochSince1970,
             "a start before the FIT epoch");

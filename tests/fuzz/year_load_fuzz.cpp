@@ -25,7 +25,8 @@ class Runner : public paceward::MachineHost {
  public:
   void keyboardStarved(paceward::Machine& machine) override {
     if (++passes_ > 20) throw paceward::HostStop{2, "the load keeps asking"};
-    for (char c : std::string(passes_ == 1 ? "87\r" : "C")) machine.keyboard.keys.push_back({static_cast<std::uint8_t>(c), 0});
+    for (char c : std::string(passes_ == 1 ? "87\r" : "C"))
+      machine.keyboard.keys.push_back({static_cast<std::uint8_t>(c), 0});
   }
   std::int32_t timeOfDayCentiseconds() override { return 0; }
 
@@ -37,7 +38,8 @@ class Runner : public paceward::MachineHost {
 struct ScratchFolder {
   std::filesystem::path path;
   ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "paceward-fuzz-load-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "paceward-fuzz-load-XXXXXX").string();
     require(::mkdtemp(pattern.data()) != nullptr, "a scratch folder");
     path = pattern;
   }

@@ -16,12 +16,24 @@
 
 namespace paceward::testing {
 
-enum class Call { Open, Openat, Fstat, Fstatat, Pread, Write, Fsync, DirectoryFsync, Ftruncate, Flock, Unlinkat };
+enum class Call {
+  Open,
+  Openat,
+  Fstat,
+  Fstatat,
+  Pread,
+  Write,
+  Fsync,
+  DirectoryFsync,
+  Ftruncate,
+  Flock,
+  Unlinkat
+};
 
 inline const char* callName(Call call) {
-  static const char* const kNames[] = {"open",  "openat",         "fstat",     "fstatat",
-                                       "pread", "write",          "fsync",     "directory fsync",
-                                       "ftruncate", "flock",      "unlinkat"};
+  static const char* const kNames[] = {"open",      "openat", "fstat",   "fstatat",
+                                       "pread",     "write",  "fsync",   "directory fsync",
+                                       "ftruncate", "flock",  "unlinkat"};
   return kNames[static_cast<int>(call)];
 }
 

@@ -26,7 +26,8 @@ inline void pushKeys(Machine& machine, std::string_view text) {
 // The characters of a row from a column on, as written (unwritten cells as 0).
 inline std::string cellText(const Machine& machine, int row, int column, int length) {
   std::string text;
-  for (int c = column; c < column + length; ++c) text += static_cast<char>(machine.video.cell(row, c));
+  for (int c = column; c < column + length; ++c)
+    text += static_cast<char>(machine.video.cell(row, c));
   return text;
 }
 

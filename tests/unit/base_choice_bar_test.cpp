@@ -22,14 +22,8 @@
 namespace paceward::testing {
 namespace {
 
-constexpr std::array<BarChoice, 8> kMenuRows{{{'A', 80},
-                                              {'C', 128},
-                                              {'E', 136},
-                                              {'Y', 120},
-                                              {'G', 88},
-                                              {'T', 96},
-                                              {'M', 104},
-                                              {'R', 112}}};
+constexpr std::array<BarChoice, 8> kMenuRows{
+    {{'A', 80}, {'C', 128}, {'E', 136}, {'Y', 120}, {'G', 88}, {'T', 96}, {'M', 104}, {'R', 112}}};
 constexpr std::array<BarChoice, 3> kThreeRows{{{'C', 112}, {'I', 120}, {'R', 128}}};
 constexpr std::array<BarChoice, 2> kTwoRows{{{'A', 112}, {'B', 120}}};
 
@@ -48,18 +42,49 @@ const BarCase kCases[] = {
     {"menu: over the third row", kMenuRows, BarFollow::OverRowsOnly, 99, 0, "", {}, 96},
     {"menu: above the rows the bar stays", kMenuRows, BarFollow::OverRowsOnly, 79, 0, "", {}, 80},
     {"menu: below the rows the bar stays", kMenuRows, BarFollow::OverRowsOnly, 144, 0, "", {}, 80},
-    {"menu: the last pixel row of a choice", kMenuRows, BarFollow::OverRowsOnly, 143, 0, "", {}, 136},
-    {"menu: a left click takes the row under the pointer", kMenuRows, BarFollow::OverRowsOnly, 121, 1, "", 3, 120},
-    {"menu: the right button takes nothing", kMenuRows, BarFollow::OverRowsOnly, 121, 2, "", {}, 120},
+    {"menu: the last pixel row of a choice",
+     kMenuRows,
+     BarFollow::OverRowsOnly,
+     143,
+     0,
+     "",
+     {},
+     136},
+    {"menu: a left click takes the row under the pointer", kMenuRows, BarFollow::OverRowsOnly, 121,
+     1, "", 3, 120},
+    {"menu: the right button takes nothing",
+     kMenuRows,
+     BarFollow::OverRowsOnly,
+     121,
+     2,
+     "",
+     {},
+     120},
     {"menu: both buttons take nothing", kMenuRows, BarFollow::OverRowsOnly, 121, 3, "", {}, 120},
     {"menu: a lower-case key", kMenuRows, BarFollow::OverRowsOnly, 0, 0, "t", 5, 80},
-    {"menu: A is tested before a click on R", kMenuRows, BarFollow::OverRowsOnly, 112, 1, "a", 0, 112},
-    {"menu: a click on C is tested before the key R", kMenuRows, BarFollow::OverRowsOnly, 128, 1, "r", 1, 128},
-    {"three rows: above the first row is the first", kThreeRows, BarFollow::NearestBand, 0, 0, "", {}, 112},
+    {"menu: A is tested before a click on R", kMenuRows, BarFollow::OverRowsOnly, 112, 1, "a", 0,
+     112},
+    {"menu: a click on C is tested before the key R", kMenuRows, BarFollow::OverRowsOnly, 128, 1,
+     "r", 1, 128},
+    {"three rows: above the first row is the first",
+     kThreeRows,
+     BarFollow::NearestBand,
+     0,
+     0,
+     "",
+     {},
+     112},
     {"three rows: 119 is still the first", kThreeRows, BarFollow::NearestBand, 119, 0, "", {}, 112},
     {"three rows: 120 is the second", kThreeRows, BarFollow::NearestBand, 120, 0, "", {}, 120},
     {"three rows: 127 is the second", kThreeRows, BarFollow::NearestBand, 127, 0, "", {}, 120},
-    {"three rows: everything below is the third", kThreeRows, BarFollow::NearestBand, 199, 0, "", {}, 128},
+    {"three rows: everything below is the third",
+     kThreeRows,
+     BarFollow::NearestBand,
+     199,
+     0,
+     "",
+     {},
+     128},
     {"three rows: a click on the third", kThreeRows, BarFollow::NearestBand, 150, 1, "", 2, 128},
     {"two rows: 119 and a click", kTwoRows, BarFollow::NearestBand, 119, 1, "", 0, 112},
     {"two rows: 120 and a click", kTwoRows, BarFollow::NearestBand, 120, 1, "", 1, 120},
@@ -120,8 +145,9 @@ TEST(ChoiceBarOtherKey, RunsForEachKeyThatTakesNoChoice) {
   host.steps.push_back([](Machine&) {});
   host.steps.push_back([](Machine& m) { m.keyboard.keys.push_back(extendedKey(77)); });
   host.steps.push_back([](Machine& m) { pushKeys(m, "1b"); });
-  const std::size_t chosen = chooseWithBar(state, kTwoRows, BarFollow::NearestBand,
-                                           BarPointer::Untouched, [](ProgramState&) { ++otherKeys; });
+  const std::size_t chosen =
+      chooseWithBar(state, kTwoRows, BarFollow::NearestBand, BarPointer::Untouched,
+                    [](ProgramState&) { ++otherKeys; });
   EXPECT_EQ(chosen, 1u);
   EXPECT_EQ(otherKeys, 3);
 }

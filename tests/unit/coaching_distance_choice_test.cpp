@@ -76,7 +76,7 @@ struct ChoiceCase {
   int buttons;
   std::vector<KeyPress> keys;  // typed in the same pass
   Outcome outcome;
-  bool hint;  // "SELECT A OR B" shown
+  bool hint;   // "SELECT A OR B" shown
   int barRow;  // where the bar stands when nothing was chosen
 };
 
@@ -92,12 +92,30 @@ const ChoiceCase kCases[] = {
     {"the key A", 119, 0, {ordinaryKey('A')}, Outcome::FiveK, false, 0},
     {"the key B over the 5K row", 119, 0, {ordinaryKey('B')}, Outcome::TenK, false, 0},
     {"the key b", 120, 0, {ordinaryKey('b')}, Outcome::TenK, false, 0},
-    {"a click on 5K is tested before the key B", 119, 1, {ordinaryKey('B')}, Outcome::FiveK, false, 0},
-    {"the key a is tested before a click on 10K", 120, 1, {ordinaryKey('a')}, Outcome::FiveK, false, 0},
+    {"a click on 5K is tested before the key B",
+     119,
+     1,
+     {ordinaryKey('B')},
+     Outcome::FiveK,
+     false,
+     0},
+    {"the key a is tested before a click on 10K",
+     120,
+     1,
+     {ordinaryKey('a')},
+     Outcome::FiveK,
+     false,
+     0},
     {"another letter", 119, 0, {ordinaryKey('x')}, Outcome::StillAsking, true, 15},
     {"a digit", 120, 0, {ordinaryKey('5')}, Outcome::StillAsking, true, 16},
     {"an arrow key", 119, 0, {extendedKey(scan::Right)}, Outcome::StillAsking, true, 15},
-    {"another key with both buttons down", 120, 3, {ordinaryKey('c')}, Outcome::StillAsking, true, 16},
+    {"another key with both buttons down",
+     120,
+     3,
+     {ordinaryKey('c')},
+     Outcome::StillAsking,
+     true,
+     16},
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.what; }
@@ -115,12 +133,8 @@ TEST_P(DistanceChoice, PointerKeysAndButtons) {
   });
   advice.run();
   switch (c.outcome) {
-    case Outcome::FiveK:
-      EXPECT_EQ(advice.slowestPace(), kFiveKAdvice);
-      break;
-    case Outcome::TenK:
-      EXPECT_EQ(advice.slowestPace(), kTenKAdvice);
-      break;
+    case Outcome::FiveK: EXPECT_EQ(advice.slowestPace(), kFiveKAdvice); break;
+    case Outcome::TenK: EXPECT_EQ(advice.slowestPace(), kTenKAdvice); break;
     case Outcome::StillAsking:
       ASSERT_TRUE(advice.onDistanceScreen());
       EXPECT_EQ(advice.hintShown(), c.hint);
@@ -143,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DistanceChoice, ::testing::ValuesIn(kCases),
 TEST(DistanceChoice, BarFollowsThePointerAcross120) {
   AdviceRun advice(true);
   advice.host.addText("20\r");
-  const std::pair<int, int> moves[] = {{120, 16}, {119, 15}, {199, 16}, {0, 15}, {112, 15}, {121, 16}};
+  const std::pair<int, int> moves[] = {{120, 16}, {119, 15}, {199, 16},
+                                       {0, 15},   {112, 15}, {121, 16}};
   std::vector<std::vector<int>> seen;
   for (const auto& [y, row] : moves) {
     advice.host.steps.push_back([y = y](Machine& m) { m.movePointer(y % 2 == 0 ? 0 : 639, y); });
@@ -178,7 +193,9 @@ TEST(CoachingLocation, AdviceIs6000AndItsWaitIs4940) {
   AdviceRun advice(true);
   advice.state.handler.locationNumber = 370;
   std::vector<int> seen;
-  const auto note = [&seen, &advice](Machine&) { seen.push_back(advice.state.handler.locationNumber); };
+  const auto note = [&seen, &advice](Machine&) {
+    seen.push_back(advice.state.handler.locationNumber);
+  };
   advice.host.steps.push_back(note);  // the time prompt
   advice.host.addText("20\r");
   advice.host.steps.push_back(note);  // the 5K or 10K question

@@ -66,10 +66,11 @@ class FitFile {
   std::string bytes(bool headerChecksum = true) const {
     std::string header;
     header.push_back(static_cast<char>(headerChecksum ? 14 : 12));
-    header.push_back(0x20);                       // protocol 2.0
-    header.push_back(static_cast<char>(0x4E));    // profile 21.x, little-endian
+    header.push_back(0x20);                     // protocol 2.0
+    header.push_back(static_cast<char>(0x4E));  // profile 21.x, little-endian
     header.push_back(static_cast<char>(0x08));
-    for (int i = 0; i < 4; ++i) header.push_back(static_cast<char>((records_.size() >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+      header.push_back(static_cast<char>((records_.size() >> (8 * i)) & 0xFF));
     header += ".FIT";
     if (headerChecksum) {
       const std::uint16_t crc = fitCrc(header);
@@ -114,7 +115,7 @@ class FitFile {
 };
 
 // The fields of a session message the reader takes, with a timestamp.
-inline const std::vector<FitFile::Field> kSessionFields = {
-    {253, 4}, {2, 4}, {5, 1}, {6, 1}, {7, 4}, {8, 4}, {9, 4}};
+inline const std::vector<FitFile::Field> kSessionFields = {{253, 4}, {2, 4}, {5, 1}, {6, 1},
+                                                           {7, 4},   {8, 4}, {9, 4}};
 
 }  // namespace paceward::exchange::testing

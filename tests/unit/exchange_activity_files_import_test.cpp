@@ -59,7 +59,8 @@ TEST(ActivityFilesImport, WritesTheRunsOfAGpxATcxAndAFitFileAsRunEntryWould) {
   options.racePattern = "race";
   // The files' times are in UTC: their days must not move with the machine's zone.
   options.timeZone = "UTC";
-  const std::vector<ImportInput> inputs = {{"tempo.gpx", kGpx}, {"club.tcx", kTcx}, {"watch.fit", fit()}};
+  const std::vector<ImportInput> inputs = {
+      {"tempo.gpx", kGpx}, {"club.tcx", kTcx}, {"watch.fit", fit()}};
 
   const ImportOutcome first = importFiles(inputs, options);
   EXPECT_EQ(first.status, kExitOk) << first.messages;

@@ -26,7 +26,8 @@ FitFile oneRun() {
   fit.define(2, 20, {{5, 4}}, false, {1}).compressed(2, (kStart + 5) & 0x1F, {1500});
   fit.compressed(2, (kStart + 40) & 0x1F, {12000});
   fit.define(3, 19, {{253, 4}, {9, 4}}).data(3, {kStart + 2440, 804672});
-  fit.define(0, 18, kSessionFields).data(0, {kStart + 2450, kStart, 1, 3, 2450000, 2430500, 804672});
+  fit.define(0, 18, kSessionFields)
+      .data(0, {kStart + 2450, kStart, 1, 3, 2450000, 2430500, 804672});
   return fit;
 }
 
@@ -54,7 +55,9 @@ TEST(FitReader, TakesEveryWayOfWritingTheSameSession) {
   } cases[] = {
       {"a 12-byte header without its checksum", oneRun(), false},
       {"big-endian fields",
-       FitFile().define(5, 18, kSessionFields, true).data(5, {kNone32, kStart, 1, 0, 2450000, 2430500, 804672}),
+       FitFile()
+           .define(5, 18, kSessionFields, true)
+           .data(5, {kNone32, kStart, 1, 0, 2450000, 2430500, 804672}),
        true},
       {"fields of other sizes and numbers in between",
        FitFile()
@@ -90,7 +93,8 @@ TEST(FitReader, WithoutAStartTimeASessionStartsItsElapsedTimeBeforeItsTimestamp)
   ASSERT_EQ(last & 0x1F, 29u);
   FitFile fit;
   fit.define(1, 20, {{253, 4}}).data(1, {last});
-  fit.define(2, 18, {{5, 1}, {7, 4}, {8, 4}, {9, 4}}).compressed(2, (last + 20) & 0x1F, {1, 2450000, 2430500, 804672});
+  fit.define(2, 18, {{5, 1}, {7, 4}, {8, 4}, {9, 4}})
+      .compressed(2, (last + 20) & 0x1F, {1, 2450000, 2430500, 804672});
   fit.define(3, 18, {{253, 4}, {2, 4}, {5, 1}, {7, 4}, {8, 4}, {9, 4}});
   fit.data(3, {kNone32, kNone32, 1, 2450000, 2430500, 804672});  // neither: no date
   const ReadResult result = readFit(fit.bytes(), "run.fit");
@@ -102,7 +106,8 @@ TEST(FitReader, WithoutAStartTimeASessionStartsItsElapsedTimeBeforeItsTimestamp)
 
 TEST(FitReader, ChainedFilesAndSeveralSessionsGiveOneActivityEach) {
   FitFile ride;
-  ride.define(0, 18, kSessionFields).data(0, {kNone32, kStart + 86400, 2, 0, 3600000, 3500000, 3000000});
+  ride.define(0, 18, kSessionFields)
+      .data(0, {kNone32, kStart + 86400, 2, 0, 3600000, 3500000, 3000000});
   ride.data(0, {kNone32, kStart + 2 * 86400, 4, 1, 1800000, 1800000, 500000});
   const ReadResult result = readFit(oneRun().bytes() + ride.bytes(), "two.fit");
   ASSERT_FALSE(result.refused) << result.refusal;
@@ -140,9 +145,11 @@ TEST(FitReader, ADamagedFileIsRefusedWhole) {
     std::string bytes;
     const char* refusal;
   } cases[] = {
-      {"a byte of the data changed", flipped(40), "the file's checksum does not match (a damaged file)"},
+      {"a byte of the data changed", flipped(40),
+       "the file's checksum does not match (a damaged file)"},
       {"a byte of the header changed", flipped(2), "the header's checksum does not match"},
-      {"cut off", good.substr(0, good.size() - 10), "the file ends before its data does (a cut-off file)"},
+      {"cut off", good.substr(0, good.size() - 10),
+       "the file ends before its data does (a cut-off file)"},
       {"only a header's start", good.substr(0, 8), "the file ends inside the FIT header"},
       {"a data message before its definition", unknownType,
        "a data message of a type not defined before it at byte 27"},
@@ -160,7 +167,8 @@ TEST(FitReader, ADamagedFileIsRefusedWhole) {
 
 TEST(FitReader, ARecordRunningPastTheDataIsRefusedEvenWithAGoodChecksum) {
   // The data ends three bytes into a session's first field.
-  const std::string file = FitFile().define(0, 18, kSessionFields).raw(std::string("\0abc", 4)).bytes();
+  const std::string file =
+      FitFile().define(0, 18, kSessionFields).raw(std::string("\0abc", 4)).bytes();
   const ReadResult result = readFit(file, "run.fit");
   EXPECT_TRUE(result.refused);
   EXPECT_EQ(result.refusal, "a record at byte 27 runs past the end of the data");

@@ -92,27 +92,32 @@ TEST(GpxReader, TakesTheSportFromTheTypeAndATrackWithoutOneAsARun) {
 
 TEST(GpxReader, ATrackItCannotReadIsNamedByLineAndTheOthersAreRead) {
   const std::string good =
-      "<trk><trkseg><trkpt lat='1' lon='1'><time>2020-01-02T03:04:05Z</time></trkpt></trkseg></trk>";
-  const std::string content = "<gpx>\n" + good +
-                              "\n<trk><trkseg>\n<trkpt lat='x' lon='1'/></trkseg></trk>"
-                              "\n<trk><trkseg><trkpt lat='1' lon='1'>\n<time>noon</time></trkpt></trkseg></trk>"
-                              "\n<trk><trkseg><trkpt lat='1' lon='1'/></trkseg></trk>\n" +
-                              good + "</gpx>";
+      "<trk><trkseg><trkpt lat='1' "
+      "lon='1'><time>2020-01-02T03:04:05Z</time></trkpt></trkseg></trk>";
+  const std::string content =
+      "<gpx>\n" + good +
+      "\n<trk><trkseg>\n<trkpt lat='x' lon='1'/></trkseg></trk>"
+      "\n<trk><trkseg><trkpt lat='1' lon='1'>\n<time>noon</time></trkpt></trkseg></trk>"
+      "\n<trk><trkseg><trkpt lat='1' lon='1'/></trkseg></trk>\n" +
+      good + "</gpx>";
   const ReadResult result = readGpx(content, "t.gpx");
   EXPECT_FALSE(result.refused);
   EXPECT_EQ(result.activities.size(), 2u);
   ASSERT_EQ(result.problems.size(), 3u);
   EXPECT_EQ(result.problems[0].where, "t.gpx:4");
-  EXPECT_EQ(result.problems[0].message, "a track point without a latitude and longitude in degrees");
+  EXPECT_EQ(result.problems[0].message,
+            "a track point without a latitude and longitude in degrees");
   EXPECT_EQ(result.problems[1].where, "t.gpx:5");
-  EXPECT_EQ(result.problems[1].message, "a track point time that is not an ISO 8601 time: \"noon\"");
+  EXPECT_EQ(result.problems[1].message,
+            "a track point time that is not an ISO 8601 time: \"noon\"");
   EXPECT_EQ(result.problems[2].where, "t.gpx:7");
   EXPECT_EQ(result.problems[2].message, "a track with no timed points");
 }
 
 TEST(ActivityXml, UnsafeOrBrokenDocumentsAreRefusedWhole) {
   const std::string laughs =
-      "<?xml version='1.0'?>\n<!DOCTYPE gpx [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;'>]>\n"
+      "<?xml version='1.0'?>\n<!DOCTYPE gpx [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b "
+      "'&a;&a;&a;&a;&a;'>]>\n"
       "<gpx><trk><name>&b;</name></trk></gpx>";
   const std::string external =
       "<?xml version='1.0'?><!DOCTYPE gpx SYSTEM 'file:///etc/passwd'><gpx>&x;</gpx>";
@@ -181,7 +186,8 @@ TEST(TcxReader, WithoutAnIdTheFirstLapStartsTheActivityAndABadTotalSkipsIt) {
       "<TrainingCenterDatabase><Activities>\n"
       "<Activity Sport='Biking'><Lap StartTime='2020-01-02T03:04:05Z'>"
       "<TotalTimeSeconds>60</TotalTimeSeconds></Lap></Activity>\n"
-      "<Activity Sport='Running'>\n<Lap><TotalTimeSeconds>sixty</TotalTimeSeconds></Lap></Activity>\n"
+      "<Activity "
+      "Sport='Running'>\n<Lap><TotalTimeSeconds>sixty</TotalTimeSeconds></Lap></Activity>\n"
       "<Activity Sport='Running'><Lap><TotalTimeSeconds>60</TotalTimeSeconds></Lap></Activity>\n"
       "</Activities></TrainingCenterDatabase>";
   const ReadResult result = readTcx(content, "t.tcx");
@@ -191,7 +197,8 @@ TEST(TcxReader, WithoutAnIdTheFirstLapStartsTheActivityAndABadTotalSkipsIt) {
   EXPECT_EQ(result.activities[0].distanceMetres, 0);
   ASSERT_EQ(result.problems.size(), 2u);
   EXPECT_EQ(result.problems[0].where, "t.tcx:4");
-  EXPECT_EQ(result.problems[0].message, "a lap's TotalTimeSeconds that is not a number of zero or more: \"sixty\"");
+  EXPECT_EQ(result.problems[0].message,
+            "a lap's TotalTimeSeconds that is not a number of zero or more: \"sixty\"");
   EXPECT_EQ(result.problems[1].where, "t.tcx:5");
   EXPECT_EQ(result.problems[1].message, "an activity with no start time");
 }
@@ -205,7 +212,9 @@ TEST(ActivityXml, KnowsTheFilesByTheirRootElement) {
       {"  <gpx:gpx xmlns:gpx='x'/>", true, false},
       {"<TrainingCenterDatabase\n xmlns='x'>", false, true},
       {"<!DOCTYPE gpx [<!ENTITY a '<x>'>]>\n<gpx>", true, false},
-      {"<?xml version='1.0'?><!DOCTYPE TrainingCenterDatabase SYSTEM 'x.dtd'><TrainingCenterDatabase>", false, true},
+      {"<?xml version='1.0'?><!DOCTYPE TrainingCenterDatabase SYSTEM "
+       "'x.dtd'><TrainingCenterDatabase>",
+       false, true},
       {"<gpxx/>", false, false},
       {"Activity Id,Activity Date\n", false, false},
       {"<?xml version='1.0'", false, false},
@@ -242,9 +251,10 @@ TEST(IsoTime, ReadsTheTimesActivityFilesWrite) {
     EXPECT_DOUBLE_EQ(time->secondsSince1970, c.seconds) << c.text;
     EXPECT_EQ(time->isUtc, c.utc) << c.text;
   }
-  for (const char* bad : {"2018-09-12", "2018-09-12 15:02:23Z", "2019-02-29T00:00:00Z",
-                          "2018-13-01T00:00:00Z", "2018-09-12T15:02:23Zjunk", "2018-09-12T15:02:23.Z",
-                          "2018-09-12T24:00:00Z", "2018-09-12T15:02:23+2"}) {
+  for (const char* bad :
+       {"2018-09-12", "2018-09-12 15:02:23Z", "2019-02-29T00:00:00Z", "2018-13-01T00:00:00Z",
+        "2018-09-12T15:02:23Zjunk", "2018-09-12T15:02:23.Z", "2018-09-12T24:00:00Z",
+        "2018-09-12T15:02:23+2"}) {
     EXPECT_FALSE(parseIsoTime(bad)) << bad;
   }
 }

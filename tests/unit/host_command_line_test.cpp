@@ -72,7 +72,8 @@ TEST(CommandLine, HelpForEachAndUsageErrors) {
 // An --output path holding control bytes comes back escaped in export's
 // messages, never as an escape sequence on the terminal.
 TEST(CommandLine, ExportMessagesShowControlBytesEscaped) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "paceward-export-escapes";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "paceward-export-escapes";
   std::filesystem::create_directories(folder);
   for (const char* name : {"87.DAT", "runs.csv"}) {
     CommandLine line = parseCommandLine({"export"});

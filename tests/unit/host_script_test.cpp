@@ -19,7 +19,8 @@ using Keys = std::vector<std::pair<int, int>>;  // character, scan code
 
 Keys keysOf(const ScriptLine& line) {
   Keys keys;
-  for (const KeyPress& key : line.keys) keys.emplace_back(key.character, key.character == 0 ? key.scanCode : 0);
+  for (const KeyPress& key : line.keys)
+    keys.emplace_back(key.character, key.character == 0 ? key.scanCode : 0);
   return keys;
 }
 
@@ -96,8 +97,9 @@ TEST(ScriptParser, MouseWaitClockAndShotLines) {
   EXPECT_EQ(parseOne("mouse 5 6  2 3 1 0 ").buttons, (std::vector<int>{2, 3, 1, 0}));
 
   const std::vector<std::pair<std::string, std::int64_t>> waits = {
-      {"wait 0", 0}, {"wait 2", 200}, {"wait 2.5", 250}, {"wait 0.05", 5}, {"wait 1.25", 125},
-      {"wait .5", 50}, {"wait 2.", 200}, {"wait 1.234", 123}, {"wait 1.235", 124}, {"wait 0.999", 100}};
+      {"wait 0", 0},       {"wait 2", 200},    {"wait 2.5", 250}, {"wait 0.05", 5},
+      {"wait 1.25", 125},  {"wait .5", 50},    {"wait 2.", 200},  {"wait 1.234", 123},
+      {"wait 1.235", 124}, {"wait 0.999", 100}};
   for (const auto& [text, centiseconds] : waits) {
     ScriptLine wait = parseOne(text);
     EXPECT_EQ(wait.kind, ScriptLine::Kind::Wait) << text;
@@ -117,7 +119,8 @@ TEST(ScriptParser, MouseWaitClockAndShotLines) {
 TEST(ScriptParser, SkipsEmptyAndCommentLinesAndKeepsLineNumbers) {
   std::vector<ScriptLine> lines;
   std::string error;
-  ASSERT_TRUE(parseScript("# start\n\n   \n  # indented comment\nkey Enter\r\nshot a\n", lines, error))
+  ASSERT_TRUE(
+      parseScript("# start\n\n   \n  # indented comment\nkey Enter\r\nshot a\n", lines, error))
       << error;
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].lineNumber, 5);
@@ -128,18 +131,41 @@ TEST(ScriptParser, SkipsEmptyAndCommentLinesAndKeepsLineNumbers) {
 
 TEST(ScriptParser, BadLinesAreRefusedNamingTheLine) {
   const std::vector<std::string> badLines = {
-      "press Enter",        "Type X",           "type",
-      "type ",              "type a\tb",        "type caf\xc3\xa9",
-      "key",                "key enter",        "key F11",
-      "key Enter Bogus",    "mouse 640 0 0",    "mouse 0 200 0",
-      "mouse 0 0 8",        "mouse -1 0 0",     "mouse 1 2",
-      "mouse 1 2 3 8",      "mouse 1.5 2 0",    "wait -1",
-      "wait .",             "wait",             "wait x",
-      "wait 1 2",           "wait 1.2.3",         "clock 24:00:00.00",
-      "clock 12:60:00.00",  "clock 12:00:60.00", "clock 12:00:00",
-      "clock 9:00:00.00",   "shot",             "shot a/b",
-      "shot a.b",           "shot ../x",        "shot a b",
-      "mouse 1 2 1 x",      "mouse 1 2 1 -1",
+      "press Enter",
+      "Type X",
+      "type",
+      "type ",
+      "type a\tb",
+      "type caf\xc3\xa9",
+      "key",
+      "key enter",
+      "key F11",
+      "key Enter Bogus",
+      "mouse 640 0 0",
+      "mouse 0 200 0",
+      "mouse 0 0 8",
+      "mouse -1 0 0",
+      "mouse 1 2",
+      "mouse 1 2 3 8",
+      "mouse 1.5 2 0",
+      "wait -1",
+      "wait .",
+      "wait",
+      "wait x",
+      "wait 1 2",
+      "wait 1.2.3",
+      "clock 24:00:00.00",
+      "clock 12:60:00.00",
+      "clock 12:00:60.00",
+      "clock 12:00:00",
+      "clock 9:00:00.00",
+      "shot",
+      "shot a/b",
+      "shot a.b",
+      "shot ../x",
+      "shot a b",
+      "mouse 1 2 1 x",
+      "mouse 1 2 1 -1",
   };
   for (const std::string& bad : badLines) {
     std::vector<ScriptLine> lines;
@@ -251,8 +277,8 @@ TEST_F(ScriptPlayerTest, ShotThatCannotBeWrittenStopsWith74) {
 
 TEST(HostOptions, ParsesEveryOption) {
   std::string error;
-  auto options = parseHostOptions({"--script", "-", "--shots", "out", "--adapter", "cga", "--no-mouse",
-                                   "--no-sound", "--fullscreen"},
+  auto options = parseHostOptions({"--script", "-", "--shots", "out", "--adapter", "cga",
+                                   "--no-mouse", "--no-sound", "--fullscreen"},
                                   error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->scriptPath, "-");
@@ -292,9 +318,15 @@ TEST(Complaint, ControlBytesAndBrokenUtf8AreEscaped) {
       {"\x1b[2J\x1b]0;owned\x07", "\\x1b[2J\\x1b]0;owned\\x07"},
       {std::string("a\0b\tc\nd\x7f", 8), "a\\x00b\\x09c\\x0ad\\x7f"},
       {"caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x8f\x83", "caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x8f\x83"},
-      {"\xc2\x9b" "31m", "\\xc2\\x9b" "31m"},         // CSI as a C1 control
-      {"\x9b" "31m", "\\x9b" "31m"},                   // and as a bare byte
-      {"\xc3", "\\xc3"},                               // a sequence cut short
+      {"\xc2\x9b"
+       "31m",
+       "\\xc2\\x9b"
+       "31m"},  // CSI as a C1 control
+      {"\x9b"
+       "31m",
+       "\\x9b"
+       "31m"},                                                  // and as a bare byte
+      {"\xc3", "\\xc3"},                                        // a sequence cut short
       {"\xc0\xaf \xed\xa0\x80", "\\xc0\\xaf \\xed\\xa0\\x80"},  // overlong, surrogate
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(printableText(text), shown) << shown;

@@ -91,8 +91,8 @@ TEST(SnapshotFiles, FailedWriteLeavesNoFileBehind) {
 // Whatever sits under the old temporary names (a link out of the shots
 // folder, a pipe that nobody reads) is neither followed nor waited on.
 TEST(SnapshotFiles, TemporariesAreNewFilesOfTheirOwn) {
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("paceward-snapshot-part-" + std::to_string(::getpid()));
+  const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                     ("paceward-snapshot-part-" + std::to_string(::getpid()));
   const std::filesystem::path shots = root / "shots";
   std::filesystem::create_directories(shots);
   { std::ofstream(root / "outside") << "keep"; }

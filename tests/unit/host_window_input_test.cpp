@@ -113,18 +113,24 @@ TEST(TextInput, PrintableAsciiIsItself) {
 }
 
 TEST(TextInput, OtherCharactersGoThroughCodePage437) {
-  EXPECT_EQ(codesOf("\xC3\xA9"), (std::vector<int>{130}));          // é
-  EXPECT_EQ(codesOf("\xC3\x9C" "\xC3\xB1"), (std::vector<int>{154, 164}));  // Ü ñ
-  EXPECT_EQ(codesOf("\xC2\xA3"), (std::vector<int>{156}));          // £
-  EXPECT_EQ(codesOf("\xE2\x94\x82"), (std::vector<int>{179}));      // │
+  EXPECT_EQ(codesOf("\xC3\xA9"), (std::vector<int>{130}));  // é
+  EXPECT_EQ(codesOf("\xC3\x9C"
+                    "\xC3\xB1"),
+            (std::vector<int>{154, 164}));                      // Ü ñ
+  EXPECT_EQ(codesOf("\xC2\xA3"), (std::vector<int>{156}));      // £
+  EXPECT_EQ(codesOf("\xE2\x94\x82"), (std::vector<int>{179}));  // │
 }
 
 TEST(TextInput, DropsWhatThePcCannotType) {
-  EXPECT_TRUE(codesOf("\xE2\x82\xAC").empty());       // € is not in code page 437
-  EXPECT_TRUE(codesOf("\xF0\x9F\x8F\x83").empty());   // a runner emoji
-  EXPECT_TRUE(codesOf("\r\t\x7F").empty());           // control characters come from keys
-  EXPECT_EQ(codesOf("\xC3" "a"), (std::vector<int>{'a'}));     // a broken sequence is skipped
-  EXPECT_EQ(codesOf("\xC0\xA1" "b"), (std::vector<int>{'b'}));  // an overlong '!' too
+  EXPECT_TRUE(codesOf("\xE2\x82\xAC").empty());      // € is not in code page 437
+  EXPECT_TRUE(codesOf("\xF0\x9F\x8F\x83").empty());  // a runner emoji
+  EXPECT_TRUE(codesOf("\r\t\x7F").empty());          // control characters come from keys
+  EXPECT_EQ(codesOf("\xC3"
+                    "a"),
+            (std::vector<int>{'a'}));  // a broken sequence is skipped
+  EXPECT_EQ(codesOf("\xC0\xA1"
+                    "b"),
+            (std::vector<int>{'b'}));  // an overlong '!' too
   EXPECT_TRUE(codesOf("").empty());
 }
 
@@ -153,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Wider: bars left and right, 100 points each.
         PointCase{1000, 600, 100, 0, 0, 0}, PointCase{1000, 600, 899, 599, 639, 199},
         PointCase{1000, 600, 500, 300, 320, 100},
-        PointCase{1000, 600, 20, 300, 0, 100},    // on the left bar: clamped
+        PointCase{1000, 600, 20, 300, 0, 100},     // on the left bar: clamped
         PointCase{1000, 600, 990, 300, 639, 100},  // on the right bar
         // Taller: bars above and below, 100 points each.
         PointCase{800, 800, 400, 100, 320, 0}, PointCase{800, 800, 400, 699, 320, 199},
@@ -163,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
         PointCase{1080, 810, 539, 404, 319, 99}, PointCase{1080, 810, 541, 406, 320, 100}),
     [](const auto& row) {
       const PointCase& c = row.param;
-      return testing::nameFromText(std::to_string(c.areaWidth) + "x" + std::to_string(c.areaHeight) +
-                                   " at " + std::to_string(c.pointX) + " " + std::to_string(c.pointY));
+      return testing::nameFromText(std::to_string(c.areaWidth) + "x" +
+                                   std::to_string(c.areaHeight) + " at " +
+                                   std::to_string(c.pointX) + " " + std::to_string(c.pointY));
     });
 
 TEST(Letterbox, IsTheLargestCentred4By3Rectangle) {
@@ -197,8 +204,9 @@ TEST(DefaultWindow, Is4By3WithinThreeQuartersOfTheDesktop) {
   struct Case {
     int desktopWidth, desktopHeight, width, height;
   };
-  for (const Case c : {Case{1920, 1080, 1080, 810}, Case{1280, 1024, 960, 720}, Case{3840, 2160, 2160, 1620},
-                       Case{800, 600, 600, 450}, Case{200, 100, 320, 240}}) {
+  for (const Case c :
+       {Case{1920, 1080, 1080, 810}, Case{1280, 1024, 960, 720}, Case{3840, 2160, 2160, 1620},
+        Case{800, 600, 600, 450}, Case{200, 100, 320, 240}}) {
     const WindowSize size = defaultWindowSize(c.desktopWidth, c.desktopHeight);
     EXPECT_EQ(size.width, c.width) << c.desktopWidth << "x" << c.desktopHeight;
     EXPECT_EQ(size.height, c.height) << c.desktopWidth << "x" << c.desktopHeight;

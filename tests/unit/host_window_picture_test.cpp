@@ -45,7 +45,8 @@ TEST(SharpLinearTaps, OnlyEdgesBlendAndRowsStayEqual) {
       coverage[static_cast<std::size_t>(tap.first)] += (256 - tap.secondWeight) / 256.0;
       coverage[static_cast<std::size_t>(tap.second)] += tap.secondWeight / 256.0;
     }
-    for (const int soft : softRowsAtEdge) EXPECT_LE(soft, 2) << output << ": an edge is at most two rows soft";
+    for (const int soft : softRowsAtEdge)
+      EXPECT_LE(soft, 2) << output << ": an edge is at most two rows soft";
     const double each = static_cast<double>(output) / 200;
     for (std::size_t row = 1; row + 1 < coverage.size(); ++row) {
       EXPECT_NEAR(coverage[row], each, 0.51) << "row " << row << " at " << output;
@@ -63,7 +64,8 @@ TEST(PictureScaler, WholeFactorIsNearestNeighbour) {
   for (int y = 0; y < 10; ++y) {
     for (int x = 0; x < 8; ++x) {
       const std::uint8_t level = colors[source[static_cast<std::size_t>((y / 5) * 4 + x / 2)]].r;
-      const std::uint32_t expected = (std::uint32_t{level} << 16) | (std::uint32_t{level} << 8) | level;
+      const std::uint32_t expected =
+          (std::uint32_t{level} << 16) | (std::uint32_t{level} << 8) | level;
       EXPECT_EQ(out[static_cast<std::size_t>(y * 8 + x)], expected) << x << "," << y;
     }
   }
@@ -118,7 +120,8 @@ TEST(PointerArrow, TipAtThePointerAndClippedAtTheEdges) {
   std::vector<std::uint8_t> corner(kScreenWidth * kScreenHeight + 64, 3);
   drawPointerArrow(corner.data(), kScreenWidth, kScreenHeight, 639, 199);
   EXPECT_EQ(corner[199 * kScreenWidth + 639], kArrowBlack);
-  for (std::size_t i = kScreenWidth * kScreenHeight; i < corner.size(); ++i) EXPECT_EQ(corner[i], 3);
+  for (std::size_t i = kScreenWidth * kScreenHeight; i < corner.size(); ++i)
+    EXPECT_EQ(corner[i], 3);
 }
 
 }  // namespace

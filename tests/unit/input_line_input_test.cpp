@@ -97,7 +97,8 @@ TEST_P(LineEditorKeys, GiveTheEditedLine) {
   EXPECT_EQ(lineEditor(machine), c.expected);
   EXPECT_EQ(host.bells, c.bells);
   // The screen shows the line as the editor holds it.
-  EXPECT_EQ(rowText(5), std::string(9, ' ') + c.expected.substr(0, c.expected.find_last_not_of(' ') + 1));
+  EXPECT_EQ(rowText(5),
+            std::string(9, ' ') + c.expected.substr(0, c.expected.find_last_not_of(' ') + 1));
   expectCursorAt(6, 1);
 }
 
@@ -126,7 +127,9 @@ const EditCase kEditCases[] = {
     {"CtrlLeftToWordStart", {"one two three", CtrlLeft, "X"}, "one two Xhree"},
     {"CtrlLeftTwice", {"one two three", CtrlLeft, CtrlLeft, "X"}, "one Xwo three"},
     {"CtrlLeftFromInsideAWord", {"one two", Left, CtrlLeft, "X"}, "one Xwo"},
-    {"CtrlLeftSkipsPunctuation", {"ab, cd", Home, Right, Right, Right, Right, CtrlLeft, "X"}, "Xb, cd"},
+    {"CtrlLeftSkipsPunctuation",
+     {"ab, cd", Home, Right, Right, Right, Right, CtrlLeft, "X"},
+     "Xb, cd"},
     {"CtrlRightToNextWord", {"one two three", Home, CtrlRight, "X"}, "one Xwo three"},
     {"CtrlRightTwice", {"one two three", Home, CtrlRight, CtrlRight, "X"}, "one two Xhree"},
     {"CtrlRightInLastWordGoesToEnd", {"one two", Home, CtrlRight, CtrlRight, "X"}, "one twoX"},
@@ -136,7 +139,9 @@ const EditCase kEditCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, LineEditorKeys, ::testing::ValuesIn(kEditCases),
-                         [](const ::testing::TestParamInfo<EditCase>& testCase) { return testCase.param.name; });
+                         [](const ::testing::TestParamInfo<EditCase>& testCase) {
+                           return testCase.param.name;
+                         });
 
 TEST_F(LineInputTest, InsertModeIsOffAtTheStartOfEveryEntry) {
   type({"ab", Ins, "\r", "xy", Home, "Z\r"});
@@ -152,7 +157,7 @@ TEST_F(LineInputTest, ShrinkingBlanksFreedCellsAndCursorFollowsTheEditor) {
   EXPECT_EQ(rowText(3), "P? aef");
   EXPECT_EQ(machine.video.cell(3, 7), ' ');  // written over, not left with old text
   EXPECT_EQ(machine.video.cell(3, 9), ' ');
-  EXPECT_EQ(machine.video.cell(3, 10), 0);   // never part of the entry
+  EXPECT_EQ(machine.video.cell(3, 10), 0);  // never part of the entry
   expectCursorAt(3, 5);
 }
 
@@ -223,11 +228,12 @@ TEST_P(IntegerInput, GivesTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(Values, IntegerInput,
                          ::testing::Values(IntegerCase{"  7  ", 7}, IntegerCase{"2.5", 2},
-                                         IntegerCase{"3.5", 4}, IntegerCase{"-2.5", -2},
-                                         IntegerCase{"", 0}, IntegerCase{"   ", 0},
-                                         IntegerCase{"-32768", -32768}, IntegerCase{"32767.4", 32767},
-                                         IntegerCase{"1 2", 12}, IntegerCase{"5\t", 5}),
-    [](const auto& row) { return testing::nameFromText(row.param.typed); });
+                                           IntegerCase{"3.5", 4}, IntegerCase{"-2.5", -2},
+                                           IntegerCase{"", 0}, IntegerCase{"   ", 0},
+                                           IntegerCase{"-32768", -32768},
+                                           IntegerCase{"32767.4", 32767}, IntegerCase{"1 2", 12},
+                                           IntegerCase{"5\t", 5}),
+                         [](const auto& row) { return testing::nameFromText(row.param.typed); });
 
 TEST_F(LineInputTest, RedoFromStartTwoRowsBelowTheEntry) {
   moveCursor(machine, 3, 1);
@@ -304,12 +310,13 @@ TEST_P(TextInput, GivesTheTextOrAsksAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, TextInput,
-                         ::testing::Values(TextCase{"  t ", "t"}, TextCase{"", ""}, TextCase{"   ", ""},
-                                         TextCase{"87", "87"}, TextCase{"a b", "a b"},
-                                         TextCase{"\"a, b \"  ", "a, b "}, TextCase{"  \"open", "open"},
-                                         TextCase{"\"\"", ""}, TextCase{"r,x", nullptr},
-                                         TextCase{"r,", nullptr}, TextCase{"\"a\"b", nullptr}),
-    [](const auto& row) { return testing::nameFromText(row.param.typed); });
+                         ::testing::Values(TextCase{"  t ", "t"}, TextCase{"", ""},
+                                           TextCase{"   ", ""}, TextCase{"87", "87"},
+                                           TextCase{"a b", "a b"}, TextCase{"\"a, b \"  ", "a, b "},
+                                           TextCase{"  \"open", "open"}, TextCase{"\"\"", ""},
+                                           TextCase{"r,x", nullptr}, TextCase{"r,", nullptr},
+                                           TextCase{"\"a\"b", nullptr}),
+                         [](const auto& row) { return testing::nameFromText(row.param.typed); });
 
 TEST_F(LineInputTest, RealValues) {
   type({"13.1\r", " -.5 \r", "1D2\r", "\r", "3.4028235E+38\r"});

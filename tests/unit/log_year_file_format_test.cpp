@@ -179,8 +179,8 @@ TEST_F(YearFileTest, SplitsFieldsAtBlanksCommasAndLineEnds) {
 TEST_F(YearFileTest, AFileEndingInsideARecordFailsAfterTheCompleteRuns) {
   const std::string two = runLineBytes({"T", 3, 15, 5.2f, 40, 30}, "87.DAT") +
                           runLineBytes({"R", 10, 4, 6.2f, 38, 12}, "87.DAT");
-  for (const std::string& tail : {std::string("T, 3  15 87"), std::string("\r\n"),
-                                  std::string("  "), std::string("T")}) {
+  for (const std::string& tail :
+       {std::string("T, 3  15 87"), std::string("\r\n"), std::string("  "), std::string("T")}) {
     int failure = 0;
     const auto records = readAll(two + tail, failure);
     EXPECT_EQ(records.size(), 2u) << tail;
@@ -196,13 +196,16 @@ TEST_F(YearFileTest, AFieldLongerThanAPcStringIsACorruptFile) {
   const auto longest = [](char c) { return std::string(kFieldCapacity, c); };
   const struct {
     const char* what;
-    std::string fits;      // a record whose long field has the capacity's length
-    std::string tooLong;   // the same with one character more
+    std::string fits;     // a record whose long field has the capacity's length
+    std::string tooLong;  // the same with one character more
   } cases[] = {
       {"kind", longest('K') + ",1 2 87 3 20 0\r\n", longest('K') + "K,1 2 87 3 20 0\r\n"},
-      {"quoted kind", "\"" + longest(',') + "\",1 2 87 3 20 0\r\n", "\"" + longest(',') + ",\",1 2 87 3 20 0\r\n"},
-      {"month", "T," + longest('0') + " 2 87 3 20 0\r\n", "T," + longest('0') + "0 2 87 3 20 0\r\n"},
-      {"seconds at the end of the file", "T,1 2 87 3 20 " + longest('0'), "T,1 2 87 3 20 0" + longest('0')},
+      {"quoted kind", "\"" + longest(',') + "\",1 2 87 3 20 0\r\n",
+       "\"" + longest(',') + ",\",1 2 87 3 20 0\r\n"},
+      {"month", "T," + longest('0') + " 2 87 3 20 0\r\n",
+       "T," + longest('0') + "0 2 87 3 20 0\r\n"},
+      {"seconds at the end of the file", "T,1 2 87 3 20 " + longest('0'),
+       "T,1 2 87 3 20 0" + longest('0')},
       {"NUL bytes", "", std::string(100000, '\0')},
   };
   for (const auto& c : cases) {
@@ -238,8 +241,8 @@ TEST_F(YearFileTest, AFailedRecordLeavesTheSlotAsItWas) {
 TEST_F(YearFileTest, ALastLineWithoutLineEndReadsWhole) {
   for (const char* last : {"T, 3  15 87 5.2  40  30 ", "T, 3  15 87 5.2  40  30"}) {
     int failure = 0;
-    const auto records = readAll(runLineBytes({"R", 10, 4, 6.2f, 38, 12}, "87.DAT") + last,
-                                 failure);
+    const auto records =
+        readAll(runLineBytes({"R", 10, 4, 6.2f, 38, 12}, "87.DAT") + last, failure);
     EXPECT_EQ(failure, 0) << last;
     ASSERT_EQ(records.size(), 2u) << last;
     expectFields(records[1], "T", 3, 15, 87, 5.2f, 40, 30);
@@ -316,10 +319,10 @@ TEST_F(YearFileTest, ADosEndOfFileMarkWhereARecordStartsIsPassedOver) {
 TEST_F(YearFileTest, ARecordReadAgainAfterAFailedReadStartsWhereItBegan) {
   std::string bytes;
   for (int i = 0; i < 400; ++i) {
-    bytes += runLineBytes({i % 2 ? "R" : "T", static_cast<float>(i % 12 + 1),
-                           static_cast<std::int16_t>(i % 28 + 1), 3.1f + static_cast<float>(i),
-                           static_cast<float>(20 + i % 40), static_cast<float>(i % 60)},
-                          "87.DAT");
+    bytes += runLineBytes(
+        {i % 2 ? "R" : "T", static_cast<float>(i % 12 + 1), static_cast<std::int16_t>(i % 28 + 1),
+         3.1f + static_cast<float>(i), static_cast<float>(20 + i % 40), static_cast<float>(i % 60)},
+        "87.DAT");
   }
   int failure = 0;
   const auto expected = readAll(bytes, failure);
@@ -361,8 +364,7 @@ TEST_F(YearFileTest, ARecordReadAgainAfterAFailedReadStartsWhereItBegan) {
 }
 
 TEST_F(YearFileTest, LinesEndedByLineFeedAloneReadTheSame) {
-  const char* crlf =
-      "T, 3  15 87 5.2  40  30 \r\nR, 10  4 87 6.2  38  12 \r\nT,1 2 87 3 20 0\r\n";
+  const char* crlf = "T, 3  15 87 5.2  40  30 \r\nR, 10  4 87 6.2  38  12 \r\nT,1 2 87 3 20 0\r\n";
   const char* lf = "T, 3  15 87 5.2  40  30 \nR, 10  4 87 6.2  38  12 \nT,1 2 87 3 20 0\n";
   int crlfFailure = 0;
   int lfFailure = 0;
@@ -374,8 +376,7 @@ TEST_F(YearFileTest, LinesEndedByLineFeedAloneReadTheSame) {
   ASSERT_EQ(fromCrLf.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     const RunRecord& a = fromCrLf[i];
-    expectFields(fromLf[i], a.kind.c_str(), a.month, a.day, a.year, a.miles, a.minutes,
-                 a.seconds);
+    expectFields(fromLf[i], a.kind.c_str(), a.month, a.day, a.year, a.miles, a.minutes, a.seconds);
   }
   // An empty line at the end is a corrupt file either way.
   int failure = 0;
@@ -413,8 +414,8 @@ TEST(DerivePace, GivesMinutesAndSecondsPerMile) {
     float pace, paceMinutes, paceSeconds;
   } cases[] = {
       {5.2f, 40, 30, 7.7884617f, 7, 47},
-      {8, 59, 0, 7.375f, 7, 22},   // the half goes to the even 22
-      {4, 30, 30, 7.625f, 7, 38},  // the half goes to the even 38
+      {8, 59, 0, 7.375f, 7, 22},      // the half goes to the even 22
+      {4, 30, 30, 7.625f, 7, 38},     // the half goes to the even 38
       {2, 15, 59, 7.9916668f, 8, 0},  // 60 seconds carry into the minutes
       {3, 24, 0, 8, 8, 0},
       {-4, 30, 0, -7.5f, -8, 30},  // floor, not truncation
@@ -470,11 +471,12 @@ TEST(FourDigitYear, TwoDigitNamesTakeTheirCenturyAndFourDigitNamesStand) {
     const char* name;
     std::optional<std::string> year;
   } cases[] = {
-      {"87.DAT", "1987"}, {"69.DAT", "1969"}, {"99.DAT", "1999"}, {"00.DAT", "2000"},
-      {"26.DAT", "2026"}, {"68.DAT", "2068"}, {"1987.DAT", "1987"}, {"2026.DAT", "2026"},
-      {"7.DAT", std::nullopt}, {"187.DAT", std::nullopt}, {"19870.DAT", std::nullopt},
-      {"8a.DAT", std::nullopt}, {"87.dat.DAT", std::nullopt}, {".DAT", std::nullopt},
-      {"-7.DAT", std::nullopt}, {" 87.DAT", std::nullopt},
+      {"87.DAT", "1987"},           {"69.DAT", "1969"},          {"99.DAT", "1999"},
+      {"00.DAT", "2000"},           {"26.DAT", "2026"},          {"68.DAT", "2068"},
+      {"1987.DAT", "1987"},         {"2026.DAT", "2026"},        {"7.DAT", std::nullopt},
+      {"187.DAT", std::nullopt},    {"19870.DAT", std::nullopt}, {"8a.DAT", std::nullopt},
+      {"87.dat.DAT", std::nullopt}, {".DAT", std::nullopt},      {"-7.DAT", std::nullopt},
+      {" 87.DAT", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(fourDigitYear(c.name), c.year) << c.name;
 }

@@ -17,8 +17,8 @@ TEST(ToInteger, RoundsHalvesToTheEvenNeighbour) {
   const struct {
     double value;
     int whole;
-  } cases[] = {{2.5, 2},     {3.5, 4},       {-2.5, -2},     {-3.5, -4},     {0.5, 0},
-               {1.5, 2},     {2.4999, 2},    {2.5001, 3},    {-0.5, 0},      {7, 7},
+  } cases[] = {{2.5, 2},         {3.5, 4},           {-2.5, -2},      {-3.5, -4}, {0.5, 0},
+               {1.5, 2},         {2.4999, 2},        {2.5001, 3},     {-0.5, 0},  {7, 7},
                {32767.4, 32767}, {-32768.5, -32768}, {32766.5, 32766}};
   for (const auto& c : cases) EXPECT_EQ(toInteger(c.value), c.whole) << c.value;
 }

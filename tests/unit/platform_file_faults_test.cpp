@@ -48,7 +48,9 @@ class FileFaultsTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(directory_); }
 
-  void writeFile(const std::string& bytes) { std::ofstream(directory_ / "87.DAT", std::ios::binary) << bytes; }
+  void writeFile(const std::string& bytes) {
+    std::ofstream(directory_ / "87.DAT", std::ios::binary) << bytes;
+  }
   std::string fileBytes() const {
     std::ifstream in(directory_ / "87.DAT", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -59,7 +61,8 @@ class FileFaultsTest : public ::testing::Test {
 
 // Faults that fail one append (writes and the fsync as given), and the next
 // `truncates` cut-backs failing too.
-std::shared_ptr<FaultyCalls> appendFailingWith(std::vector<Fault> writes, Fault fsync, int truncates) {
+std::shared_ptr<FaultyCalls> appendFailingWith(std::vector<Fault> writes, Fault fsync,
+                                               int truncates) {
   auto faulty = std::make_shared<FaultyCalls>();
   faulty->plan = [writes, fsync, truncates](Call call, int) mutable -> std::optional<Fault> {
     if (call == Call::Write && !writes.empty()) {
@@ -87,14 +90,18 @@ TEST_F(FileFaultsTest, ARetryAfterAFailedCutBackWritesTheLineOnce) {
     const char* what;
     std::vector<Fault> writes;
     Fault fsync;
-    int failedTruncates;     // the cut-backs that fail, at the close and the retry too
+    int failedTruncates;       // the cut-backs that fail, at the close and the retry too
     std::string afterFailure;  // the file right after the failed append
-    int retryCode;           // what the first retry raises (0: it writes)
+    int retryCode;             // what the first retry raises (0: it writes)
   } cases[] = {
       {"the line is written but not synced", {}, Fault{EIO}, 1, kLine, 0},
       {"a short write, then a full disk", {Fault{0, true}, Fault{ENOSPC}}, {}, 1, fragment, 0},
-      {"a fragment that cannot be cut at the close or the retry either", {Fault{0, true}, Fault{EIO}},
-       {}, 3, fragment, kDiskNotReady},
+      {"a fragment that cannot be cut at the close or the retry either",
+       {Fault{0, true}, Fault{EIO}},
+       {},
+       3,
+       fragment,
+       kDiskNotReady},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,7 +115,8 @@ TEST_F(FileFaultsTest, ARetryAfterAFailedCutBackWritesTheLineOnce) {
 
     auto retry = files.open("87.DAT", OpenMode::Append);
     file.reset();
-    const int writesBefore = static_cast<int>(std::count(faulty->made.begin(), faulty->made.end(), Call::Write));
+    const int writesBefore =
+        static_cast<int>(std::count(faulty->made.begin(), faulty->made.end(), Call::Write));
     EXPECT_EQ(errorCodeOf([&] { retry->appendLine(kLine); }), c.retryCode);
     if (c.retryCode != 0) {
       EXPECT_EQ(fileBytes(), kBefore + c.afterFailure);
@@ -208,7 +216,8 @@ TEST_F(FileFaultsTest, ALastLineEndThatCannotBeReadIsNotTakenForOne) {
     writeFile(unfinished);
     FileSystem files(directory_);
     auto faulty = std::make_shared<FaultyCalls>();
-    faulty->plan = [fault = std::optional<Fault>(c.fault)](Call call, int) mutable -> std::optional<Fault> {
+    faulty->plan = [fault = std::optional<Fault>(c.fault)](Call call,
+                                                           int) mutable -> std::optional<Fault> {
       if (call != Call::Pread || !fault) return std::nullopt;
       return std::exchange(fault, std::nullopt);
     };
@@ -271,7 +280,8 @@ TEST_F(FileFaultsTest, AFailureOfAnOpenFileIsTheDrivesNeverABadName) {
       writeFile(c.before);
       FileSystem files(directory_);
       auto faulty = std::make_shared<FaultyCalls>();
-      faulty->plan = [call = c.call, error, failed = false](Call made, int) mutable -> std::optional<Fault> {
+      faulty->plan = [call = c.call, error, failed = false](Call made,
+                                                            int) mutable -> std::optional<Fault> {
         if (made != call || failed) return std::nullopt;
         failed = true;
         return Fault{error};
@@ -355,8 +365,10 @@ TEST_F(FileFaultsTest, AFileHeldElsewhereIsWaitedForAFewSecondsAtMost) {
     SCOPED_TRACE(append ? "append" : "read");
     const auto started = steady_clock::now();
     EXPECT_EQ(errorCodeOf([&] {
-                if (append) appended->appendLine(kLine);
-                else read->readByte();
+                if (append)
+                  appended->appendLine(kLine);
+                else
+                  read->readByte();
               }),
               kDiskNotReady);
     const auto waited = steady_clock::now() - started;
@@ -391,7 +403,8 @@ TEST_F(FileFaultsTest, CopiesAppendingAtOnceLeaveOnlyWholeDistinctLines) {
         FileSystem files(directory_);
         auto file = files.open("87.DAT", OpenMode::Append);
         for (int i = 0; i < kLinesEach; ++i) {
-          file->appendLine("T, " + std::to_string(copy + 1) + "  " + std::to_string(i) + " 87 3  20  0 \r\n");
+          file->appendLine("T, " + std::to_string(copy + 1) + "  " + std::to_string(i) +
+                           " 87 3  20  0 \r\n");
         }
         ::_exit(0);
       }
@@ -429,7 +442,8 @@ TEST_F(FileFaultsTest, ANewFileIsRemovedWhenItsDirectorySyncFails) {
       return std::nullopt;
     };
     files.setSystemCalls(faulty);
-    EXPECT_EQ(errorCodeOf([&] { files.open("88.DAT", OpenMode::Append); }), errorCodeForErrno(error));
+    EXPECT_EQ(errorCodeOf([&] { files.open("88.DAT", OpenMode::Append); }),
+              errorCodeForErrno(error));
     EXPECT_FALSE(fs::exists(directory_ / "88.DAT"));
   }
   // A file system that cannot sync a directory at all keeps its names anyway.

@@ -80,15 +80,51 @@ TEST(DosFileName, NamesTheProgramBuildsAreValid) {
 
 TEST(DosFileName, PathsDrivesDevicesAndForbiddenCharactersAreNot) {
   using namespace std::string_literals;
-  const std::vector<std::string> invalid = {
-      "",          ".DAT",       ".",          "..",        "../x",       "../87.DAT",
-      "a/b",       "a/b.DAT",    "/etc/passwd", "a\\b.DAT", "..\\87.DAT", "C:87",
-      "C:87.DAT",  "8 7.DAT",    " 87.DAT",    "87..DAT",   "8.7.DAT",    "87.DAT.",
-      "CON",       "con.DAT",    "NUL.DAT",    "Aux.DAT",   "PRN.DAT",    "COM1.DAT",
-      "COM4.DAT",  "LPT1.DAT",   "lpt3.DAT",   "CLOCK$.DAT", "87*.DAT",   "8?.DAT",
-      "87\".DAT",  "a+b.DAT",    "a,b.DAT",    "a;b.DAT",   "a=b.DAT",    "a<b.DAT",
-      "a>b.DAT",   "a|b.DAT",    "a[b].DAT",   "\t87.DAT",  "87\r.DAT",   "8\x7f.DAT",
-      "\xe9t\xe9.DAT", "87\0.DAT"s, "\0"s};
+  const std::vector<std::string> invalid = {"",
+                                            ".DAT",
+                                            ".",
+                                            "..",
+                                            "../x",
+                                            "../87.DAT",
+                                            "a/b",
+                                            "a/b.DAT",
+                                            "/etc/passwd",
+                                            "a\\b.DAT",
+                                            "..\\87.DAT",
+                                            "C:87",
+                                            "C:87.DAT",
+                                            "8 7.DAT",
+                                            " 87.DAT",
+                                            "87..DAT",
+                                            "8.7.DAT",
+                                            "87.DAT.",
+                                            "CON",
+                                            "con.DAT",
+                                            "NUL.DAT",
+                                            "Aux.DAT",
+                                            "PRN.DAT",
+                                            "COM1.DAT",
+                                            "COM4.DAT",
+                                            "LPT1.DAT",
+                                            "lpt3.DAT",
+                                            "CLOCK$.DAT",
+                                            "87*.DAT",
+                                            "8?.DAT",
+                                            "87\".DAT",
+                                            "a+b.DAT",
+                                            "a,b.DAT",
+                                            "a;b.DAT",
+                                            "a=b.DAT",
+                                            "a<b.DAT",
+                                            "a>b.DAT",
+                                            "a|b.DAT",
+                                            "a[b].DAT",
+                                            "\t87.DAT",
+                                            "87\r.DAT",
+                                            "8\x7f.DAT",
+                                            "\xe9t\xe9.DAT",
+                                            "87\0.DAT"s,
+                                            "\0"s};
   for (const std::string& name : invalid) EXPECT_FALSE(isValidDosFileName(name)) << name;
 }
 
@@ -146,7 +182,8 @@ TEST_F(FileSystemTest, AnExactMatchWinsOverOtherSpellings) {
 TEST_F(FileSystemTest, AppendCreatesTheFileAsNamedAndAddsBytesExactly) {
   FileSystem files(runs_);
   const std::string first = "T, 3  15 87 5.2  40  30 \r\n";
-  const std::string second = std::string("R, 10  4 87 6.2  38  12 \r\n") + '\x80' + '\xff' + '\0' + "\r\n";
+  const std::string second =
+      std::string("R, 10  4 87 6.2  38  12 \r\n") + '\x80' + '\xff' + '\0' + "\r\n";
   {
     auto file = files.open("87.DAT", OpenMode::Append);
     EXPECT_EQ(file->mode(), OpenMode::Append);
@@ -176,11 +213,18 @@ TEST_F(FileSystemTest, TellsWhetherTheLastLineIsEnded) {
   const struct {
     const char* bytes;
     bool insideLine;
-  } cases[] = {{"", false},         {"T, 3\r\n", false}, {"T, 3\n", false},
-               {"T, 3\r", false},   {"T, 3", true},       {"T, 3 ", true},
-               {"T, 3\r\n  ", false}, {"   ", false},
+  } cases[] = {{"", false},
+               {"T, 3\r\n", false},
+               {"T, 3\n", false},
+               {"T, 3\r", false},
+               {"T, 3", true},
+               {"T, 3 ", true},
+               {"T, 3\r\n  ", false},
+               {"   ", false},
                // DOS's end-of-file mark after the last line is no line of its own.
-               {"T, 3\r\n\x1a", false}, {"T, 3\x1a", true}, {"\x1a", false}};
+               {"T, 3\r\n\x1a", false},
+               {"T, 3\x1a", true},
+               {"\x1a", false}};
   FileSystem files(runs_);
   for (const auto& c : cases) {
     writeFile(runs_ / "87.DAT", c.bytes);
@@ -334,7 +378,8 @@ TEST_F(FileSystemTest, AppendingToAFileRemovedSinceItsOpeningIsADriveNotReady) {
   FileSystem files(runs_);
   auto alone = files.open("87.DAT", OpenMode::Append);
   fs::remove(runs_ / "87.DAT");
-  EXPECT_EQ(errorCodeOf([&] { alone->appendBytes("T, 3  15 87 5.2  40  30 \r\n"); }), kDiskNotReady);
+  EXPECT_EQ(errorCodeOf([&] { alone->appendBytes("T, 3  15 87 5.2  40  30 \r\n"); }),
+            kDiskNotReady);
   EXPECT_FALSE(fs::exists(runs_ / "87.DAT"));
 
   auto withDirectory = files.open("88.DAT", OpenMode::Append);

@@ -16,10 +16,10 @@ TEST(CodePage437, KnownCodesAndTheirCharacters) {
     char32_t character;
   };
   const Case cases[] = {
-      {32, U' '},        {65, U'A'},        {126, U'~'},       {1, U'\u263A'},
-      {31, U'\u25BC'},   {127, U'\u2302'},  {128, U'\u00C7'},  {130, U'\u00E9'},
-      {179, U'\u2502'},  {196, U'\u2500'},  {218, U'\u250C'},  {219, U'\u2588'},
-      {221, U'\u258C'},  {224, U'\u03B1'},  {254, U'\u25A0'},  {255, U'\u00A0'},
+      {32, U' '},       {65, U'A'},       {126, U'~'},      {1, U'\u263A'},
+      {31, U'\u25BC'},  {127, U'\u2302'}, {128, U'\u00C7'}, {130, U'\u00E9'},
+      {179, U'\u2502'}, {196, U'\u2500'}, {218, U'\u250C'}, {219, U'\u2588'},
+      {221, U'\u258C'}, {224, U'\u03B1'}, {254, U'\u25A0'}, {255, U'\u00A0'},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cp437ToUnicode(c.code), c.character) << int(c.code);

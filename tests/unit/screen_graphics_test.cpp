@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"shallow", {0, 0}, {4, 1}, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
         // the row changes once the exact line is a quarter of the way to it
-        LineCase{"quarterRule", {0, 0}, {8, 1},
+        LineCase{"quarterRule",
+                 {0, 0},
+                 {8, 1},
                  {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}}},
         LineCase{"upward", {0, 4}, {4, 3}, {{0, 4}, {1, 3}, {2, 3}, {3, 3}, {4, 3}}},
         LineCase{"diagonal", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
@@ -89,18 +91,17 @@ TEST_P(LineClipTest, DrawsTheLineBetweenTheEdgePoints) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, LineClipTest,
-    ::testing::Values(
-        ClipCase{"left", {-10, 0}, {30, 20}, {0, 5}, {30, 20}},
-        // remainder 1 of 2: one half, rounded away from zero
-        ClipCase{"leftHalfUp", {-1, 0}, {1, 1}, {0, 1}, {1, 1}},
-        ClipCase{"leftHalfDown", {-1, 5}, {1, 4}, {0, 4}, {1, 4}},
-        ClipCase{"leftWholeSlope", {-3, 10}, {2, 0}, {0, 4}, {2, 0}},
-        ClipCase{"right", {630, 0}, {650, 11}, {630, 0}, {639, 5}},
-        ClipCase{"rightFar", {600, 100}, {700, 100}, {600, 100}, {639, 100}},
-        ClipCase{"top", {10, -5}, {20, 15}, {13, 0}, {20, 15}},
-        ClipCase{"bottom", {100, 190}, {103, 210}, {100, 190}, {101, 199}},
-        ClipCase{"leftThenInside", {-20, -10}, {40, 50}, {0, 10}, {40, 50}},
-        ClipCase{"bothEnds", {-1, 0}, {640, 1}, {0, 0}, {639, 1}}),
+    ::testing::Values(ClipCase{"left", {-10, 0}, {30, 20}, {0, 5}, {30, 20}},
+                      // remainder 1 of 2: one half, rounded away from zero
+                      ClipCase{"leftHalfUp", {-1, 0}, {1, 1}, {0, 1}, {1, 1}},
+                      ClipCase{"leftHalfDown", {-1, 5}, {1, 4}, {0, 4}, {1, 4}},
+                      ClipCase{"leftWholeSlope", {-3, 10}, {2, 0}, {0, 4}, {2, 0}},
+                      ClipCase{"right", {630, 0}, {650, 11}, {630, 0}, {639, 5}},
+                      ClipCase{"rightFar", {600, 100}, {700, 100}, {600, 100}, {639, 100}},
+                      ClipCase{"top", {10, -5}, {20, 15}, {13, 0}, {20, 15}},
+                      ClipCase{"bottom", {100, 190}, {103, 210}, {100, 190}, {101, 199}},
+                      ClipCase{"leftThenInside", {-20, -10}, {40, 50}, {0, 10}, {40, 50}},
+                      ClipCase{"bothEnds", {-1, 0}, {640, 1}, {0, 0}, {639, 1}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(GraphicsTest, LineToFarRightStopsAtTheLastColumn) {
@@ -111,9 +112,9 @@ TEST_F(GraphicsTest, LineToFarRightStopsAtTheLastColumn) {
 }
 
 TEST_F(GraphicsTest, LinesWhollyOffTheScreenDrawNothing) {
-  drawLine(machine, Point{-5, 0}, Point{-1, 100});      // both left
-  drawLine(machine, Point{0, 250}, Point{639, 200});    // both below
-  drawLine(machine, Point{-10, 5}, Point{5, -10});      // passes the corner outside
+  drawLine(machine, Point{-5, 0}, Point{-1, 100});    // both left
+  drawLine(machine, Point{0, 250}, Point{639, 200});  // both below
+  drawLine(machine, Point{-10, 5}, Point{5, -10});    // passes the corner outside
   drawLine(machine, Point{-32768, -32768}, Point{32767, -1});
   EXPECT_TRUE(litPixels(video).empty());
 }
@@ -126,9 +127,9 @@ TEST_F(GraphicsTest, ExtremeCoordinatesCrossTheWholeScreen) {
 // --- Real coordinates ---
 
 TEST(PixelFromReal, RoundsHalvesToEven) {
-  const std::vector<std::pair<float, int>> cases = {
-      {42.5f, 42}, {127.5f, 128}, {85.0f, 85}, {0.5f, 0}, {1.5f, 2},
-      {-0.5f, 0},  {-1.5f, -2},   {0.49f, 0},  {2.51f, 3}};
+  const std::vector<std::pair<float, int>> cases = {{42.5f, 42}, {127.5f, 128}, {85.0f, 85},
+                                                    {0.5f, 0},   {1.5f, 2},     {-0.5f, 0},
+                                                    {-1.5f, -2}, {0.49f, 0},    {2.51f, 3}};
   for (const auto& [value, pixel] : cases) EXPECT_EQ(pixelFromReal(value), pixel) << value;
 }
 
@@ -180,8 +181,8 @@ TEST(GraphicsMono, ZeroDrawsBlackAnyOtherColourWhite) {
 
 TEST_F(GraphicsTest, BoxOutlineWithCornersInAnyOrder) {
   drawBox(machine, Point{10, 20}, Point{13, 22});
-  const PixelSet expected = {{10, 20}, {11, 20}, {12, 20}, {13, 20}, {10, 21}, {13, 21},
-                             {10, 22}, {11, 22}, {12, 22}, {13, 22}};
+  const PixelSet expected = {{10, 20}, {11, 20}, {12, 20}, {13, 20}, {10, 21},
+                             {13, 21}, {10, 22}, {11, 22}, {12, 22}, {13, 22}};
   EXPECT_EQ(litPixels(video), expected);
 
   setDisplayMode(machine, DisplayMode::Color16);
@@ -249,7 +250,9 @@ TEST_F(GraphicsTest, CaptureNeedsABufferLargeEnough) {
   EXPECT_EQ(exact.height, 8);
 
   ImageBuffer small(4 + 8 * 4 * 63 - 1);
-  EXPECT_EQ(errorCodeOf([&] { captureImage(machine, Point{60, 80}, Point{560, 87}, small); }),
+  EXPECT_EQ(errorCodeOf([&] {
+              captureImage(machine, Point{60, 80}, Point{560, 87}, small);
+            }),
             kIllegalFunctionCall);
 
   setDisplayMode(machine, DisplayMode::Mono2);
@@ -260,9 +263,13 @@ TEST_F(GraphicsTest, CaptureNeedsABufferLargeEnough) {
 
 TEST_F(GraphicsTest, CaptureOffTheScreenIsAnError) {
   ImageBuffer image(100000);
-  EXPECT_EQ(errorCodeOf([&] { captureImage(machine, Point{630, 0}, Point{640, 7}, image); }),
+  EXPECT_EQ(errorCodeOf([&] {
+              captureImage(machine, Point{630, 0}, Point{640, 7}, image);
+            }),
             kIllegalFunctionCall);
-  EXPECT_EQ(errorCodeOf([&] { captureImage(machine, Point{0, -1}, Point{10, 7}, image); }),
+  EXPECT_EQ(errorCodeOf([&] {
+              captureImage(machine, Point{0, -1}, Point{10, 7}, image);
+            }),
             kIllegalFunctionCall);
 }
 
@@ -342,12 +349,24 @@ TEST(GraphicsTextMode, EveryDrawingOperationIsAnError) {
   image.height = 1;
   image.pixels = {1};
   const std::vector<std::function<void()>> operations = {
-      [&] { drawLine(machine, Point{0, 0}, Point{5, 5}); },
-      [&] { drawLine(machine, PointF{0, 0}, PointF{5, 5}); },
-      [&] { drawBox(machine, Point{0, 0}, Point{5, 5}); },
-      [&] { fillBox(machine, Point{0, 0}, Point{5, 5}); },
-      [&] { captureImage(machine, Point{0, 0}, Point{5, 5}, image); },
-      [&] { xorImage(machine, Point{0, 0}, image); },
+      [&] {
+        drawLine(machine, Point{0, 0}, Point{5, 5});
+      },
+      [&] {
+        drawLine(machine, PointF{0, 0}, PointF{5, 5});
+      },
+      [&] {
+        drawBox(machine, Point{0, 0}, Point{5, 5});
+      },
+      [&] {
+        fillBox(machine, Point{0, 0}, Point{5, 5});
+      },
+      [&] {
+        captureImage(machine, Point{0, 0}, Point{5, 5}, image);
+      },
+      [&] {
+        xorImage(machine, Point{0, 0}, image);
+      },
   };
   for (std::size_t i = 0; i < operations.size(); ++i) {
     EXPECT_EQ(errorCodeOf(operations[i]), kIllegalFunctionCall) << "operation " << i;
@@ -403,18 +422,17 @@ std::string modeCaseName(const ::testing::TestParamInfo<ModeCase>& row) {
          modes[static_cast<int>(row.param.mode)];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Adapters, DisplayModeTest,
-    ::testing::Values(ModeCase{Adapter::Ega, DisplayMode::Color16, true},
-                      ModeCase{Adapter::Ega, DisplayMode::Mono2, true},
-                      ModeCase{Adapter::Ega, DisplayMode::Text, true},
-                      ModeCase{Adapter::Cga, DisplayMode::Color16, false},
-                      ModeCase{Adapter::Cga, DisplayMode::Mono2, true},
-                      ModeCase{Adapter::Cga, DisplayMode::Text, true},
-                      ModeCase{Adapter::Mda, DisplayMode::Color16, false},
-                      ModeCase{Adapter::Mda, DisplayMode::Mono2, false},
-                      ModeCase{Adapter::Mda, DisplayMode::Text, true}),
-    modeCaseName);
+INSTANTIATE_TEST_SUITE_P(Adapters, DisplayModeTest,
+                         ::testing::Values(ModeCase{Adapter::Ega, DisplayMode::Color16, true},
+                                           ModeCase{Adapter::Ega, DisplayMode::Mono2, true},
+                                           ModeCase{Adapter::Ega, DisplayMode::Text, true},
+                                           ModeCase{Adapter::Cga, DisplayMode::Color16, false},
+                                           ModeCase{Adapter::Cga, DisplayMode::Mono2, true},
+                                           ModeCase{Adapter::Cga, DisplayMode::Text, true},
+                                           ModeCase{Adapter::Mda, DisplayMode::Color16, false},
+                                           ModeCase{Adapter::Mda, DisplayMode::Mono2, false},
+                                           ModeCase{Adapter::Mda, DisplayMode::Text, true}),
+                         modeCaseName);
 
 TEST(DisplayMode, SwitchingClearsAndSetsTheModeDefaults) {
   const std::vector<std::pair<DisplayMode, int>> defaults = {

@@ -169,13 +169,12 @@ TEST_P(NextZoneTest, ContinuesAtTheNextZoneStart) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, NextZoneTest,
-                         ::testing::Values(ZoneCase{1, 5, 15}, ZoneCase{14, 5, 15},
-                                           ZoneCase{15, 5, 29}, ZoneCase{28, 5, 29},
-                                           ZoneCase{29, 5, 43}, ZoneCase{42, 5, 43},
-                                           ZoneCase{43, 5, 57}, ZoneCase{56, 5, 57},
-                                           ZoneCase{57, 6, 1}, ZoneCase{70, 6, 1},
-                                           ZoneCase{80, 6, 1}),
+INSTANTIATE_TEST_SUITE_P(
+    Zones, NextZoneTest,
+    ::testing::Values(ZoneCase{1, 5, 15}, ZoneCase{14, 5, 15}, ZoneCase{15, 5, 29},
+                      ZoneCase{28, 5, 29}, ZoneCase{29, 5, 43}, ZoneCase{42, 5, 43},
+                      ZoneCase{43, 5, 57}, ZoneCase{56, 5, 57}, ZoneCase{57, 6, 1},
+                      ZoneCase{70, 6, 1}, ZoneCase{80, 6, 1}),
     [](const auto& row) { return "Column" + std::to_string(row.param.column); });
 
 TEST_F(TextScreenTest, ColumnsPrintedWithZones) {
@@ -226,13 +225,14 @@ TEST_P(ScrollTest, RowsOneTo24MoveUpAndRow25Stays) {
       << "rows 2 to 24 now show as rows 1 to 23, graphics included";
   EXPECT_TRUE(std::all_of(video.pixels.begin() + 23 * kRow, video.pixels.begin() + 24 * kRow,
                           [](std::uint8_t p) { return p == 0; }));
-  EXPECT_TRUE(std::equal(before.begin() + 24 * kRow, before.end(), video.pixels.begin() + 24 * kRow))
+  EXPECT_TRUE(
+      std::equal(before.begin() + 24 * kRow, before.end(), video.pixels.begin() + 24 * kRow))
       << "row 25 keeps its content";
   EXPECT_EQ(video.pixel(639, 0), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(FromRows24And25, ScrollTest, ::testing::Values(24, 25),
-    [](const auto& row) { return "Row" + std::to_string(row.param); });
+                         [](const auto& row) { return "Row" + std::to_string(row.param); });
 
 TEST_F(TextScreenTest, TextLongerThanTheLastRowsScrollsAsItGoes) {
   moveCursor(machine, 24, 1);
@@ -261,7 +261,8 @@ TEST_F(TextScreenTest, CursorOutsideTheGridIsAnError) {
   const std::vector<std::pair<int, int>> bad = {{0, 1}, {26, 1}, {1, 0}, {1, 81}, {-1, -1}};
   // Clang 14 lets no lambda capture a structured binding: the pair is captured whole.
   for (const auto& place : bad) {
-    EXPECT_EQ(errorCodeOf([&] { moveCursor(machine, place.first, place.second); }), kIllegalFunctionCall)
+    EXPECT_EQ(errorCodeOf([&] { moveCursor(machine, place.first, place.second); }),
+              kIllegalFunctionCall)
         << place.first << "," << place.second;
   }
   EXPECT_EQ(errorCodeOf([&] { moveCursorToColumn(machine, 81); }), kIllegalFunctionCall);
@@ -274,7 +275,8 @@ TEST_F(TextScreenTest, CursorOutsideTheGridIsAnError) {
 TEST_F(TextScreenTest, ColoursAreCheckedAndSet) {
   const std::vector<std::pair<int, int>> bad = {{16, 1}, {-1, 1}, {7, 16}, {7, -1}};
   for (const auto& colours : bad) {
-    EXPECT_EQ(errorCodeOf([&] { setColor(machine, colours.first, colours.second); }), kIllegalFunctionCall)
+    EXPECT_EQ(errorCodeOf([&] { setColor(machine, colours.first, colours.second); }),
+              kIllegalFunctionCall)
         << colours.first << "," << colours.second;
   }
   setColor(machine, 0, 15);
@@ -294,9 +296,9 @@ TEST(TextScreenColours, OnlyTheSixteenColourModeTakesColours) {
 
 TEST_F(TextScreenTest, EveryVisibleChangeIsCounted) {
   const std::vector<std::function<void()>> changes = {
-      [&] { writeCharacter(machine, 'a'); },     [&] { newLine(machine); },
-      [&] { moveCursor(machine, 3, 3); },        [&] { setColor(machine, 7, 1); },
-      [&] { clearScreen(machine); },             [&] { printText(machine, "x", PrintEnding::Stay); },
+      [&] { writeCharacter(machine, 'a'); }, [&] { newLine(machine); },
+      [&] { moveCursor(machine, 3, 3); },    [&] { setColor(machine, 7, 1); },
+      [&] { clearScreen(machine); },         [&] { printText(machine, "x", PrintEnding::Stay); },
   };
   for (std::size_t i = 0; i < changes.size(); ++i) {
     const auto before = video.changeCount;
@@ -307,9 +309,9 @@ TEST_F(TextScreenTest, EveryVisibleChangeIsCounted) {
 
 // --- Keys ---
 
-using testing::StepHost;
 using testing::extendedKey;
 using testing::ordinaryKey;
+using testing::StepHost;
 
 class KeyboardTest : public ::testing::Test {
  protected:
@@ -364,9 +366,7 @@ TEST_F(KeyboardTest, TypedAheadKeysComeInOrderWithoutAskingTheHost) {
   EXPECT_EQ(host.starvedCount, 0);
 }
 
-TEST_F(KeyboardTest, HostStopEndsTheWait) {
-  EXPECT_THROW(waitKey(machine), HostStop);
-}
+TEST_F(KeyboardTest, HostStopEndsTheWait) { EXPECT_THROW(waitKey(machine), HostStop); }
 
 TEST(KeyboardWithoutHost, ReadingAKeyThatCanNeverComeStops) {
   // A poll would otherwise come back empty for ever, and its loop spin.

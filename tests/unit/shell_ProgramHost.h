@@ -57,7 +57,8 @@ struct ProgramRun {
   }
   // Lets the program poll until the condition holds; a test failure when it never does.
   void waitUntil(Condition ready, std::string what, int polls = 50) {
-    host.steps.push_back(waitStep(std::make_shared<Waiter>(Waiter{std::move(ready), std::move(what), polls})));
+    host.steps.push_back(
+        waitStep(std::make_shared<Waiter>(Waiter{std::move(ready), std::move(what), polls})));
   }
   // Lets the program poll a few times with nothing new.
   void idle(int polls) {
@@ -96,7 +97,8 @@ struct ProgramRun {
   }
 };
 
-inline constexpr std::string_view kYearPrompt = "Enter the last two digits of the year of new data (YR) ";
+inline constexpr std::string_view kYearPrompt =
+    "Enter the last two digits of the year of new data (YR) ";
 
 // Which screen the program stands on, told by a text only that screen shows.
 inline bool menuShown(const Machine& m, const ProgramState&) {

@@ -28,8 +28,12 @@ namespace {
 constexpr const char* kBefore = "R, 10  4 87 6.2  38  12 \r\n";
 constexpr const char* kLine = "T, 3  15 87 5.2  40  30 \r\n";
 
-bool driveNotReadyShown(const Machine& m) { return showsText(m, 10, 1, "** ERROR - Disk drive not ready"); }
-bool generalErrorShown(const Machine& m) { return showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL"); }
+bool driveNotReadyShown(const Machine& m) {
+  return showsText(m, 10, 1, "** ERROR - Disk drive not ready");
+}
+bool generalErrorShown(const Machine& m) {
+  return showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL");
+}
 // The menu, with a year loaded or none.
 bool anyMenuShown(const Machine& m) {
   return showsText(m, 18, 13, "To end,                                       type `E'");
@@ -130,7 +134,8 @@ std::shared_ptr<FaultyCalls> faultAt(int k, const Sweep& sweep) {
       faulted = true;
       return Fault{sweep.error, shortWrite};
     }
-    if (shortWrite && sweep.nextWriteError != 0 && faulted && call == Call::Write && !nextWriteFailed) {
+    if (shortWrite && sweep.nextWriteError != 0 && faulted && call == Call::Write &&
+        !nextWriteFailed) {
       nextWriteFailed = true;
       return Fault{sweep.nextWriteError};
     }
@@ -167,8 +172,10 @@ TEST(EntryUnderFaults, EveryFailingCallLeavesTheFileWholeAndARetryWritesTheLineO
     const int calls = callsOnTheRoad(before, true);
     ASSERT_GE(calls, 10);
     std::printf("run entry%s: %d calls, each failing in %zu ways\n",
-                before.empty() ? " of a new year" : before == unfinished ? ", last line unended" : "", calls,
-                std::size(kSweeps));
+                before.empty()         ? " of a new year"
+                : before == unfinished ? ", last line unended"
+                                       : "",
+                calls, std::size(kSweeps));
     for (const Sweep& sweep : kSweeps) {
       for (int k = 1; k <= calls; ++k) {
         SCOPED_TRACE(std::string(sweep.name) + " at call " + std::to_string(k) +
@@ -227,19 +234,23 @@ TEST(EntryUnderFaults, AFailureAfterTheOpeningNeverSendsTheRunToAnotherYear) {
       run.machine.files.setDirectory(folder.path);
       auto counting = std::make_shared<FaultyCalls>();
       counting->watch = [&](Call, int) {
-        if (callsAfterConfirming > 0 || confirmationShown(run.machine, run.state)) ++callsAfterConfirming;
+        if (callsAfterConfirming > 0 || confirmationShown(run.machine, run.state))
+          ++callsAfterConfirming;
       };
       run.machine.files.setSystemCalls(counting);
       ASSERT_TRUE(walk(run, true).runConfirmed);
       ASSERT_GE(callsAfterConfirming, 6);
     }
-    std::printf("run entry from C on%s: %d calls, each failing with EINVAL and ENAMETOOLONG, once and for good\n",
-                before == unfinished ? ", last line unended" : "", callsAfterConfirming);
+    std::printf(
+        "run entry from C on%s: %d calls, each failing with EINVAL and ENAMETOOLONG, once and for "
+        "good\n",
+        before == unfinished ? ", last line unended" : "", callsAfterConfirming);
     for (const int error : {EINVAL, ENAMETOOLONG}) {
       for (const bool lasting : {false, true}) {
         for (int k = 1; k <= callsAfterConfirming; ++k) {
           SCOPED_TRACE("errno " + std::to_string(error) + (lasting ? " from" : " at") + " call " +
-                       std::to_string(k) + " after C" + (before == unfinished ? ", last line unended" : ""));
+                       std::to_string(k) + " after C" +
+                       (before == unfinished ? ", last line unended" : ""));
           const ScratchFolder folder;
           folder.writeFile("87.DAT", before);
           ProgramRun run;
@@ -311,8 +322,9 @@ std::string logText(const TrainingLog& log) {
   for (int i = 1; i < log.logEnd; ++i) {
     const RunRecord& r = log.slots[static_cast<std::size_t>(i)];
     text += r.kind + " " + std::to_string(r.month) + " " + std::to_string(r.day) + " " +
-            std::to_string(r.year) + " " + std::to_string(r.miles) + " " + std::to_string(r.minutes) +
-            " " + std::to_string(r.seconds) + " " + std::to_string(r.pace) + "\n";
+            std::to_string(r.year) + " " + std::to_string(r.miles) + " " +
+            std::to_string(r.minutes) + " " + std::to_string(r.seconds) + " " +
+            std::to_string(r.pace) + "\n";
   }
   return text;
 }
@@ -320,9 +332,9 @@ std::string logText(const TrainingLog& log) {
 std::string yearOfRuns(int runs) {
   std::string bytes;
   for (int i = 0; i < runs; ++i) {
-    bytes += (i % 3 ? "T, " : "R, ") + std::to_string(i % 12 + 1) + "  " + std::to_string(i % 28 + 1) +
-             " 87 " + std::to_string(3 + i % 9) + ".25  " + std::to_string(20 + i % 50) + "  " +
-             std::to_string(i % 60) + " \r\n";
+    bytes += (i % 3 ? "T, " : "R, ") + std::to_string(i % 12 + 1) + "  " +
+             std::to_string(i % 28 + 1) + " 87 " + std::to_string(3 + i % 9) + ".25  " +
+             std::to_string(20 + i % 50) + "  " + std::to_string(i % 60) + " \r\n";
   }
   return bytes;
 }
@@ -343,7 +355,8 @@ TEST(LoadUnderFaults, EveryRetriedFailureGivesTheLogOfALoadWithoutFaults) {
     ASSERT_EQ(run.state.log.logEnd, 361);
   }
   const int calls = callsOnTheRoad(year, false);
-  std::printf("load of %zu bytes: %d calls, each failing with EIO, EINVAL and EINTR\n", year.size(), calls);
+  std::printf("load of %zu bytes: %d calls, each failing with EIO, EINVAL and EINTR\n", year.size(),
+              calls);
   for (const Sweep& sweep : {kSweeps[0], kSweeps[1], kSweeps[5]}) {
     for (int k = 1; k <= calls; ++k) {
       SCOPED_TRACE(std::string(sweep.name) + " at call " + std::to_string(k));

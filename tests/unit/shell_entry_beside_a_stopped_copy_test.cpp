@@ -35,7 +35,9 @@ constexpr const char* kBefore = "R, 10  4 87 6.2  38  12 \r\n";
 
 std::string runLine(int day) { return "T, 3  " + std::to_string(day) + " 87 5.2  40  30 \r\n"; }
 
-bool driveNotReadyShown(const Machine& m) { return showsText(m, 10, 1, "** ERROR - Disk drive not ready"); }
+bool driveNotReadyShown(const Machine& m) {
+  return showsText(m, 10, 1, "** ERROR - Disk drive not ready");
+}
 bool anyMenuShown(const Machine& m) {
   return showsText(m, 18, 13, "To end,                                       type `E'");
 }
@@ -48,8 +50,8 @@ enum class Task { Entry, Load };
 // screen comes, that many milliseconds after the key that started the file
 // work; it then waits for a byte on `go` before it types C. Exits 0 when its
 // run was confirmed (or the year loaded with the stopped copy's run in it).
-[[noreturn]] void runCopy(const std::filesystem::path& folder, Task task, int day, int report, int go,
-                          bool stopInsideAppend) {
+[[noreturn]] void runCopy(const std::filesystem::path& folder, Task task, int day, int report,
+                          int go, bool stopInsideAppend) {
   int status = 1;
   try {
     ProgramRun run;
@@ -75,10 +77,12 @@ enum class Task { Entry, Load };
       if (driveNotReadyShown(m)) {
         if (!reported) {
           reported = true;
-          const auto waited = std::chrono::duration_cast<milliseconds>(steady_clock::now() - started);
+          const auto waited =
+              std::chrono::duration_cast<milliseconds>(steady_clock::now() - started);
           const std::string message = "D" + std::to_string(waited.count()) + "\n";
           char byte = 0;
-          if (::write(report, message.data(), message.size()) != static_cast<ssize_t>(message.size()) ||
+          if (::write(report, message.data(), message.size()) !=
+                  static_cast<ssize_t>(message.size()) ||
               ::read(go, &byte, 1) != 1) {
             throw HostStop{4, "the test went away"};
           }
@@ -162,7 +166,8 @@ std::optional<std::string> nextMessage(int fd, milliseconds within) {
   for (;;) {
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - steady_clock::now());
     pollfd ready{fd, POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) != 1) return std::nullopt;
+    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) != 1)
+      return std::nullopt;
     char byte = 0;
     if (::read(fd, &byte, 1) != 1) return std::nullopt;
     if (byte == '\n') return message;
@@ -182,7 +187,8 @@ TEST(EntryBesideAStoppedCopy, OthersSeeTheDriveNotReadyWithinTheWaitAndCWritesTh
   const auto wait = std::chrono::duration_cast<milliseconds>(kLockWait);
   // Two copies (the stopped one and one adding a run), then four (two adding
   // runs and one loading the year beside the stopped one).
-  const std::vector<std::vector<Task>> rounds = {{Task::Entry}, {Task::Entry, Task::Entry, Task::Load}};
+  const std::vector<std::vector<Task>> rounds = {{Task::Entry},
+                                                 {Task::Entry, Task::Entry, Task::Load}};
   for (const std::vector<Task>& others : rounds) {
     SCOPED_TRACE(std::to_string(others.size() + 1) + " copies");
     const ScratchFolder folder;
@@ -195,12 +201,16 @@ TEST(EntryBesideAStoppedCopy, OthersSeeTheDriveNotReadyWithinTheWaitAndCWritesTh
     ASSERT_EQ(::waitpid(stopped.pid, &status, WUNTRACED), stopped.pid);
     ASSERT_TRUE(WIFSTOPPED(status));
 
-    for (std::size_t i = 0; i < others.size(); ++i) copies.start(folder.path, others[i], static_cast<int>(i) + 2, false);
+    for (std::size_t i = 0; i < others.size(); ++i)
+      copies.start(folder.path, others[i], static_cast<int>(i) + 2, false);
     for (std::size_t i = 1; i < copies.copies.size(); ++i) {
-      const std::optional<std::string> said = nextMessage(copies.copies[i].report, wait + milliseconds(5000));
-      ASSERT_TRUE(said && said->front() == 'D') << "copy " << i << " showed no drive-not-ready screen";
+      const std::optional<std::string> said =
+          nextMessage(copies.copies[i].report, wait + milliseconds(5000));
+      ASSERT_TRUE(said && said->front() == 'D')
+          << "copy " << i << " showed no drive-not-ready screen";
       const long waited = std::stol(said->substr(1));
-      std::printf("%zu copies: copy %zu (%s) saw the drive not ready after %ld ms\n", copies.copies.size(), i,
+      std::printf("%zu copies: copy %zu (%s) saw the drive not ready after %ld ms\n",
+                  copies.copies.size(), i,
                   copies.copies[i].task == Task::Entry ? "adding a run" : "loading", waited);
       EXPECT_GE(waited, wait.count() - 100) << "copy " << i;
       EXPECT_LE(waited, wait.count() + 2500) << "copy " << i;
@@ -209,7 +219,8 @@ TEST(EntryBesideAStoppedCopy, OthersSeeTheDriveNotReadyWithinTheWaitAndCWritesTh
     EXPECT_EQ(folder.fileBytes("87.DAT"), kBefore);
 
     ::kill(stopped.pid, SIGCONT);
-    for (std::size_t i = 1; i < copies.copies.size(); ++i) ASSERT_EQ(::write(copies.copies[i].go, "g", 1), 1);
+    for (std::size_t i = 1; i < copies.copies.size(); ++i)
+      ASSERT_EQ(::write(copies.copies[i].go, "g", 1), 1);
     for (Copies::Copy& copy : copies.copies) {
       EXPECT_EQ(exitStatusOf(copy.pid), 0) << "the copy of day " << copy.day;
     }

@@ -26,9 +26,9 @@ struct RunAtConfirmation {
 
   std::string yearFile() const { return folder.fileBytes("87.DAT"); }
   void expectBarOn(int row, const std::string& what) {
-    run.waitUntil([row](const Machine& m, const ProgramState&) {
-      return barRows(m, 1, 25) == std::vector<int>{row};
-    }, what + ": the bar on row " + std::to_string(row), 2);
+    run.waitUntil([row](const Machine& m,
+                        const ProgramState&) { return barRows(m, 1, 25) == std::vector<int>{row}; },
+                  what + ": the bar on row " + std::to_string(row), 2);
   }
 };
 

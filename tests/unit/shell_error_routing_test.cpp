@@ -17,7 +17,8 @@ void failHere(ProgramRun& run, int code) {
   run.act([code](Machine&, ProgramState&) { raiseError(code); });
 }
 
-bool generalErrorScreenShows(const Machine& m, const std::string& code, const std::string& location) {
+bool generalErrorScreenShows(const Machine& m, const std::string& code,
+                             const std::string& location) {
   return showsText(m, 5, 1, code) && showsText(m, 5, 15, location) &&
          showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL");
 }
@@ -25,9 +26,11 @@ bool generalErrorScreenShows(const Machine& m, const std::string& code, const st
 // The general error screen with this code and location; a key, then the end.
 void expectGeneralErrorScreen(ProgramRun& run, int code, const std::string& location) {
   const std::string codeItem = " " + std::to_string(code) + " ";
-  run.waitUntil([codeItem, location](const Machine& m, const ProgramState&) {
-    return generalErrorScreenShows(m, codeItem, location);
-  }, "the general error screen with" + codeItem + "and " + location, 3);
+  run.waitUntil(
+      [codeItem, location](const Machine& m, const ProgramState&) {
+        return generalErrorScreenShows(m, codeItem, location);
+      },
+      "the general error screen with" + codeItem + "and " + location, 3);
   run.type("x");
   EXPECT_EQ(run.run(), 0);
 }
@@ -46,7 +49,8 @@ class ErrorRouting : public ::testing::TestWithParam<int> {
 
 // The codes the file error handler has screens for.
 INSTANTIATE_TEST_SUITE_P(FileCodes, ErrorRouting,
-                         ::testing::Values(kFileNotFound, kInputPastEnd, kBadFileName, kDiskNotReady),
+                         ::testing::Values(kFileNotFound, kInputPastEnd, kBadFileName,
+                                           kDiskNotReady),
                          [](const auto& row) { return "Code" + std::to_string(row.param); });
 
 // Outside a load or run entry the general error screen is in charge, whatever the code.
@@ -62,9 +66,11 @@ TEST_P(ErrorRouting, AFileCodeOnAFileErrorScreenEndsOnTheGeneralErrorScreen) {
   run_.type("Y");
   run_.waitUntil(yearPromptShown, "the year prompt");
   run_.type("88\r");
-  run_.waitUntil([](const Machine& m, const ProgramState&) {
-    return showsText(m, 10, 1, "** ERROR - Data file corrupt");
-  }, "the corrupt file screen");
+  run_.waitUntil(
+      [](const Machine& m, const ProgramState&) {
+        return showsText(m, 10, 1, "** ERROR - Data file corrupt");
+      },
+      "the corrupt file screen");
   failHere(run_, GetParam());
   expectGeneralErrorScreen(run_, GetParam(), " 4940 ");
 }
@@ -76,13 +82,17 @@ TEST_P(ErrorRouting, AfterALoadLeftForTheMenuTheGeneralErrorScreenIsInChargeAgai
   run_.type("Y");
   run_.waitUntil(yearPromptShown, "the year prompt");
   run_.type("88\r");
-  run_.waitUntil([](const Machine& m, const ProgramState&) {
-    return showsText(m, 10, 1, "** ERROR - Data file corrupt");
-  }, "the corrupt file screen");
+  run_.waitUntil(
+      [](const Machine& m, const ProgramState&) {
+        return showsText(m, 10, 1, "** ERROR - Data file corrupt");
+      },
+      "the corrupt file screen");
   run_.type("C");
-  run_.waitUntil([](const Machine& m, const ProgramState&) {
-    return showsText(m, 8, 23, "Ready to access data from 1988.DAT");
-  }, "the menu with the year");
+  run_.waitUntil(
+      [](const Machine& m, const ProgramState&) {
+        return showsText(m, 8, 23, "Ready to access data from 1988.DAT");
+      },
+      "the menu with the year");
   failHere(run_, GetParam());
   expectGeneralErrorScreen(run_, GetParam(), " 370 ");
 }
@@ -107,8 +117,9 @@ TEST(ErrorRoutingInRunEntry, AFileCodeAtTheKindPromptIsTheFileErrorHandlers) {
     run.waitUntil(menuShown, "the menu");
     typeFromMenuUpToKindPrompt(run);
     failHere(run, c.code);
-    run.waitUntil([&c](const Machine& m, const ProgramState&) { return showsText(m, 10, 1, c.screen); },
-                  c.screen, 3);
+    run.waitUntil(
+        [&c](const Machine& m, const ProgramState&) { return showsText(m, 10, 1, c.screen); },
+        c.screen, 3);
     run.type("C");
     if (c.menuAfterC) {
       run.waitUntil(menuShown, "the menu");
@@ -127,9 +138,9 @@ TEST(ErrorRoutingWithoutHandler, AFailureOfTheGeneralErrorScreenStopsWithTheInte
   run.type("x");
   run.waitUntil(menuShown, "the menu");
   failHere(run, kDivisionByZero);
-  run.waitUntil([](const Machine& m, const ProgramState&) {
-    return generalErrorScreenShows(m, " 11 ", " 370 ");
-  }, "the general error screen", 3);
+  run.waitUntil([](const Machine& m,
+                   const ProgramState&) { return generalErrorScreenShows(m, " 11 ", " 370 "); },
+                "the general error screen", 3);
   failHere(run, kFileNotFound);
   EXPECT_EQ(run.run(), 1);
   EXPECT_TRUE(showsText(run.machine, 8, 1, "File not found"));

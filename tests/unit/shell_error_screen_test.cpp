@@ -27,11 +27,14 @@ TEST(GeneralErrorScreen, ShowsCodeAndLocationThenEndsInTextMode) {
     ProgramRun run;
     setDisplayMode(run.machine, DisplayMode::Color16);
     run.state.pointerPresent = false;
-    run.waitUntil([&](const Machine& m, const ProgramState&) {
-      return showsText(m, 5, 1, c.row5) && m.video.cell(5, 1 + static_cast<int>(std::string_view(c.row5).size())) == 0 &&
-             showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL") && m.video.cursorRow == 7 &&
-             m.video.cursorColumn == 1;
-    }, "the error screen", 1);
+    run.waitUntil(
+        [&](const Machine& m, const ProgramState&) {
+          return showsText(m, 5, 1, c.row5) &&
+                 m.video.cell(5, 1 + static_cast<int>(std::string_view(c.row5).size())) == 0 &&
+                 showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL") && m.video.cursorRow == 7 &&
+                 m.video.cursorColumn == 1;
+        },
+        "the error screen", 1);
     run.type("x");
     int status = -1;
     try {

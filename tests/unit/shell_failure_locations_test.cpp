@@ -23,7 +23,9 @@ class FailureLocation : public ::testing::Test {
     run_.waitUntil(menuShown, "the menu");
   }
 
-  void writeFile(const std::string& name, const std::string& bytes) { folder_.writeFile(name, bytes); }
+  void writeFile(const std::string& name, const std::string& bytes) {
+    folder_.writeFile(name, bytes);
+  }
   // Run entry for 87 up to its confirmation screen.
   void enterRunUpToConfirmation() { typeRunFromMenuUpToConfirmation(run_); }
   // The same, confirmed, up to the add-another screen.
@@ -37,10 +39,12 @@ class FailureLocation : public ::testing::Test {
   }
   // The general error screen with this code and location, then the end.
   void expectErrorScreen(const std::string& codeItem, const std::string& locationItem) {
-    run_.waitUntil([codeItem, locationItem](const Machine& m, const ProgramState&) {
-      return showsText(m, 5, 1, codeItem) && showsText(m, 5, 15, locationItem) &&
-             showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL");
-    }, "the general error screen with " + codeItem + "and" + locationItem, 3);
+    run_.waitUntil(
+        [codeItem, locationItem](const Machine& m, const ProgramState&) {
+          return showsText(m, 5, 1, codeItem) && showsText(m, 5, 15, locationItem) &&
+                 showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL");
+        },
+        "the general error screen with " + codeItem + "and" + locationItem, 3);
     run_.type("x");
     EXPECT_EQ(run_.run(), 0);
   }
@@ -97,9 +101,11 @@ TEST_F(FailureLocation, CorruptFileScreenIs4940) {
   run_.type("Y");
   run_.waitUntil(yearPromptShown, "the year prompt");
   run_.type("88\r");
-  run_.waitUntil([](const Machine& m, const ProgramState&) {
-    return showsText(m, 10, 1, "** ERROR - Data file corrupt");
-  }, "the corrupt file screen");
+  run_.waitUntil(
+      [](const Machine& m, const ProgramState&) {
+        return showsText(m, 10, 1, "** ERROR - Data file corrupt");
+      },
+      "the corrupt file screen");
   failHere();
   expectErrorScreen(" 5 ", " 4940 ");
 }

@@ -17,10 +17,12 @@ TEST(MainMenu, DrawsHeaderChoicesAndFrame) {
   run.machine.mouse.installed = false;
   run.type("x");
   VideoMemory menu;
-  run.waitUntil([&](const Machine& m, const ProgramState& s) {
-    menu = m.video;
-    return menuShown(m, s);
-  }, "the menu");
+  run.waitUntil(
+      [&](const Machine& m, const ProgramState& s) {
+        menu = m.video;
+        return menuShown(m, s);
+      },
+      "the menu");
   EXPECT_EQ(run.run(), std::nullopt);
 
   // One choice to a row, from row 11 down, each ending in its own letter.
@@ -37,8 +39,16 @@ TEST(MainMenu, DrawsHeaderChoicesAndFrame) {
   EXPECT_EQ(menu.cell(8, 22), 0);
   EXPECT_EQ(menu.cell(8, 43), 0);
   // The frame and the divider, in the text colour.
-  for (auto [x, y] : {std::pair{40, 47}, {300, 47}, {580, 47}, {580, 100}, {580, 150}, {300, 150},
-                      {40, 150}, {40, 100}, {300, 70}, {579, 70}}) {
+  for (auto [x, y] : {std::pair{40, 47},
+                      {300, 47},
+                      {580, 47},
+                      {580, 100},
+                      {580, 150},
+                      {300, 150},
+                      {40, 150},
+                      {40, 100},
+                      {300, 70},
+                      {579, 70}}) {
     EXPECT_EQ(menu.pixel(x, y), 7) << x << "," << y;
   }
   EXPECT_EQ(menu.pixel(300, 48), 0);
@@ -65,9 +75,11 @@ TEST(MainMenu, HeaderNamesTheLoadedYearFile) {
     run.type("g");
     run.type("5");
     run.type(" ");
-    run.waitUntil([&c](const Machine& m, const ProgramState&) {
-      return showsText(m, 8, 23, c.header) && m.video.cursorRow > 8;
-    }, "header with the file name");
+    run.waitUntil(
+        [&c](const Machine& m, const ProgramState&) {
+          return showsText(m, 8, 23, c.header) && m.video.cursorRow > 8;
+        },
+        "header with the file name");
     EXPECT_EQ(run.run(), std::nullopt) << c.name;
   }
 }
@@ -75,37 +87,44 @@ TEST(MainMenu, HeaderNamesTheLoadedYearFile) {
 TEST(MainMenu, BarStartsOnRowElevenAndFollowsThePointerRows) {
   ProgramRun run;
   run.type("x");
-  run.waitUntil([](const Machine& m, const ProgramState& s) {
-    // The capture strip above row 11 is wiped again; the bar lights row 11.
-    bool stripClear = true;
-    for (int y = 71; y <= 78; ++y) stripClear = stripClear && m.video.pixel(61, y) == 0;
-    return menuShown(m, s) && stripClear && barRows(m, 11, 18) == std::vector<int>{11} && s.choiceBar.barY == 80 &&
-           m.mouse.x == 62 && m.mouse.y == 80;
-  }, "bar on row 11 after drawing");
+  run.waitUntil(
+      [](const Machine& m, const ProgramState& s) {
+        // The capture strip above row 11 is wiped again; the bar lights row 11.
+        bool stripClear = true;
+        for (int y = 71; y <= 78; ++y) stripClear = stripClear && m.video.pixel(61, y) == 0;
+        return menuShown(m, s) && stripClear && barRows(m, 11, 18) == std::vector<int>{11} &&
+               s.choiceBar.barY == 80 && m.mouse.x == 62 && m.mouse.y == 80;
+      },
+      "bar on row 11 after drawing");
   struct Move {
     int y;
     int row;
   };
-  const Move moves[] = {{87, 11}, {88, 12}, {103, 13}, {143, 18}, {144, 18}, {79, 18}, {0, 18}, {199, 18},
-                        {80, 11}, {120, 16}};
+  const Move moves[] = {{87, 11}, {88, 12}, {103, 13}, {143, 18}, {144, 18},
+                        {79, 18}, {0, 18},  {199, 18}, {80, 11},  {120, 16}};
   for (const Move& move : moves) {
     run.mouse(600, move.y, 0);  // x plays no part
     run.idle(1);
-    run.waitUntil([move](const Machine& m, const ProgramState& s) {
-      return barRows(m, 11, 18) == std::vector<int>{move.row} && s.choiceBar.barY == 8 * (move.row - 1) &&
-             m.mouse.visibility == -1;
-    }, "bar on row " + std::to_string(move.row) + " for y " + std::to_string(move.y), 1);
+    run.waitUntil(
+        [move](const Machine& m, const ProgramState& s) {
+          return barRows(m, 11, 18) == std::vector<int>{move.row} &&
+                 s.choiceBar.barY == 8 * (move.row - 1) && m.mouse.visibility == -1;
+        },
+        "bar on row " + std::to_string(move.row) + " for y " + std::to_string(move.y), 1);
   }
   // The text under the bar turns light blue; the row the bar left is light grey again.
-  run.waitUntil([](const Machine& m, const ProgramState&) {
-    bool rowSixteenBlue = false;
-    bool rowElevenGrey = false;
-    for (int x = 96; x < 96 + 8 * 4; ++x) {
-      for (int y = 120; y < 128; ++y) rowSixteenBlue = rowSixteenBlue || m.video.pixel(x, y) == 9;
-      for (int y = 80; y < 88; ++y) rowElevenGrey = rowElevenGrey || m.video.pixel(x, y) == 7;
-    }
-    return rowSixteenBlue && rowElevenGrey;
-  }, "text colours under and off the bar", 1);
+  run.waitUntil(
+      [](const Machine& m, const ProgramState&) {
+        bool rowSixteenBlue = false;
+        bool rowElevenGrey = false;
+        for (int x = 96; x < 96 + 8 * 4; ++x) {
+          for (int y = 120; y < 128; ++y)
+            rowSixteenBlue = rowSixteenBlue || m.video.pixel(x, y) == 9;
+          for (int y = 80; y < 88; ++y) rowElevenGrey = rowElevenGrey || m.video.pixel(x, y) == 7;
+        }
+        return rowSixteenBlue && rowElevenGrey;
+      },
+      "text colours under and off the bar", 1);
   EXPECT_EQ(run.run(), std::nullopt);
 }
 
@@ -134,9 +153,11 @@ TEST(MainMenu, OtherKeysAndOtherButtonsChooseNothing) {
   run.idle(2);
   run.mouse(300, 84, 3);
   run.idle(2);
-  run.waitUntil([](const Machine& m, const ProgramState& s) {
-    return menuShown(m, s) && m.video.mode == DisplayMode::Color16;
-  }, "still the menu", 1);
+  run.waitUntil(
+      [](const Machine& m, const ProgramState& s) {
+        return menuShown(m, s) && m.video.mode == DisplayMode::Color16;
+      },
+      "still the menu", 1);
   run.type("e");
   EXPECT_EQ(run.run(), 0);
 }
@@ -148,11 +169,11 @@ TEST(MainMenu, EarlierChoiceWinsWhenKeyAndClickMeet) {
     bool ends;  // E was taken; otherwise the year prompt of A or Y shows
   };
   const Case cases[] = {
-      {"G", 84, false},   // click on A beats key G
-      {"e", 124, true},   // key E beats a click on Y
-      {"g", 140, true},   // click on E beats key G
-      {"y", 140, true},   // click on E beats key Y
-      {"c", 84, false},   // click on A beats key C
+      {"G", 84, false},  // click on A beats key G
+      {"e", 124, true},  // key E beats a click on Y
+      {"g", 140, true},  // click on E beats key G
+      {"y", 140, true},  // click on E beats key Y
+      {"c", 84, false},  // click on A beats key C
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " with a click at y " + std::to_string(c.clickY));
@@ -194,21 +215,27 @@ TEST(MainMenu, WithoutPointerNoClickChooses) {
 class MenuWithYearFiles : public ::testing::Test {
  protected:
   MenuWithYearFiles() { run_.machine.files.setDirectory(folder_.path); }
-  void writeFile(const std::string& name, const std::string& bytes) { folder_.writeFile(name, bytes); }
+  void writeFile(const std::string& name, const std::string& bytes) {
+    folder_.writeFile(name, bytes);
+  }
 
   ScratchFolder folder_;
   ProgramRun run_;
 };
 
 TEST_F(MenuWithYearFiles, LoadingAYearNamesItInTheHeader) {
-  writeFile("88.DAT", runLineBytes({"T", 3, 5, 5, 40, 0}, "88.DAT") + runLineBytes({"R", 3, 9, 6.2f, 45, 30}, "88.DAT"));
+  writeFile("88.DAT", runLineBytes({"T", 3, 5, 5, 40, 0}, "88.DAT") +
+                          runLineBytes({"R", 3, 9, 6.2f, 45, 30}, "88.DAT"));
   run_.type("x");
   run_.type("Y");
   run_.waitUntil(yearPromptShown, "the year prompt");
   run_.type("88\r");
-  run_.waitUntil([](const Machine& m, const ProgramState& s) {
-    return showsText(m, 8, 23, "Ready to access data from 1988.DAT") && s.log.logEnd == 3 && !s.yearFile;
-  }, "the header naming 1988.DAT");
+  run_.waitUntil(
+      [](const Machine& m, const ProgramState& s) {
+        return showsText(m, 8, 23, "Ready to access data from 1988.DAT") && s.log.logEnd == 3 &&
+               !s.yearFile;
+      },
+      "the header naming 1988.DAT");
   EXPECT_EQ(run_.run(), std::nullopt);
 }
 
@@ -218,14 +245,18 @@ TEST_F(MenuWithYearFiles, CorruptFileGoesBackToTheMenuWithTheFileClosed) {
   run_.type("y");
   run_.waitUntil(yearPromptShown, "the year prompt");
   run_.type("88\r");
-  run_.waitUntil([](const Machine& m, const ProgramState&) {
-    return showsText(m, 10, 1, "** ERROR - Data file corrupt");
-  }, "the corrupt file screen");
+  run_.waitUntil(
+      [](const Machine& m, const ProgramState&) {
+        return showsText(m, 10, 1, "** ERROR - Data file corrupt");
+      },
+      "the corrupt file screen");
   run_.type("c");
-  run_.waitUntil([](const Machine& m, const ProgramState& s) {
-    return showsText(m, 8, 23, "Ready to access data from 1988.DAT") && !s.yearFile &&
-           s.handler.locationNumber == 370;
-  }, "the menu again, file closed");
+  run_.waitUntil(
+      [](const Machine& m, const ProgramState& s) {
+        return showsText(m, 8, 23, "Ready to access data from 1988.DAT") && !s.yearFile &&
+               s.handler.locationNumber == 370;
+      },
+      "the menu again, file closed");
   run_.type("E");
   EXPECT_EQ(run_.run(), 0);
 }
@@ -242,9 +273,12 @@ TEST_F(MenuWithYearFiles, ErrorInTheMenuShowsGeneralErrorScreenWithMenuLocation)
   run_.type("Y");
   run_.waitUntil(yearPromptShown, "the year prompt");
   run_.type("88\r");
-  run_.waitUntil([](const Machine& m, const ProgramState&) {
-    return showsText(m, 5, 1, " 5             370 ") && showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL");
-  }, "the general error screen", 3);
+  run_.waitUntil(
+      [](const Machine& m, const ProgramState&) {
+        return showsText(m, 5, 1, " 5             370 ") &&
+               showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL");
+      },
+      "the general error screen", 3);
   run_.type("x");
   EXPECT_EQ(run_.run(), 0);
   EXPECT_EQ(run_.machine.video.mode, DisplayMode::Text);

@@ -46,10 +46,12 @@ class MonthViewLocation : public ::testing::Test {
     run_.act([](Machine&, ProgramState&) { raiseError(kIllegalFunctionCall); });
   }
   void expectErrorAt(const std::string& locationItem) {
-    run_.waitUntil([locationItem](const Machine& m, const ProgramState&) {
-      return showsText(m, 5, 1, " 5 ") && showsText(m, 5, 15, locationItem) &&
-             showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL");
-    }, "the general error screen at" + locationItem, 3);
+    run_.waitUntil(
+        [locationItem](const Machine& m, const ProgramState&) {
+          return showsText(m, 5, 1, " 5 ") && showsText(m, 5, 15, locationItem) &&
+                 showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL");
+        },
+        "the general error screen at" + locationItem, 3);
     run_.type("x");
     EXPECT_EQ(run_.run(), 0);
   }
@@ -136,9 +138,11 @@ TEST_F(MonthTableLocation, RunRowIs4940AndTotalsAre3000) {
     run.act([](Machine&, ProgramState& s) { s.colorMode = ColorMode::SixteenColors; });
     run.type(month);
     const std::string location = month[0] == '3' ? " 4940 " : " 3000 ";
-    run.waitUntil([location](const Machine& m, const ProgramState&) {
-      return showsText(m, 5, 1, " 5 ") && showsText(m, 5, 15, location);
-    }, "the general error screen at" + location, 3);
+    run.waitUntil(
+        [location](const Machine& m, const ProgramState&) {
+          return showsText(m, 5, 1, " 5 ") && showsText(m, 5, 15, location);
+        },
+        "the general error screen at" + location, 3);
     run.type("x");
     EXPECT_EQ(run.run(), 0) << month;
   }

@@ -38,9 +38,11 @@ TEST(PickerKeyAndClick, TheLowerMonthWins) {
     // The key 1 holds the picker for its 2-second window.
     run.act([](Machine&, ProgramState&) {});
     run.act([&run](Machine&, ProgramState&) { run.host.clock += 300; });
-    run.waitUntil([month = c.month](const Machine& m, const ProgramState& s) {
-      return s.selectedMonth == month && showsText(m, 25, 50, "TYPE ANY KEY TO CONTINUE");
-    }, "the table of month " + std::to_string(c.month));
+    run.waitUntil(
+        [month = c.month](const Machine& m, const ProgramState& s) {
+          return s.selectedMonth == month && showsText(m, 25, 50, "TYPE ANY KEY TO CONTINUE");
+        },
+        "the table of month " + std::to_string(c.month));
     EXPECT_EQ(run.run(), std::nullopt);
   }
 }

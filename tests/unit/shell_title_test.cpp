@@ -22,9 +22,9 @@ TEST(TitleScreen, BannerUsesOnlyHalfBlocksAndBlanksWithinItsBands) {
 
   EXPECT_EQ(title.mode, DisplayMode::Text);
   const BandRow bandRows[] = {
-      {2, 13, 65, false},  {3, 13, 65, false},  {4, 13, 65, false},  {5, 13, 65, false},
-      {6, 13, 65, false},  {7, 13, 65, false},  {10, 21, 60, true},  {11, 20, 60, true},
-      {12, 19, 60, true},  {13, 19, 60, true},  {14, 20, 60, true},  {15, 21, 60, true},
+      {2, 13, 65, false}, {3, 13, 65, false}, {4, 13, 65, false}, {5, 13, 65, false},
+      {6, 13, 65, false}, {7, 13, 65, false}, {10, 21, 60, true}, {11, 20, 60, true},
+      {12, 19, 60, true}, {13, 19, 60, true}, {14, 20, 60, true}, {15, 21, 60, true},
   };
   for (const BandRow& band : bandRows) {
     SCOPED_TRACE(band.row);
@@ -102,9 +102,12 @@ TEST(TitleScreen, OnlyTheLeftButtonAloneEndsTheWait) {
   run.idle(3);
   run.mouse(300, 100, 4);
   run.idle(3);
-  run.waitUntil([](const Machine& m, const ProgramState&) {
-    return m.video.mode == DisplayMode::Text && showsText(m, 24, 50, "TYPE ANY KEY TO CONTINUE");
-  }, "still the title", 1);
+  run.waitUntil(
+      [](const Machine& m, const ProgramState&) {
+        return m.video.mode == DisplayMode::Text &&
+               showsText(m, 24, 50, "TYPE ANY KEY TO CONTINUE");
+      },
+      "still the title", 1);
   run.mouse(300, 100, 1);
   // The button is still held when the menu is drawn with the pointer put on
   // row 11: it chooses nothing there until it is released and pressed again.
@@ -124,9 +127,12 @@ TEST(TitleScreen, ButtonHeldAtTheStartWaitsForAPressOfItsOwn) {
   ProgramRun run;
   run.machine.setButtons(1);
   run.idle(3);
-  run.waitUntil([](const Machine& m, const ProgramState&) {
-    return m.video.mode == DisplayMode::Text && showsText(m, 24, 50, "TYPE ANY KEY TO CONTINUE");
-  }, "still the title", 1);
+  run.waitUntil(
+      [](const Machine& m, const ProgramState&) {
+        return m.video.mode == DisplayMode::Text &&
+               showsText(m, 24, 50, "TYPE ANY KEY TO CONTINUE");
+      },
+      "still the title", 1);
   run.act([](Machine& m, ProgramState&) {
     m.setButtons(0);
     m.setButtons(1);
@@ -141,9 +147,12 @@ TEST(TitleScreen, WithoutMouseDriverButtonsAreNotRead) {
   run.machine.mouse.installed = false;
   run.mouse(62, 80, 1);
   run.idle(3);
-  run.waitUntil([](const Machine& m, const ProgramState& s) {
-    return !s.pointerPresent && s.pointerState.buttons == -1 && m.video.mode == DisplayMode::Text;
-  }, "still the title without a pointer", 1);
+  run.waitUntil(
+      [](const Machine& m, const ProgramState& s) {
+        return !s.pointerPresent && s.pointerState.buttons == -1 &&
+               m.video.mode == DisplayMode::Text;
+      },
+      "still the title without a pointer", 1);
   run.type("x");
   run.waitUntil(menuShown, "the menu, not run entry", 3);
   EXPECT_EQ(run.run(), std::nullopt);

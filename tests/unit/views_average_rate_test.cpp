@@ -44,8 +44,7 @@ TEST_P(AverageRate, SplitsTheMeanOfThePaces) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AverageRate,
     ::testing::Values(
-        RateCase{"NoRuns", {}, 0, 0},
-        RateCase{"OneRunAtEightMinutes", {8.0f}, 8, 0},
+        RateCase{"NoRuns", {}, 0, 0}, RateCase{"OneRunAtEightMinutes", {8.0f}, 8, 0},
         // 59.94 seconds round up to 60: carried into the minutes.
         RateCase{"SixtySecondsCarried", {7.999f}, 8, 0},
         RateCase{"SixtySecondsCarriedAtSeven", {6.999f}, 7, 0},

@@ -60,7 +60,8 @@ TEST_P(MonthGraphScaleTable, GivesTheScaleBarsAndAverage) {
   EXPECT_EQ(graph.halfPace, c.half);
   EXPECT_EQ(graph.threeQuarterPace, c.threeQuarter);
   ASSERT_EQ(graph.bars.size(), c.barTops.size());
-  for (std::size_t i = 0; i < c.barTops.size(); ++i) EXPECT_EQ(graph.bars[i].barTop, c.barTops[i]) << "bar " << i;
+  for (std::size_t i = 0; i < c.barTops.size(); ++i)
+    EXPECT_EQ(graph.bars[i].barTop, c.barTops[i]) << "bar " << i;
   EXPECT_EQ(graph.averagePace, c.averagePace);
   EXPECT_EQ(graph.averageY, c.averageY);
   EXPECT_EQ(graph.averageRow, c.averageRow);
@@ -71,20 +72,72 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScaleCase{"OneRunAtEight", {{3, 8.0f}}, 3, 7, 9, 7.5f, 8, 8.5f, {85}, 8, 85, 12},
         // 7.5 rounds to 8 and 6.5 to 6: halves go to the even neighbour.
-        ScaleCase{"OneRunAtSevenAndAHalf", {{3, 7.5f}}, 3, 7, 9, 7.5f, 8, 8.5f, {127.5f}, 7.5f, 127.5f, 18},
-        ScaleCase{"OneRunAtSixAndAHalf", {{3, 6.5f}}, 3, 5, 7, 5.5f, 6, 6.5f, {42.5f}, 6.5f, 42.5f, 6},
+        ScaleCase{"OneRunAtSevenAndAHalf",
+                  {{3, 7.5f}},
+                  3,
+                  7,
+                  9,
+                  7.5f,
+                  8,
+                  8.5f,
+                  {127.5f},
+                  7.5f,
+                  127.5f,
+                  18},
+        ScaleCase{
+            "OneRunAtSixAndAHalf", {{3, 6.5f}}, 3, 5, 7, 5.5f, 6, 6.5f, {42.5f}, 6.5f, 42.5f, 6},
         // The plain mean of the paces, whatever the miles.
-        ScaleCase{"TwoRunsAtSixAndNine", {{3, 6, 2}, {3, 9, 12}}, 3, 5, 10, 6.25f, 7.5f, 8.75f, {136, 34}, 7.5f, 85, 12},
+        ScaleCase{"TwoRunsAtSixAndNine",
+                  {{3, 6, 2}, {3, 9, 12}},
+                  3,
+                  5,
+                  10,
+                  6.25f,
+                  7.5f,
+                  8.75f,
+                  {136, 34},
+                  7.5f,
+                  85,
+                  12},
         // The exact pace against the whole bound: 6.75 < 8 lowers the bound to round(6.75).
-        ScaleCase{"SpanOfThreeShowsQuarters", {{3, 7.5f}, {3, 6.75f}}, 3, 6, 9, 6.75f, 7.5f, 8.25f, {85, 127.5f},
-                  7.125f, 106.25f, 15},
+        ScaleCase{"SpanOfThreeShowsQuarters",
+                  {{3, 7.5f}, {3, 6.75f}},
+                  3,
+                  6,
+                  9,
+                  6.75f,
+                  7.5f,
+                  8.25f,
+                  {85, 127.5f},
+                  7.125f,
+                  106.25f,
+                  15},
         // Other months stay out; races count like training runs; stored order, not by day.
         ScaleCase{"OnlyTheMonthInStoredOrder",
                   {{4, 20}, {3, 8, 3, 20, "R"}, {2, 3}, {3, 8, 3, 5}},
-                  3, 7, 9, 7.5f, 8, 8.5f, {85, 85}, 8, 85, 12},
+                  3,
+                  7,
+                  9,
+                  7.5f,
+                  8,
+                  8.5f,
+                  {85, 85},
+                  8,
+                  85,
+                  12},
         // A sum of 5 + 5.1 + 5.1 kept in doubles would give 0x1.444444p+2.
-        ScaleCase{"PaceSumRoundedAfterEachAddition", {{3, 5}, {3, 5.1f}, {3, 5.1f}}, 3, 4, 6, 4.5f, 5, 5.5f,
-                  {85, 0x1.320002p+6f, 0x1.320002p+6f}, 0x1.444446p+2f, 0x1.3d554cp+6f, 11}),
+        ScaleCase{"PaceSumRoundedAfterEachAddition",
+                  {{3, 5}, {3, 5.1f}, {3, 5.1f}},
+                  3,
+                  4,
+                  6,
+                  4.5f,
+                  5,
+                  5.5f,
+                  {85, 0x1.320002p+6f, 0x1.320002p+6f},
+                  0x1.444446p+2f,
+                  0x1.3d554cp+6f,
+                  11}),
     [](const ::testing::TestParamInfo<ScaleCase>& caseInfo) { return caseInfo.param.name; });
 
 // A wide spread of paces puts the average line above y = 7, where floor(y / 7)

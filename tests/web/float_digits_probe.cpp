@@ -15,8 +15,9 @@
 
 int main() {
   using namespace paceward;
-  const char* typed[] = {"0", "1", "3.1", "5.2", "6.2", "13.1", "26.2", ".5", "1e3", "1.5E-3", "123456789",
-                         "3.14159265", "0.1", "99.95", "7.77777", "1D2", "-2.5", "1.234568E+07", "65535"};
+  const char* typed[] = {"0",       "1",   "3.1",    "5.2",          "6.2",        "13.1", "26.2",
+                         ".5",      "1e3", "1.5E-3", "123456789",    "3.14159265", "0.1",  "99.95",
+                         "7.77777", "1D2", "-2.5",   "1.234568E+07", "65535"};
   float sum = 0;
   float mean = 0;
   int count = 0;
@@ -32,10 +33,11 @@ int main() {
       ++count;
       mean = sum / static_cast<float>(count);
       const TemplateValue values[] = {run.miles, run.paceMinutes, run.paceSeconds};
-      std::printf("%s %s|%s|%s|%s|%s|%s|%s\n", milesText, minutesText, formatNumber(run.pace).c_str(),
-                  formatNumber(sum).c_str(), formatNumber(mean).c_str(),
-                  formatWithTemplate("###.#", {values, 1}).c_str(),
-                  formatWithTemplate("##:##", {values + 1, 2}).c_str(), formatNumber(run.pace * 1e7f).c_str());
+      std::printf("%s %s|%s|%s|%s|%s|%s|%s\n", milesText, minutesText,
+                  formatNumber(run.pace).c_str(), formatNumber(sum).c_str(),
+                  formatNumber(mean).c_str(), formatWithTemplate("###.#", {values, 1}).c_str(),
+                  formatWithTemplate("##:##", {values + 1, 2}).c_str(),
+                  formatNumber(run.pace * 1e7f).c_str());
     }
   }
   return 0;

@@ -15,7 +15,8 @@ namespace {
 constexpr int kInternalFailureStatus = 70;
 }  // namespace
 
-int runHostedProgram(const HostOptions& options, MachineHost& host, std::shared_ptr<SystemCalls> fileCalls) {
+int runHostedProgram(const HostOptions& options, MachineHost& host,
+                     std::shared_ptr<SystemCalls> fileCalls) {
   try {
     // Both are large (the screen, the log): the heap, not the stack.
     auto machine = std::make_unique<Machine>();

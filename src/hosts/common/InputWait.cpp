@@ -15,7 +15,8 @@ int InputWait::nextTimeout(long long nowMilliseconds) {
   } else if (clockWatched_) {
     // One millisecond more than the rest of the tick: event waits count
     // whole milliseconds and may come back up to one early.
-    timeout = static_cast<int>(kClockTickMilliseconds - nowMilliseconds % kClockTickMilliseconds + 1);
+    timeout =
+        static_cast<int>(kClockTickMilliseconds - nowMilliseconds % kClockTickMilliseconds + 1);
   }
   pollAgain_ = false;
   clockWatched_ = false;

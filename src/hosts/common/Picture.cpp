@@ -21,15 +21,17 @@ void snapshotIndices(const VideoMemory& video, std::vector<std::uint8_t>& indice
   }
 }
 
-int snapshotPaletteSize(const VideoMemory& video) { return video.mode == DisplayMode::Mono2 ? 2 : 16; }
+int snapshotPaletteSize(const VideoMemory& video) {
+  return video.mode == DisplayMode::Mono2 ? 2 : 16;
+}
 
 void drawPointerArrow(std::uint8_t* indices, int width, int height, int x, int y) {
   // The driver's arrow, drawn on the pixel grid as the PC's driver does (so it
   // looks tall): '#' black outline, '.' white fill.
   static constexpr const char* kArrow[] = {
-      "#",          "##",         "#.#",        "#..#",       "#...#",      "#....#",
-      "#.....#",    "#......#",   "#.......#",  "#........#", "#.....#####", "#..#..#",
-      "#.# #..#",   "##  #..#",   "#    #..#",  "     #..#",  "      ##",
+      "#",        "##",       "#.#",       "#..#",       "#...#",       "#....#",
+      "#.....#",  "#......#", "#.......#", "#........#", "#.....#####", "#..#..#",
+      "#.# #..#", "##  #..#", "#    #..#", "     #..#",  "      ##",
   };
   int row = 0;
   for (const char* line : kArrow) {

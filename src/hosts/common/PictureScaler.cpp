@@ -40,8 +40,10 @@ std::uint32_t blendAlways(std::uint32_t a, std::uint32_t b, int weightOfB) {
   const std::uint32_t wb = static_cast<std::uint32_t>(weightOfB);
   const std::uint32_t wa = 256 - wb;
   // Red and blue together, then green, each with room for the product.
-  const std::uint32_t redBlue = (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb + 0x800080u) >> 8) & 0xFF00FFu;
-  const std::uint32_t green = (((a & 0x00FF00u) * wa + (b & 0x00FF00u) * wb + 0x008000u) >> 8) & 0x00FF00u;
+  const std::uint32_t redBlue =
+      (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb + 0x800080u) >> 8) & 0xFF00FFu;
+  const std::uint32_t green =
+      (((a & 0x00FF00u) * wa + (b & 0x00FF00u) * wb + 0x008000u) >> 8) & 0x00FF00u;
   return redBlue | green;
 }
 
@@ -66,16 +68,18 @@ void PictureScaler::scale(const std::uint8_t* indices, int sourceWidth, int sour
                           const std::array<Rgb, kPictureColorCount>& palette, int width, int height,
                           std::uint32_t* out, int pitch, PixelLayout layout) {
   if (width <= 0 || height <= 0) return;
-  if (width != width_ || sourceWidth != sourceWidth_) columns_ = sharpLinearTaps(sourceWidth, width);
-  if (height != height_ || sourceHeight != sourceHeight_) rows_ = sharpLinearTaps(sourceHeight, height);
+  if (width != width_ || sourceWidth != sourceWidth_)
+    columns_ = sharpLinearTaps(sourceWidth, width);
+  if (height != height_ || sourceHeight != sourceHeight_)
+    rows_ = sharpLinearTaps(sourceHeight, height);
   width_ = width, height_ = height, sourceWidth_ = sourceWidth, sourceHeight_ = sourceHeight;
   upperLine_.resize(static_cast<std::size_t>(width));
   lowerLine_.resize(static_cast<std::size_t>(width));
   PackedPalette packed{};
   for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = packRgb(palette[i]);
 
-  const bool standardLayout =
-      layout.redShift == 16 && layout.greenShift == 8 && layout.blueShift == 0 && layout.alwaysSet == 0;
+  const bool standardLayout = layout.redShift == 16 && layout.greenShift == 8 &&
+                              layout.blueShift == 0 && layout.alwaysSet == 0;
   int upperRow = -1, lowerRow = -1;
   for (int y = 0; y < height; ++y) {
     const ScaleTap& tap = rows_[static_cast<std::size_t>(y)];
@@ -85,7 +89,8 @@ void PictureScaler::scale(const std::uint8_t* indices, int sourceWidth, int sour
         std::swap(upperLine_, lowerLine_);
         std::swap(upperRow, lowerRow);
       } else {
-        scaleRow(indices + static_cast<std::ptrdiff_t>(tap.first) * sourceWidth, packed, upperLine_);
+        scaleRow(indices + static_cast<std::ptrdiff_t>(tap.first) * sourceWidth, packed,
+                 upperLine_);
         upperRow = tap.first;
       }
     }
@@ -104,7 +109,8 @@ void PictureScaler::scale(const std::uint8_t* indices, int sourceWidth, int sour
     if (!standardLayout) {
       for (int x = 0; x < width; ++x) {
         const std::uint32_t color = target[x];
-        target[x] = (((color >> 16) & 0xFF) << layout.redShift) | (((color >> 8) & 0xFF) << layout.greenShift) |
+        target[x] = (((color >> 16) & 0xFF) << layout.redShift) |
+                    (((color >> 8) & 0xFF) << layout.greenShift) |
                     ((color & 0xFF) << layout.blueShift) | layout.alwaysSet;
       }
     }

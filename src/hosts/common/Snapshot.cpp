@@ -81,7 +81,8 @@ std::FILE* createTemporary(const std::filesystem::path& file, std::filesystem::p
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     temporary = file;
     temporary += ".part." + std::to_string(::getpid()) + "." + std::to_string(attempt);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) {
       std::FILE* out = ::fdopen(fd, "wb");
       if (out == nullptr) {

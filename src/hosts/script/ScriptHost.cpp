@@ -316,8 +316,8 @@ void ScriptPlayer::keyboardStarved(Machine& machine) {
       case ScriptLine::Kind::Shot: {
         std::string error;
         if (!writeSnapshotFiles(machine.video, shotsDirectory_, line.shotName, error, bells_)) {
-          throw HostStop{74, "script line " + std::to_string(line.lineNumber) +
-                                 ": snapshot " + line.shotName + " not written: " + error};
+          throw HostStop{74, "script line " + std::to_string(line.lineNumber) + ": snapshot " +
+                                 line.shotName + " not written: " + error};
         }
         break;
       }
@@ -330,7 +330,8 @@ void ScriptPlayer::keyboardStarved(Machine& machine) {
         for (int buttons : line.buttons) machine.setButtons(buttons);
         return;
       case ScriptLine::Kind::Wait:
-        timeOfDay_ = static_cast<std::int32_t>((timeOfDay_ + line.centiseconds % kDayLength) % kDayLength);
+        timeOfDay_ =
+            static_cast<std::int32_t>((timeOfDay_ + line.centiseconds % kDayLength) % kDayLength);
         return;
     }
   }
@@ -340,8 +341,7 @@ void ScriptPlayer::keyboardStarved(Machine& machine) {
 int runScriptHost(const HostOptions& options) {
   std::string text;
   switch (readScript(*options.scriptPath, text)) {
-    case ScriptRead::Whole:
-      break;
+    case ScriptRead::Whole: break;
     case ScriptRead::Unreadable:
       complain("cannot read the script " + *options.scriptPath);
       return kScriptUnreadableStatus;

@@ -15,11 +15,11 @@ struct ScriptLine {
   enum class Kind { Type, Key, Mouse, Wait, Clock, Shot };
   Kind kind = Kind::Type;
   int lineNumber = 0;
-  std::vector<KeyPress> keys;           // Type, Key
-  int x = 0, y = 0;                     // Mouse
-  std::vector<int> buttons;             // Mouse: the button states in turn; the last one stays
-  std::int64_t centiseconds = 0;        // Wait: how long; Clock: the time of day
-  std::string shotName;                 // Shot
+  std::vector<KeyPress> keys;     // Type, Key
+  int x = 0, y = 0;               // Mouse
+  std::vector<int> buttons;       // Mouse: the button states in turn; the last one stays
+  std::int64_t centiseconds = 0;  // Wait: how long; Clock: the time of day
+  std::string shotName;           // Shot
 };
 
 // A script is a person's keys and a few shots: anything near these sizes is a

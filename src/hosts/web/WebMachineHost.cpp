@@ -59,7 +59,15 @@ EM_JS(double, pageLocalTimeMilliseconds, (), {
 namespace {
 
 // What the page queues, as its first field says.
-enum InputKind { NoInput = 0, TypedCharacter = 1, Key = 2, PointerMove = 3, Buttons = 4, Redraw = 5, Import = 6 };
+enum InputKind {
+  NoInput = 0,
+  TypedCharacter = 1,
+  Key = 2,
+  PointerMove = 3,
+  Buttons = 4,
+  Redraw = 5,
+  Import = 6
+};
 
 // A name ending in .DAT is a year file to join the folder as it is; any
 // other file is an export or an activity file, known by its content.
@@ -72,13 +80,15 @@ bool namesAYearFile(std::string_view name) {
 // Why a year file from the computer cannot join the folder; empty when it can.
 std::string importRefusal(Machine& machine, const std::string& name) {
   if (!isValidDosFileName(name)) {
-    return name + " is not a name PACEWARD can open: a DOS name has no blanks, one point, and none of "
-                  "\" * + , / : ; < = > ? [ \\ ] |";
+    return name +
+           " is not a name PACEWARD can open: a DOS name has no blanks, one point, and none of "
+           "\" * + , / : ; < = > ? [ \\ ] |";
   }
   try {
     for (const DirectoryEntry& entry : machine.files.list("*.*").entries) {
       if (upperCase(entry.name) == upperCase(name)) {
-        return entry.name + " is already in the folder; a year file there is only ever added to, never replaced";
+        return entry.name +
+               " is already in the folder; a year file there is only ever added to, never replaced";
       }
     }
   } catch (const BasicError& error) {
@@ -110,16 +120,18 @@ void WebMachineHost::bell() { pageBell(); }
 bool WebMachineHost::takeInput(Machine& machine) {
   std::array<int, 3> fields{};
   switch (pageNextInput(fields.data())) {
-    case NoInput:
-      return false;
+    case NoInput: return false;
     case TypedCharacter:
-      if (auto code = unicodeToCp437(static_cast<char32_t>(fields[0]))) machine.pressKey(characterKey(*code));
+      if (auto code = unicodeToCp437(static_cast<char32_t>(fields[0])))
+        machine.pressKey(characterKey(*code));
       return true;
     case Key:
-      machine.pressKey(KeyPress{static_cast<std::uint8_t>(fields[0]), static_cast<std::uint8_t>(fields[1])});
+      machine.pressKey(
+          KeyPress{static_cast<std::uint8_t>(fields[0]), static_cast<std::uint8_t>(fields[1])});
       return true;
     case PointerMove:
-      if (!machine.movePointer(std::clamp(fields[0], 0, kScreenWidth - 1), std::clamp(fields[1], 0, kScreenHeight - 1))) {
+      if (!machine.movePointer(std::clamp(fields[0], 0, kScreenWidth - 1),
+                               std::clamp(fields[1], 0, kScreenHeight - 1))) {
         return true;
       }
       // The arrow, when shown, follows.
@@ -131,14 +143,9 @@ bool WebMachineHost::takeInput(Machine& machine) {
       // come back once more before the page sleeps again.
       inputWait_.buttonsChanged();
       return false;
-    case Redraw:
-      pictureStale_ = true;
-      return true;
-    case Import:
-      importFile(machine);
-      return true;
-    default:
-      return true;
+    case Redraw: pictureStale_ = true; return true;
+    case Import: importFile(machine); return true;
+    default: return true;
   }
 }
 
@@ -192,8 +199,8 @@ void WebMachineHost::present(const Machine& machine) {
   layout.greenShift = 8;
   layout.blueShift = 16;
   layout.alwaysSet = 0xFF000000u;
-  scaler_.scale(indices, kScreenWidth, kScreenHeight, pictureColors(machine.video), width, height, scaled_.data(),
-                width, layout);
+  scaler_.scale(indices, kScreenWidth, kScreenHeight, pictureColors(machine.video), width, height,
+                scaled_.data(), width, layout);
   pageShowPicture(scaled_.data(), width, height, snapshot_.data(), palette.data(),
                   snapshotPaletteSize(machine.video));
 }

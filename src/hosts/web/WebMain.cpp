@@ -27,7 +27,8 @@ EM_JS(void, pageTakeExport, (const char* csv, int length, const char* messages),
 // after it ended: it only reads the year files.
 extern "C" EMSCRIPTEN_KEEPALIVE int pacewardExportCsv() {
   const auto outcome = paceward::exchange::exportYearFiles(".", {});
-  pageTakeExport(outcome.csv.data(), static_cast<int>(outcome.csv.size()), outcome.messages.c_str());
+  pageTakeExport(outcome.csv.data(), static_cast<int>(outcome.csv.size()),
+                 outcome.messages.c_str());
   return outcome.status;
 }
 

@@ -27,7 +27,8 @@ EM_JS(int, pageTakeXml, (char* buffer, int size), {
 
 namespace {
 
-const XmlOutcome kDoctypeRefused{false, "a document type declaration, which activity files never need", 0};
+const XmlOutcome kDoctypeRefused{false,
+                                 "a document type declaration, which activity files never need", 0};
 
 // Gives the page's list of events to the reader; false when the list breaks
 // off where it should not.
@@ -65,11 +66,8 @@ bool replay(std::string_view list, XmlEvents& events) {
         names.pop_back();
         events.endElement(rest);
         break;
-      case 't':
-        events.characters(rest);
-        break;
-      default:
-        return false;
+      case 't': events.characters(rest); break;
+      default: return false;
     }
   }
   return names.empty();

@@ -78,7 +78,8 @@ std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& position)
     value = (value << 6) | (next & 0x3F);
     ++position;
   }
-  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    return std::nullopt;
   return value;
 }
 
@@ -91,13 +92,15 @@ WindowCommand windowCommandForKey(SDL_Scancode scancode, Uint16 modifiers) {
   return WindowCommand::None;
 }
 
-std::optional<KeyPress> keyPressForKey(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers) {
+std::optional<KeyPress> keyPressForKey(SDL_Scancode scancode, SDL_Keycode keycode,
+                                       Uint16 modifiers) {
   switch (scancode) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER: return characterKey(13);
     case SDL_SCANCODE_ESCAPE: return characterKey(27);
     case SDL_SCANCODE_BACKSPACE: return characterKey(8);
-    case SDL_SCANCODE_TAB: return shiftHeld(modifiers) ? extendedKey(scan::ShiftTab) : characterKey(9);
+    case SDL_SCANCODE_TAB:
+      return shiftHeld(modifiers) ? extendedKey(scan::ShiftTab) : characterKey(9);
     default: break;
   }
 

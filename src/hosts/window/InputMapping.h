@@ -23,7 +23,8 @@ WindowCommand windowCommandForKey(SDL_Scancode scancode, Uint16 modifiers);
 // Backspace, Tab, the cursor block, the function keys, the keypad without
 // Num Lock, and Ctrl with a letter. Printable characters come from text input
 // instead, so this gives nothing for them.
-std::optional<KeyPress> keyPressForKey(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 modifiers);
+std::optional<KeyPress> keyPressForKey(SDL_Scancode scancode, SDL_Keycode keycode,
+                                       Uint16 modifiers);
 
 // The key presses of a text-input event (UTF-8): one for each character code
 // page 437 has; others and control characters are dropped.

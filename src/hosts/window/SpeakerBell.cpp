@@ -38,7 +38,8 @@ std::vector<std::int16_t> bellTone(int sampleRate) {
   for (long long i = 0; i < count; ++i) {
     // Half periods counted in whole samples, so the wave never drifts.
     const bool high = (i * 2 * kBellFrequency / sampleRate) % 2 == 0;
-    samples[static_cast<std::size_t>(i)] = high ? kBellAmplitude : static_cast<std::int16_t>(-kBellAmplitude);
+    samples[static_cast<std::size_t>(i)] =
+        high ? kBellAmplitude : static_cast<std::int16_t>(-kBellAmplitude);
   }
   return samples;
 }

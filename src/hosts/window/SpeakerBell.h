@@ -11,9 +11,9 @@
 
 namespace paceward {
 
-inline constexpr int kBellFrequency = 800;          // Hz
+inline constexpr int kBellFrequency = 800;  // Hz
 inline constexpr int kBellMilliseconds = 250;
-inline constexpr int kBellSampleRate = 48000;       // 60 samples a period
+inline constexpr int kBellSampleRate = 48000;         // 60 samples a period
 inline constexpr std::int16_t kBellAmplitude = 6000;  // of 32767: loud enough, not harsh
 
 // The tone's samples (mono, signed 16-bit): high for the first half of each

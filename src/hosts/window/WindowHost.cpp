@@ -48,7 +48,8 @@ std::string displayDrivers() {
 }  // namespace
 
 int runWindowHost(const HostOptions& options) {
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers().c_str());
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers().c_str());
   // A program that mostly waits for a runner's key lets the desktop's
   // screen saver run, and leaves the mouse free outside its window.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -56,8 +57,10 @@ int runWindowHost(const HostOptions& options) {
   // Only the video subsystem: anything more (joysticks, sensors) would make
   // the event wait poll instead of sleep.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "paceward: no display to open a window on (%s); use --script FILE to run without one\n",
-                 SDL_GetError());
+    std::fprintf(
+        stderr,
+        "paceward: no display to open a window on (%s); use --script FILE to run without one\n",
+        SDL_GetError());
     SDL_Quit();
     return 1;
   }
@@ -75,10 +78,11 @@ int runWindowHost(const HostOptions& options) {
   const WindowSize size = defaultWindowSize(desktop.w, desktop.h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  session.window =
-      SDL_CreateWindow("PACEWARD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+  session.window = SDL_CreateWindow("PACEWARD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    size.width, size.height, flags);
   if (session.window == nullptr) {
-    std::fprintf(stderr, "paceward: cannot open a window (%s); use --script FILE to run without one\n",
+    std::fprintf(stderr,
+                 "paceward: cannot open a window (%s); use --script FILE to run without one\n",
                  SDL_GetError());
     return 1;
   }

@@ -30,7 +30,8 @@ long long millisecondsNow() {
 }
 
 // Takes 0x00RRGGBB pixels; packs them into RGB bytes in place to spare memory.
-bool writeRgbPng(const std::filesystem::path& file, int width, int height, std::vector<std::uint32_t>& pixels) {
+bool writeRgbPng(const std::filesystem::path& file, int width, int height,
+                 std::vector<std::uint32_t>& pixels) {
   auto* bytes = reinterpret_cast<unsigned char*>(pixels.data());
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const std::uint32_t pixel = pixels[i];  // read before its bytes can be overwritten
@@ -44,7 +45,8 @@ bool writeRgbPng(const std::filesystem::path& file, int width, int height, std::
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&image, file.string().c_str(), 0, bytes, width * 3, nullptr);
+  const int ok =
+      png_image_write_to_file(&image, file.string().c_str(), 0, bytes, width * 3, nullptr);
   png_image_free(&image);
   return ok != 0;
 }
@@ -57,7 +59,9 @@ std::string screenshotBaseName() {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "PACEWARD-%Y%m%d-%H%M%S", &local);
   std::string base = stamp;
-  for (int n = 2; std::filesystem::exists(base + ".png") || std::filesystem::exists(base + "-640x200.png"); ++n) {
+  for (int n = 2;
+       std::filesystem::exists(base + ".png") || std::filesystem::exists(base + "-640x200.png");
+       ++n) {
     base = std::string(stamp) + "-" + std::to_string(n);
   }
   return base;
@@ -94,7 +98,8 @@ std::int32_t WindowMachineHost::timeOfDayCentiseconds() {
   std::tm local{};
   localtime_r(&seconds, &local);
   const auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
-  const auto centiseconds = std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10;
+  const auto centiseconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10;
   return (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 100 +
          static_cast<std::int32_t>(std::max<long long>(0, std::min<long long>(99, centiseconds)));
 }
@@ -104,11 +109,12 @@ void WindowMachineHost::bell() { bell_.ring(millisecondsNow()); }
 // Returns false when no further queued event should be handled now.
 bool WindowMachineHost::handle(const SDL_Event& event, Machine& machine) {
   switch (event.type) {
-    case SDL_QUIT:
-      throw HostStop{0, ""};
+    case SDL_QUIT: throw HostStop{0, ""};
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-          event.window.event == SDL_WINDOWEVENT_RESIZED || event.window.event == SDL_WINDOWEVENT_RESTORED) {
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESIZED ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED) {
         pictureStale_ = true;
       }
       return true;
@@ -121,8 +127,7 @@ bool WindowMachineHost::handle(const SDL_Event& event, Machine& machine) {
         case WindowCommand::Screenshot:
           if (event.key.repeat == 0) takeScreenshot(machine);
           return true;
-        case WindowCommand::None:
-          break;
+        case WindowCommand::None: break;
       }
       if (auto press = keyPressForKey(key.scancode, key.sym, key.mod)) machine.pressKey(*press);
       return true;
@@ -130,9 +135,7 @@ bool WindowMachineHost::handle(const SDL_Event& event, Machine& machine) {
     case SDL_TEXTINPUT:
       for (const KeyPress& press : keyPressesForText(event.text.text)) machine.pressKey(press);
       return true;
-    case SDL_MOUSEMOTION:
-      movePointer(machine, event.motion.x, event.motion.y);
-      return true;
+    case SDL_MOUSEMOTION: movePointer(machine, event.motion.x, event.motion.y); return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       movePointer(machine, event.button.x, event.button.y);
@@ -145,8 +148,7 @@ bool WindowMachineHost::handle(const SDL_Event& event, Machine& machine) {
       inputWait_.buttonsChanged();
       return false;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -195,9 +197,10 @@ void WindowMachineHost::present(const Machine& machine) {
                   reinterpret_cast<std::uint32_t*>(origin), surface->pitch / 4, layout);
   } else {
     // An unusual window format: scale in the standard layout and let SDL convert.
-    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height));
-    scaler_.scale(indices, kScreenWidth, kScreenHeight, colors, box.width, box.height, scaled.data(), box.width,
-                  PixelLayout{});
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(box.width) *
+                                      static_cast<std::size_t>(box.height));
+    scaler_.scale(indices, kScreenWidth, kScreenHeight, colors, box.width, box.height,
+                  scaled.data(), box.width, PixelLayout{});
     auto* origin = static_cast<std::uint8_t*>(surface->pixels) + box.y * surface->pitch +
                    box.x * surface->format->BytesPerPixel;
     SDL_ConvertPixels(box.width, box.height, SDL_PIXELFORMAT_RGB888, scaled.data(), box.width * 4,
@@ -210,12 +213,14 @@ void WindowMachineHost::present(const Machine& machine) {
   if (benchmarking_) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::fprintf(stderr, "paceward-bench: frame %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+    std::fprintf(stderr, "paceward-bench: frame %lld.%09ld\n", static_cast<long long>(now.tv_sec),
+                 now.tv_nsec);
   }
 }
 
 void WindowMachineHost::toggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                    SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   pictureStale_ = true;
 }
@@ -233,15 +238,17 @@ void WindowMachineHost::takeScreenshot(const Machine& machine) {
   const std::string base = screenshotBaseName();
   bool written = false;
   if (box.width > 0 && box.height > 0) {
-    std::vector<std::uint32_t> shown(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height));
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(box.width) *
+                                     static_cast<std::size_t>(box.height));
     PictureScaler scaler;
-    scaler.scale(pictureIndices(machine), kScreenWidth, kScreenHeight, pictureColors(machine.video), box.width,
-                 box.height, shown.data(), box.width, PixelLayout{});
+    scaler.scale(pictureIndices(machine), kScreenWidth, kScreenHeight, pictureColors(machine.video),
+                 box.width, box.height, shown.data(), box.width, PixelLayout{});
     written = writeRgbPng(base + ".png", box.width, box.height, shown);
   }
   written = writeSnapshotPng(machine.video, base + "-640x200.png") && written;
   if (written) {
-    std::fprintf(stderr, "paceward: screenshot %s.png and %s-640x200.png\n", base.c_str(), base.c_str());
+    std::fprintf(stderr, "paceward: screenshot %s.png and %s-640x200.png\n", base.c_str(),
+                 base.c_str());
   } else {
     std::fprintf(stderr, "paceward: cannot write the screenshot %s.png\n", base.c_str());
   }

@@ -52,7 +52,8 @@ struct DayLabelStep {
   bool labelled;
   int columnAdvance;
 };
-constexpr std::array<DayLabelStep, 4> kDayLabelCycle{{{false, 2}, {true, 2}, {false, 2}, {true, 3}}};
+constexpr std::array<DayLabelStep, 4> kDayLabelCycle{
+    {{false, 2}, {true, 2}, {false, 2}, {true, 3}}};
 
 // The average line and its mark.
 constexpr float kAverageLineLeft = 50;
@@ -133,7 +134,12 @@ struct GraphStyle {
   int textColor;
 };
 constexpr GraphStyle kColorStyle{
-    {{{BarFill::Solid, 13}, {BarFill::Solid, 14}, {BarFill::Solid, 3}}}, 4, 4, kColorLegend, 6, kPlainTextColor};
+    {{{BarFill::Solid, 13}, {BarFill::Solid, 14}, {BarFill::Solid, 3}}},
+    4,
+    4,
+    kColorLegend,
+    6,
+    kPlainTextColor};
 constexpr GraphStyle kTwoColorStyle{{{{BarFill::Solid, kDefaultColor},
                                       {BarFill::OutlinedAndHatched, kDefaultColor},
                                       {BarFill::Outlined, kDefaultColor}}},
@@ -204,8 +210,8 @@ void drawBarsAndDayLabels(Machine& machine, const GraphStyle& style, const Month
 }
 
 void drawAverageLine(Machine& machine, const GraphStyle& style, const MonthGraphScale& graph) {
-  drawLine(machine, PointF{kAverageLineLeft, graph.averageY}, PointF{kAverageLineRight, graph.averageY},
-           style.averageColor);
+  drawLine(machine, PointF{kAverageLineLeft, graph.averageY},
+           PointF{kAverageLineRight, graph.averageY}, style.averageColor);
   moveCursor(machine, graph.averageRow, kAveColumn);
   useColor(machine, style.aveColor);
   printText(machine, kAveText, PrintEnding::Stay);
@@ -215,7 +221,8 @@ void drawAverageLine(Machine& machine, const GraphStyle& style, const MonthGraph
 void drawGuides(Machine& machine) {
   for (int x = kFirstDashX; x <= kLastDashStart; x += kDashStep) {
     for (float y : kGuideYs) {
-      drawLine(machine, PointF{static_cast<float>(x), y}, PointF{static_cast<float>(x + kDashLengthLess1), y});
+      drawLine(machine, PointF{static_cast<float>(x), y},
+               PointF{static_cast<float>(x + kDashLengthLess1), y});
     }
   }
 }
@@ -252,7 +259,8 @@ void printScaleLabels(Machine& machine, const MonthGraphScale& graph) {
 
 void printMonthLabel(ProgramState& state, std::int16_t month) {
   moveCursor(state.machine, kMonthLabelRow, kMonthLabelColumn);
-  printFormatted(state.machine, kMonthLabelTemplate, {month, state.yearFileName}, PrintEnding::NewLine);
+  printFormatted(state.machine, kMonthLabelTemplate, {month, state.yearFileName},
+                 PrintEnding::NewLine);
 }
 
 // The bars hold 31 runs; the miles and the average line take every run, and
@@ -262,8 +270,8 @@ void printRunsLeftOut(Machine& machine, const MonthGraphScale& graph) {
   const std::string all = std::to_string(graph.runCount);
   moveCursor(machine, kLeftOutRow, kLeftOutColumn);
   printText(machine,
-            "FIRST " + std::to_string(graph.bars.size()) + " OF " + all + " RUNS SHOWN; MILES AND AVE COUNT ALL " +
-                all,
+            "FIRST " + std::to_string(graph.bars.size()) + " OF " + all +
+                " RUNS SHOWN; MILES AND AVE COUNT ALL " + all,
             PrintEnding::Stay);
 }
 

@@ -46,7 +46,8 @@ MonthGraphScale monthGraphScale(std::span<const RunRecord> runs, std::int16_t mo
     // a sum past the largest single is an overflow, not an infinity.
     graph.monthMiles = addReals(graph.monthMiles, run.miles);
     paceSum = addReals(paceSum, run.pace);
-    if (graph.bars.size() < kMonthGraphBarCapacity) graph.bars.push_back({run.pace, run.miles, run.day, 0});
+    if (graph.bars.size() < kMonthGraphBarCapacity)
+      graph.bars.push_back({run.pace, run.miles, run.day, 0});
   }
   if (graph.runCount == 0) return graph;
 

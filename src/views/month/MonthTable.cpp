@@ -39,7 +39,6 @@ constexpr std::string_view kRateLabel = " MONTH'S AVERAGE RATE:";
 constexpr std::string_view kRateTemplate = "##:##";
 constexpr int kRateColor = 4;
 
-
 // Each line keeps the row the line before left; only the column is set.
 void placeRun(ProgramState& state, std::int16_t runNumber) {
   Machine& machine = state.machine;

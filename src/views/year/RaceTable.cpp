@@ -33,12 +33,9 @@ struct Placing {
   int column;
 };
 constexpr Placing kPlacings[] = {
-    {1, BeforeLine::Nothing, kLeftColumn},
-    {18, BeforeLine::OpenRightColumn, kRightColumn},
-    {19, BeforeLine::Nothing, kRightColumn},
-    {35, BeforeLine::NextScreen, kLeftColumn},
-    {36, BeforeLine::Nothing, kLeftColumn},
-    {52, BeforeLine::OpenRightColumn, kRightColumn},
+    {1, BeforeLine::Nothing, kLeftColumn},   {18, BeforeLine::OpenRightColumn, kRightColumn},
+    {19, BeforeLine::Nothing, kRightColumn}, {35, BeforeLine::NextScreen, kLeftColumn},
+    {36, BeforeLine::Nothing, kLeftColumn},  {52, BeforeLine::OpenRightColumn, kRightColumn},
     {53, BeforeLine::Nothing, kRightColumn},
 };
 

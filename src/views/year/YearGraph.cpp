@@ -40,8 +40,8 @@ struct ScaleLabel {
   int row;
   float fraction;
 };
-constexpr std::array<ScaleLabel, 5> kScaleLabels{{
-    {1, 1.0f}, {6, 0.75f}, {11, 0.5f}, {17, 0.25f}, {22, 0.0f}}};
+constexpr std::array<ScaleLabel, 5> kScaleLabels{
+    {{1, 1.0f}, {6, 0.75f}, {11, 0.5f}, {17, 0.25f}, {22, 0.0f}}};
 
 // Dashes from x 45 to 545, every 10 pixels, each 6 pixels long; the rows are
 // the levels of the three middle labels (42.5 draws on 42, 127.5 on 128).

@@ -10,15 +10,15 @@
 namespace paceward {
 
 struct MonthSummary {
-  float totalMiles = 0;   // miles of the month's runs
-  float paceSum = 0;      // sum of the runs' paces, minutes per mile
+  float totalMiles = 0;  // miles of the month's runs
+  float paceSum = 0;     // sum of the runs' paces, minutes per mile
   std::int16_t runCount = 0;
   float averagePace = 0;  // paceSum / runCount; set only for a month with runs
 };
 
 struct YearSummary {
   std::array<MonthSummary, 12> months{};  // January first
-  float yearMiles = 0;  // every run's miles, whatever its month
+  float yearMiles = 0;                    // every run's miles, whatever its month
   // The scales' bounds after widening: pace on the left, miles on the right.
   std::int16_t paceLow = 300;
   std::int16_t paceHigh = 0;
