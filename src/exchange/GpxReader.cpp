@@ -165,17 +165,7 @@ class GpxEvents final : public XmlEvents {
 ReadResult readGpx(std::string_view content, std::string_view source) {
   ReadResult result;
   GpxEvents events(source, result);
-  const XmlOutcome outcome = parseXml(content, events);
-  if (!outcome.wellFormed) {
-    result.activities.clear();
-    result.refused = true;
-    // The import names the file; the refusal says where in it.
-    result.refusal =
-        (outcome.line > 0 ? "line " + std::to_string(outcome.line) + ": " : "") + outcome.message;
-  } else if (result.activities.empty() && result.problems.empty()) {
-    result.refused = true;
-    result.refusal = "a GPX file with no track";
-  }
+  settleXmlReading(result, parseXml(content, events), "a GPX file with no track");
   return result;
 }
 

@@ -134,17 +134,7 @@ class TcxEvents final : public XmlEvents {
 ReadResult readTcx(std::string_view content, std::string_view source) {
   ReadResult result;
   TcxEvents events(source, result);
-  const XmlOutcome outcome = parseXml(content, events);
-  if (!outcome.wellFormed) {
-    result.activities.clear();
-    result.refused = true;
-    // The import names the file; the refusal says where in it.
-    result.refusal =
-        (outcome.line > 0 ? "line " + std::to_string(outcome.line) + ": " : "") + outcome.message;
-  } else if (result.activities.empty() && result.problems.empty()) {
-    result.refused = true;
-    result.refusal = "a TCX file with no activity";
-  }
+  settleXmlReading(result, parseXml(content, events), "a TCX file with no activity");
   return result;
 }
 

@@ -15,6 +15,20 @@ bool isNameEnd(char c) { return isXmlSpace(c) || c == '>' || c == '/'; }
 
 }  // namespace
 
+void settleXmlReading(ReadResult& result, const XmlOutcome& outcome,
+                      std::string_view nothingFound) {
+  if (!outcome.wellFormed) {
+    result.activities.clear();
+    result.refused = true;
+    // The import names the file; the refusal says where in it.
+    result.refusal =
+        (outcome.line > 0 ? "line " + std::to_string(outcome.line) + ": " : "") + outcome.message;
+  } else if (result.activities.empty() && result.problems.empty()) {
+    result.refused = true;
+    result.refusal = std::string(nothingFound);
+  }
+}
+
 std::string_view localName(std::string_view qualifiedName) {
   const auto colon = qualifiedName.rfind(':');
   return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/Activity.h"
+
 namespace paceward::exchange {
 
 struct XmlAttribute {
@@ -37,6 +39,11 @@ struct XmlOutcome {
 // with a document type declaration (where entities and external DTDs live)
 // is refused before anything in it is expanded.
 XmlOutcome parseXml(std::string_view document, XmlEvents& events);
+
+// What a reader's result says once the document is read: a document that is
+// not well formed is refused whole, where in it said; one that gave nothing
+// is refused with `nothingFound`.
+void settleXmlReading(ReadResult& result, const XmlOutcome& outcome, std::string_view nothingFound);
 
 // The line of the document type declaration in the document's prolog; 0
 // when it has none. A parser that would expand entities first asks this.
