@@ -219,4 +219,47 @@ void ScriptRun::execute(const std::string& script, const std::vector<std::string
   standardError = readWhole(errFile);
 }
 
+pid_t startProgram(const std::filesystem::path& directory,
+                   const std::vector<std::string>& arguments,
+                   const std::filesystem::path& errorFile,
+                   const std::vector<std::string>* environment) {
+  // Everything the child needs is made before the fork.
+  const std::string directoryText = directory.string();
+  const std::string errorText = errorFile.empty() ? "/dev/null" : errorFile.string();
+  std::vector<char*> argv = {const_cast<char*>(PACEWARD_BINARY)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> variables;
+  if (environment) {
+    for (const std::string& setting : *environment) {
+      variables.push_back(const_cast<char*>(setting.c_str()));
+    }
+    variables.push_back(nullptr);
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int none = ::open("/dev/null", O_RDWR);
+    const int error = ::open(errorText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (none < 0 || error < 0 || ::chdir(directoryText.c_str()) != 0) ::_exit(127);
+    ::dup2(none, 0);
+    ::dup2(none, 1);
+    ::dup2(error, 2);
+    ::alarm(60);
+    if (environment) {
+      ::execve(PACEWARD_BINARY, argv.data(), variables.data());
+    } else {
+      ::execv(PACEWARD_BINARY, argv.data());
+    }
+    ::_exit(127);
+  }
+  return child;
+}
+
+int waitForProgram(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 }  // namespace paceward::e2e

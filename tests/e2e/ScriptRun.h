@@ -29,6 +29,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/types.h>
+
 #include <vector>
 
 namespace paceward::e2e {
@@ -110,5 +112,18 @@ std::set<std::string> namesIn(const std::filesystem::path& folder);
 
 // Reads a PNG file; width 0 when it cannot be read.
 ShotPicture readPicture(const std::filesystem::path& file);
+
+// Starts paceward in `directory` with these arguments after its name, its
+// standard input and output on /dev/null and its standard error in
+// `errorFile` (/dev/null when empty), under `environment` when given
+// (NAME=value each) and this process's otherwise. An alarm ends it after 60 s
+// should it hang. The caller waits for it with waitForProgram.
+pid_t startProgram(const std::filesystem::path& directory,
+                   const std::vector<std::string>& arguments,
+                   const std::filesystem::path& errorFile = {},
+                   const std::vector<std::string>* environment = nullptr);
+
+// The program's exit status, or 128 and the signal that ended it.
+int waitForProgram(pid_t child);
 
 }  // namespace paceward::e2e

@@ -65,34 +65,8 @@ std::string thousandRuns() {
   return csv;
 }
 
-pid_t startPaceward(const fs::path& directory, const std::vector<std::string>& arguments) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int none = ::open("/dev/null", O_RDWR);
-    if (none < 0 || ::chdir(directory.c_str()) != 0) ::_exit(127);
-    ::dup2(none, 0);
-    ::dup2(none, 1);
-    ::dup2(none, 2);
-    ::alarm(60);
-    std::vector<char*> argv = {const_cast<char*>(PACEWARD_BINARY)};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(PACEWARD_BINARY, argv.data());
-    ::_exit(127);
-  }
-  return child;
-}
-
-int waitFor(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 int runPaceward(const fs::path& directory, const std::vector<std::string>& arguments) {
-  return waitFor(startPaceward(directory, arguments));
+  return waitForProgram(startProgram(directory, arguments));
 }
 
 std::string bytesOf(const fs::path& file) {
@@ -141,10 +115,10 @@ TEST(ImportKilled, AtAnyMomentThenAgainEveryRunIsThereOnceInWholeLines) {
   for (int trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     for (const auto& [name, bytes] : expected) fs::remove(run.directory / name);
-    const pid_t child = startPaceward(run.directory, import);
+    const pid_t child = startProgram(run.directory, import);
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     ::kill(child, SIGKILL);
-    waitFor(child);
+    waitForProgram(child);
     // Each file is the start of what it will hold, cut at a line end.
     std::size_t amount = 0;
     for (const auto& [name, bytes] : yearFiles(run.directory)) {

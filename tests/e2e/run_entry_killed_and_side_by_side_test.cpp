@@ -58,29 +58,8 @@ std::string entryScript(int month, int runs) {
 
 // Starts paceward on the script in the folder; the caller waits for it.
 pid_t start(const fs::path& folder, const fs::path& script) {
-  const std::string directory = folder.string();
-  const std::string scriptText = script.string();
-  const std::string shots = (folder / "shots").string();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int none = ::open("/dev/null", O_RDWR);
-    if (none < 0 || ::chdir(directory.c_str()) != 0) ::_exit(127);
-    ::dup2(none, 0);
-    ::dup2(none, 1);
-    ::dup2(none, 2);
-    ::alarm(60);
-    ::execl(PACEWARD_BINARY, PACEWARD_BINARY, "--script", scriptText.c_str(), "--shots",
-            shots.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  return child;
-}
-
-int waitFor(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return startProgram(folder,
+                      {"--script", script.string(), "--shots", (folder / "shots").string()});
 }
 
 std::string bytesOf(const fs::path& file) {
@@ -110,7 +89,7 @@ TEST(RunEntryKilled, AtAnyMomentTheFileHoldsTheFirstRunsWholeAndOnce) {
 
   // How long the whole entry takes undisturbed: the kills fall within it.
   const auto begun = Clock::now();
-  ASSERT_EQ(waitFor(start(run.directory, script)), 0);
+  ASSERT_EQ(waitForProgram(start(run.directory, script)), 0);
   const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begun);
   ASSERT_EQ(linesOf(bytesOf(run.directory / "87.DAT")).size(), static_cast<std::size_t>(kRuns));
 
@@ -123,7 +102,7 @@ TEST(RunEntryKilled, AtAnyMomentTheFileHoldsTheFirstRunsWholeAndOnce) {
     const pid_t child = start(run.directory, script);
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     ::kill(child, SIGKILL);
-    waitFor(child);
+    waitForProgram(child);
     const std::vector<std::string> lines = linesOf(bytesOf(run.directory / "87.DAT"));
     ASSERT_LE(lines.size(), static_cast<std::size_t>(kRuns)) << "trial " << trial;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -152,7 +131,7 @@ TEST(RunEntrySideBySide, CopiesAddingRunsAtOnceLeaveEveryLineWholeAndOnce) {
       std::ofstream(script) << entryScript(copy, runsEach);
       children.push_back(start(run.directory, script));
     }
-    for (const pid_t child : children) EXPECT_EQ(waitFor(child), 0);
+    for (const pid_t child : children) EXPECT_EQ(waitForProgram(child), 0);
 
     const std::vector<std::string> lines = linesOf(bytesOf(run.directory / "87.DAT"));
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(copies * runsEach + 1));

@@ -60,34 +60,6 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& setting
   return result;
 }
 
-// Starts a program in a folder with this environment, its standard error to a file.
-pid_t start(std::vector<std::string> argv, std::vector<std::string> environment,
-            const fs::path& folder, const fs::path& errorFile) {
-  std::vector<char*> arguments = argvOf(argv);
-  std::vector<char*> variables = argvOf(environment);
-  const std::string folderText = folder.string();
-  const std::string errorText = errorFile.string();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int none = ::open("/dev/null", O_RDWR);
-    const int error = ::open(errorText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (none < 0 || error < 0 || ::chdir(folderText.c_str()) != 0) ::_exit(127);
-    ::dup2(none, 0);
-    ::dup2(none, 1);
-    ::dup2(error, 2);
-    ::execve(arguments[0], arguments.data(), variables.data());
-    ::_exit(127);
-  }
-  return child;
-}
-
-int waitFor(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 std::string readWhole(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -150,8 +122,6 @@ class WindowBell : public ::testing::Test {
     Outcome outcome;
     ScriptRun run = prepareRun();
     const fs::path audioFile = run.folder / "audio.raw";
-    std::vector<std::string> argv = {PACEWARD_BINARY};
-    argv.insert(argv.end(), options.begin(), options.end());
     // A sanitized build checks the window's memory too, but not what the
     // desktop libraries under SDL keep to the end.
     std::vector<std::string> settings = {
@@ -161,7 +131,8 @@ class WindowBell : public ::testing::Test {
         "/tests/e2e/window_leaks.supp"};
     settings.insert(settings.end(), audioSettings.begin(), audioSettings.end());
     const fs::path errorFile = run.folder / "stderr.txt";
-    const pid_t window = start(argv, environmentWith(settings), run.directory, errorFile);
+    const std::vector<std::string> environment = environmentWith(settings);
+    const pid_t window = startProgram(run.directory, options, errorFile, &environment);
 
     std::string windowId;
     const bool shown = eventually([&] {
@@ -181,7 +152,7 @@ class WindowBell : public ::testing::Test {
       }
     }
     ::kill(window, SIGTERM);
-    outcome.exitStatus = waitFor(window);
+    outcome.exitStatus = waitForProgram(window);
     EXPECT_TRUE(shown) << "no window came up";
     outcome.standardError = readWhole(errorFile);
     if (fs::exists(audioFile)) outcome.audio = readWhole(audioFile);
