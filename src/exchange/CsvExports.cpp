@@ -134,6 +134,25 @@ std::string missingRefusal(const char* exportName, const std::vector<std::string
          " (this import reads the export's English column names)";
 }
 
+// The export's header row, read from the reader; nothing, with the result
+// refused and why, when there is none or it lacks a column the reader needs.
+std::optional<Header> exportHeader(CsvReader& reader, const std::vector<Wanted>& wanted,
+                                   const char* exportName, ReadResult& result) {
+  auto header = headerOf(reader);
+  if (!header) {
+    result.refused = true;
+    result.refusal = "empty, no header row";
+    return std::nullopt;
+  }
+  const auto missing = missingColumns(*header, wanted);
+  if (!missing.empty()) {
+    result.refused = true;
+    result.refusal = missingRefusal(exportName, missing);
+    return std::nullopt;
+  }
+  return header;
+}
+
 }  // namespace
 
 bool looksLikeCsv(std::string_view content) {
@@ -164,18 +183,8 @@ std::string unknownCsvRefusal(std::string_view content) {
 ReadResult readStravaCsv(std::string_view content, const std::string& fileName) {
   ReadResult result;
   CsvReader reader(content);
-  const auto header = headerOf(reader);
-  if (!header) {
-    result.refused = true;
-    result.refusal = "empty, no header row";
-    return result;
-  }
-  const auto missing = missingColumns(*header, stravaColumns());
-  if (!missing.empty()) {
-    result.refused = true;
-    result.refusal = missingRefusal("a Strava activities.csv", missing);
-    return result;
-  }
+  const auto header = exportHeader(reader, stravaColumns(), "a Strava activities.csv", result);
+  if (!header) return result;
   const auto dateColumn = header->columns("Activity Date").front();
   const auto typeColumn = header->columns("Activity Type").front();
   const auto nameColumns = header->columns("Activity Name");
@@ -260,18 +269,8 @@ ReadResult readStravaCsv(std::string_view content, const std::string& fileName) 
 ReadResult readGarminCsv(std::string_view content, const std::string& fileName, DistanceUnit unit) {
   ReadResult result;
   CsvReader reader(content);
-  const auto header = headerOf(reader);
-  if (!header) {
-    result.refused = true;
-    result.refusal = "empty, no header row";
-    return result;
-  }
-  const auto missing = missingColumns(*header, garminColumns());
-  if (!missing.empty()) {
-    result.refused = true;
-    result.refusal = missingRefusal("a Garmin Activities.csv", missing);
-    return result;
-  }
+  const auto header = exportHeader(reader, garminColumns(), "a Garmin Activities.csv", result);
+  if (!header) return result;
   const auto typeColumn = header->columns("Activity Type").front();
   const auto dateColumn = header->columns("Date").front();
   const auto distanceColumn = header->columns("Distance").front();

@@ -43,6 +43,19 @@ class ErrorRouting : public ::testing::TestWithParam<int> {
     run_.waitUntil(menuShown, "the menu");
   }
 
+  // Y and a year whose file ends inside a record: the corrupt file screen.
+  void loadUpToTheCorruptFileScreen() {
+    folder_.writeFile("88.DAT", "T, 3  5 88 5  40  0 \r\nR, 10  4");
+    run_.type("Y");
+    run_.waitUntil(yearPromptShown, "the year prompt");
+    run_.type("88\r");
+    run_.waitUntil(
+        [](const Machine& m, const ProgramState&) {
+          return showsText(m, 10, 1, "** ERROR - Data file corrupt");
+        },
+        "the corrupt file screen");
+  }
+
   ScratchFolder folder_;
   ProgramRun run_;
 };
@@ -62,15 +75,7 @@ TEST_P(ErrorRouting, AFileCodeInTheMenuEndsOnTheGeneralErrorScreen) {
 // The file error handler's own screens fail to the general error screen,
 // which reports them as the shared screens.
 TEST_P(ErrorRouting, AFileCodeOnAFileErrorScreenEndsOnTheGeneralErrorScreen) {
-  folder_.writeFile("88.DAT", "T, 3  5 88 5  40  0 \r\nR, 10  4");
-  run_.type("Y");
-  run_.waitUntil(yearPromptShown, "the year prompt");
-  run_.type("88\r");
-  run_.waitUntil(
-      [](const Machine& m, const ProgramState&) {
-        return showsText(m, 10, 1, "** ERROR - Data file corrupt");
-      },
-      "the corrupt file screen");
+  loadUpToTheCorruptFileScreen();
   failHere(run_, GetParam());
   expectGeneralErrorScreen(run_, GetParam(), " 4940 ");
 }
@@ -78,15 +83,7 @@ TEST_P(ErrorRouting, AFileCodeOnAFileErrorScreenEndsOnTheGeneralErrorScreen) {
 // A load left for the menu gives the menu its handler back: a failure there
 // is the general error screen's again, not the file error handler's.
 TEST_P(ErrorRouting, AfterALoadLeftForTheMenuTheGeneralErrorScreenIsInChargeAgain) {
-  folder_.writeFile("88.DAT", "T, 3  5 88 5  40  0 \r\nR, 10  4");
-  run_.type("Y");
-  run_.waitUntil(yearPromptShown, "the year prompt");
-  run_.type("88\r");
-  run_.waitUntil(
-      [](const Machine& m, const ProgramState&) {
-        return showsText(m, 10, 1, "** ERROR - Data file corrupt");
-      },
-      "the corrupt file screen");
+  loadUpToTheCorruptFileScreen();
   run_.type("C");
   run_.waitUntil(
       [](const Machine& m, const ProgramState&) {
