@@ -21,6 +21,12 @@ struct ImportOptions {
   // --tz: a zone such as Europe/Berlin; empty: the machine's.
   std::string timeZone;
   bool dryRun = false;  // --dry-run: print the lines, write nothing
+  // --keep-close: a run close to one already there (or to one of another
+  // file of the import) is added all the same.
+  bool keepClose = false;
+  // --combine-days: a year that would pass the 365 runs a year file holds
+  // gets each day's training runs on one line.
+  bool combineDays = false;
   // The year files' system calls; none: the host's own (tests put faults in).
   std::shared_ptr<SystemCalls> systemCalls;
 };
@@ -50,6 +56,26 @@ struct ImportOutcome {
 // problem (a Garmin export without units, a bad --races or --tz) stops it
 // before anything is written.
 ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOptions& options);
+
+// The same import fed one file at a time, so that only the file being read
+// is held: each is read and its runs noted as it is added, and nothing is
+// written to a year file before finish.
+class ImportSession {
+ public:
+  explicit ImportSession(const ImportOptions& options);
+  ~ImportSession();
+  ImportSession(const ImportSession&) = delete;
+  ImportSession& operator=(const ImportSession&) = delete;
+
+  void add(const ImportInput& input);
+  // Appends the year files' new lines, each file's in one append.
+  ImportOutcome finish();
+
+  struct State;  // the files' runs by year, and what was met on the way
+
+ private:
+  std::unique_ptr<State> state_;
+};
 
 // True for the sports taken as runs: running, trail, treadmill, track and
 // virtual runs, however an export spells them ("Run", "TrailRun",
