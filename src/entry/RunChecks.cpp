@@ -12,8 +12,7 @@ namespace paceward {
 int daysInMonth(int month, std::optional<int> year) {
   static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month == 2) {
-    const bool leap =
-        !year || (*year % 4 == 0 && (*year % 100 != 0 || *year % 400 == 0));
+    const bool leap = !year || (*year % 4 == 0 && (*year % 100 != 0 || *year % 400 == 0));
     return leap ? 29 : 28;
   }
   return kDays.at(static_cast<std::size_t>(month - 1));
@@ -52,8 +51,7 @@ std::string_view refusalLine(RunRefusal refusal) {
       return "           A MONTH THAT DOES NOT EXIST CANNOT BE ADDED, REDO OR CANCEL";
     case RunRefusal::NoSuchDay:
       return "           A DAY THAT DOES NOT EXIST CANNOT BE ADDED, REDO OR CANCEL";
-    case RunRefusal::NoMiles:
-      return "           A RUN OF 0 MILES CANNOT BE ADDED, REDO OR CANCEL";
+    case RunRefusal::NoMiles: return "           A RUN OF 0 MILES CANNOT BE ADDED, REDO OR CANCEL";
     case RunRefusal::NegativeMiles:
       return "           A RUN OF NEGATIVE MILES CANNOT BE ADDED, REDO OR CANCEL";
     case RunRefusal::NegativeMinutes:

@@ -11,10 +11,10 @@ namespace paceward {
 // Why a typed run cannot be added, in the order the confirmation screen
 // shows its values: the first reason found is the one told.
 enum class RunRefusal {
-  UnknownKind,      // neither T nor R: no race table or month view knows it
-  NoSuchMonth,      // not a whole month from 1 to 12
-  NoSuchDay,        // not a day of that month
-  NoMiles,          // 0 miles: no pace
+  UnknownKind,  // neither T nor R: no race table or month view knows it
+  NoSuchMonth,  // not a whole month from 1 to 12
+  NoSuchDay,    // not a day of that month
+  NoMiles,      // 0 miles: no pace
   NegativeMiles,
   NegativeMinutes,
   SecondsOutOfRange,  // not 0 to 59

@@ -120,8 +120,8 @@ TEST(CommandLineYearFile, WhatIsNotAYearFileIsRefusedWith66) {
       {"a word", "frobnicate", "is not a year file"},
       {"a folder's path", "runs/", "is not a year file"},
       {"a missing year file", "88.DAT", "does not load as a year file (error 53: no such file)"},
-      {"a file that ends inside a run",
-       "86.DAT", "does not load as a year file (error 62: the file ends inside a line)"},
+      {"a file that ends inside a run", "86.DAT",
+       "does not load as a year file (error 62: the file ends inside a line)"},
       {"a folder under a year's name", "85.DAT", "does not load as a year file"},
   };
   for (const bool window : {false, true}) {

@@ -67,8 +67,8 @@ TEST(RunChecks, FebruaryHas29DaysOnlyInALeapYear) {
     std::optional<int> year;
     int days;
   };
-  const Case cases[] = {{1987, 28}, {1988, 29}, {1900, 28}, {2000, 29}, {2026, 28},
-                        {2028, 29}, {std::nullopt, 29}};
+  const Case cases[] = {{1987, 28}, {1988, 29}, {1900, 28},        {2000, 29},
+                        {2026, 28}, {2028, 29}, {std::nullopt, 29}};
   for (const Case& c : cases) {
     EXPECT_EQ(daysInMonth(2, c.year), c.days) << (c.year ? *c.year : 0);
     EXPECT_EQ(refusalOf(run("T", 2, 29, 5, 40, 30), c.year).has_value(), c.days == 28);
@@ -85,9 +85,9 @@ TEST(RunChecks, TheYearComesFromTheYearFilesName) {
 }
 
 TEST(RunChecks, EachRefusalHasItsOwnLineInTheStyleOfTheScreen) {
-  const RunRefusal all[] = {RunRefusal::UnknownKind,     RunRefusal::NoSuchMonth,
-                            RunRefusal::NoSuchDay,       RunRefusal::NoMiles,
-                            RunRefusal::NegativeMiles,   RunRefusal::NegativeMinutes,
+  const RunRefusal all[] = {RunRefusal::UnknownKind,      RunRefusal::NoSuchMonth,
+                            RunRefusal::NoSuchDay,        RunRefusal::NoMiles,
+                            RunRefusal::NegativeMiles,    RunRefusal::NegativeMinutes,
                             RunRefusal::SecondsOutOfRange};
   std::set<std::string> seen;
   for (const RunRefusal refusal : all) {
