@@ -464,8 +464,8 @@ class Reading final : public FoundFiles {
       text += ")\n";
     }
     if (filesOfRows_ > 0) {
-      text += "activity files that are rows of an activities.csv: " +
-              std::to_string(filesOfRows_) + " (each imported once, as its row)\n";
+      text += "activity files that are rows of an activities.csv: " + std::to_string(filesOfRows_) +
+              " (each imported once, as its row)\n";
     }
     return text;
   }

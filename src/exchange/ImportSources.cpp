@@ -298,11 +298,11 @@ class Opening {
       const Got got = started == Got::Whole ? (packed = std::move(start), Got::Whole)
                                             : bytes.whole(kMostInnerArchiveBytes, packed, why);
       if (got != Got::Whole) {
-        files_.problem(kExitDataError,
-                       name + ": " +
-                           (got == Got::Cut ? "larger than " + megabytes(kMostInnerArchiveBytes)
-                                            : why) +
-                           "; not opened");
+        files_.problem(
+            kExitDataError,
+            name + ": " +
+                (got == Got::Cut ? "larger than " + megabytes(kMostInnerArchiveBytes) : why) +
+                "; not opened");
         return;
       }
       if (isZip) {
@@ -323,8 +323,8 @@ class Opening {
       const Got got = bytes.whole(kMostCsvBytes, found.content, why);
       if (got != Got::Whole) {
         files_.problem(kExitDataError,
-                       name + ": " + (got == Got::Cut ? "larger than " + megabytes(kMostCsvBytes)
-                                                      : why) +
+                       name + ": " +
+                           (got == Got::Cut ? "larger than " + megabytes(kMostCsvBytes) : why) +
                            "; not imported");
         return;
       }

@@ -121,9 +121,9 @@ bool readZip64Extra(std::string_view extra, ZipEntry& entry, bool bigSize, bool 
     if (id == 0x0001) {
       std::size_t field = at + 4;
       const std::size_t end = field + length;
-      for (auto [wanted, value] : {std::pair{bigSize, &entry.size},
-                                   std::pair{bigPacked, &entry.packedSize},
-                                   std::pair{bigOffset, &entry.headerOffset}}) {
+      for (auto [wanted, value] :
+           {std::pair{bigSize, &entry.size}, std::pair{bigPacked, &entry.packedSize},
+            std::pair{bigOffset, &entry.headerOffset}}) {
         if (!wanted) continue;
         if (field + 8 > end) return false;
         *value = u64(extra, field);
@@ -137,8 +137,9 @@ bool readZip64Extra(std::string_view extra, ZipEntry& entry, bool bigSize, bool 
 }
 
 std::uint64_t saturatedSum(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
-                                                          : a + b;
+  return a > std::numeric_limits<std::uint64_t>::max() - b
+             ? std::numeric_limits<std::uint64_t>::max()
+             : a + b;
 }
 
 }  // namespace
@@ -165,7 +166,8 @@ std::string unsafeEntryName(std::string_view name) {
   if (name.find('\0') != std::string_view::npos) return "an entry whose name holds a NUL byte";
   for (std::size_t start = 0; start <= name.size();) {
     const std::size_t end = std::min(name.find('/', start), name.size());
-    if (name.substr(start, end - start) == "..") return "an entry whose name climbs out with \"..\"";
+    if (name.substr(start, end - start) == "..")
+      return "an entry whose name climbs out with \"..\"";
     start = end + 1;
   }
   return {};
@@ -226,9 +228,8 @@ ZipListing listZip(ByteSource& source) {
   // archive inflates to petabytes.
   std::vector<ZipEntry*> byPlace;
   for (ZipEntry& entry : listing.entries) byPlace.push_back(&entry);
-  std::sort(byPlace.begin(), byPlace.end(), [](const ZipEntry* a, const ZipEntry* b) {
-    return a->headerOffset < b->headerOffset;
-  });
+  std::sort(byPlace.begin(), byPlace.end(),
+            [](const ZipEntry* a, const ZipEntry* b) { return a->headerOffset < b->headerOffset; });
   std::uint64_t free = 0;
   for (ZipEntry* entry : byPlace) {
     std::string local;
@@ -236,16 +237,16 @@ ZipListing listZip(ByteSource& source) {
         saturatedSum(entry->headerOffset, kLocalHeaderSize) > directory.offset ||
         !source.read(entry->headerOffset, kLocalHeaderSize, local) ||
         u32(local, 0) != kLocalHeader) {
-      listing.refusal = "its entries overlap or lie outside it (at " +
-                        std::to_string(entry->headerOffset) + ")";
+      listing.refusal =
+          "its entries overlap or lie outside it (at " + std::to_string(entry->headerOffset) + ")";
       listing.entries.clear();
       return listing;
     }
     entry->dataOffset = entry->headerOffset + kLocalHeaderSize + u16(local, 26) + u16(local, 28);
     const std::uint64_t end = saturatedSum(entry->dataOffset, entry->packedSize);
     if (end > directory.offset) {
-      listing.refusal = "its entries overlap or lie outside it (at " +
-                        std::to_string(entry->headerOffset) + ")";
+      listing.refusal =
+          "its entries overlap or lie outside it (at " + std::to_string(entry->headerOffset) + ")";
       listing.entries.clear();
       return listing;
     }
@@ -268,8 +269,8 @@ EntryRead readZipEntry(ByteSource& source, const ZipEntry& entry, std::size_t mo
   }
   // No more packed bytes than `most` bytes out can need: a deflate stream
   // grows incompressible data by a few bytes a block at most.
-  const std::uint64_t needed = entry.method == 0 ? saturatedSum(most, 1)
-                                                 : saturatedSum(saturatedSum(most, most / 8), 4096);
+  const std::uint64_t needed =
+      entry.method == 0 ? saturatedSum(most, 1) : saturatedSum(saturatedSum(most, most / 8), 4096);
   const bool partial = entry.packedSize > needed;
   const auto packedLength = static_cast<std::size_t>(std::min(entry.packedSize, needed));
   std::string packed;
