@@ -33,7 +33,8 @@ struct Imported {
 
 // paceward import --tz UTC with these paths, from the run's current directory.
 Imported import(const ScriptRun& run, const std::vector<std::string>& paths) {
-  std::string command = "cd '" + run.directory.string() + "' && '" PACEWARD_BINARY "' import --tz UTC";
+  std::string command =
+      "cd '" + run.directory.string() + "' && '" PACEWARD_BINARY "' import --tz UTC";
   for (const std::string& path : paths) command += " '" + path + "'";
   command += " 2>/dev/null";
   Imported imported;

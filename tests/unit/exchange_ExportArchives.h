@@ -36,9 +36,9 @@ inline std::string gpxRun(const std::string& day, const std::string& startTime,
 
 inline std::string tcxActivity(const std::string& sport, const std::string& start,
                                const std::string& seconds, const std::string& metres) {
-  return "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Activities><Activity Sport=\"" +
-         sport + "\"><Id>" + start + "</Id><Lap StartTime=\"" + start +
-         "\"><TotalTimeSeconds>" + seconds + "</TotalTimeSeconds><DistanceMeters>" + metres +
+  return "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Activities><Activity Sport=\"" + sport +
+         "\"><Id>" + start + "</Id><Lap StartTime=\"" + start + "\"><TotalTimeSeconds>" + seconds +
+         "</TotalTimeSeconds><DistanceMeters>" + metres +
          "</DistanceMeters></Lap></Activity></Activities></TrainingCenterDatabase>\n";
 }
 
@@ -101,11 +101,11 @@ inline std::string stravaZip() {
 
 // A Garmin export: JSON beside zips of FIT files, one of them stored.
 inline std::string garminZip() {
-  const std::string first = ZipWriter()
-                                .add("ann@example.org_1001.fit", fitRun(1577869200, 8046, 2400))
-                                .add("ann@example.org_1002.fit", fitRun(1578042000, 5000, 1500),
-                                     ZipWriter::Stored)
-                                .bytes();
+  const std::string first =
+      ZipWriter()
+          .add("ann@example.org_1001.fit", fitRun(1577869200, 8046, 2400))
+          .add("ann@example.org_1002.fit", fitRun(1578042000, 5000, 1500), ZipWriter::Stored)
+          .bytes();
   const std::string second =
       ZipWriter().add("ann@example.org_1003.fit", fitRun(1609491600, 21097, 6300)).bytes();
   return ZipWriter()

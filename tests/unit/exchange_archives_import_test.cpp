@@ -108,8 +108,7 @@ TEST_F(ArchivesImport, AnActivityFileNoRowNamesIsARunOfItsOwn) {
   zip.add("activities.csv", kStravaCsv);
   for (const auto& [name, bytes] : stravaFiles()) zip.add(name, bytes);
   // Recorded on a watch and never uploaded: in the export's folder, but no row's.
-  zip.add("activities/own.gpx.gz",
-          gzipped(gpxRun("2019-06-01", "12:00:00", "12:40:00", "0.0724")));
+  zip.add("activities/own.gpx.gz", gzipped(gpxRun("2019-06-01", "12:00:00", "12:40:00", "0.0724")));
   const ImportOutcome outcome = importFiles({{"export_2.zip", zip.bytes()}}, inUtc(log));
   EXPECT_EQ(outcome.status, kExitOk) << outcome.messages;
   EXPECT_EQ(logBytes("18.DAT"), kStrava18);
