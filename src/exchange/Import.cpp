@@ -7,16 +7,17 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 
 #include "exchange/Calendar.h"
 #include "exchange/CsvExports.h"
 #include "exchange/FitReader.h"
 #include "exchange/GpxReader.h"
+#include "exchange/ImportSources.h"
+#include "exchange/InputLimits.h"
 #include "exchange/RacePattern.h"
 #include "exchange/TcxReader.h"
 #include "exchange/YearAdditions.h"
@@ -75,6 +76,33 @@ struct YearPlan {
   std::map<std::string, int> skipped;  // why, how many
 };
 
+struct Import {
+  explicit Import(const ImportOptions& importOptions)
+      : options(importOptions), files(importOptions.directory) {
+    if (options.systemCalls) files.setSystemCalls(options.systemCalls);
+  }
+
+  const ImportOptions& options;
+  // One file layer for the whole import: the year files are read and
+  // appended to through it, as run entry does.
+  FileSystem files;
+  ImportOutcome outcome;
+  std::unique_ptr<RacePattern> races;
+  std::map<int, YearPlan> years;
+  std::size_t sequence = 0;
+
+  void fail(int status, const std::string& message) {
+    outcome.status = std::max(outcome.status, status);
+    outcome.messages += message + "\n";
+  }
+  YearPlan& yearPlan(int year) {
+    YearPlan& plan = years[year];
+    plan.year = year;
+    plan.fileName = yearFileName(year);
+    return plan;
+  }
+};
+
 // What each file is, by its content; nothing when it is nothing this import reads.
 enum class FileKind { Strava, Garmin, Gpx, Tcx, Fit, OtherCsv, Unknown };
 
@@ -129,49 +157,10 @@ std::string isoDate(const CivilTime& time) {
   return text;
 }
 
-}  // namespace
-
-struct ImportSession::State {
-  explicit State(const ImportOptions& importOptions)
-      : options(importOptions), files(importOptions.directory) {
-    if (options.systemCalls) files.setSystemCalls(options.systemCalls);
-  }
-
-  ImportOptions options;
-  // One file layer for the whole import: the year files are read and
-  // appended to through it, as run entry does.
-  FileSystem files;
-  ImportOutcome outcome;
-  std::string usage;     // problems that stop the import before anything is written
-  bool stopped = false;  // nothing more is read (the folder is not there)
-  std::unique_ptr<RacePattern> races;
-  std::map<int, YearPlan> years;
-  std::size_t sequence = 0;
-  std::size_t fileCount = 0;
-
-  void fail(int status, const std::string& message) {
-    outcome.status = std::max(outcome.status, status);
-    outcome.messages += message + "\n";
-  }
-  YearPlan& yearPlan(int year) {
-    YearPlan& plan = years[year];
-    plan.year = year;
-    plan.fileName = yearFileName(year);
-    return plan;
-  }
-
-  void planActivity(const Activity& activity, std::size_t file, SourceRank rank);
-  void importYear(YearPlan& plan);
-};
-
-namespace {
-
-using State = ImportSession::State;
-
 // The lines a year file holds now, each as the program would write it again
 // (so spacing typed by hand does not matter). False when the file cannot be
 // read to its end.
-bool readLines(State& import, const YearPlan& plan, DosFile& file, std::vector<FileLine>& lines) {
+bool readLines(Import& import, const YearPlan& plan, DosFile& file, std::vector<FileLine>& lines) {
   RunRecord record;
   try {
     while (recordFollows(file)) {
@@ -192,7 +181,7 @@ bool readLines(State& import, const YearPlan& plan, DosFile& file, std::vector<F
   return true;
 }
 
-bool readYearFile(State& import, const YearPlan& plan, std::vector<FileLine>& lines) {
+bool readYearFile(Import& import, const YearPlan& plan, std::vector<FileLine>& lines) {
   std::unique_ptr<DosFile> file;
   try {
     file = import.files.open(plan.fileName, OpenMode::Input);
@@ -229,22 +218,19 @@ std::string dayText(int year, const CombinedDay& day) {
   return isoDate(time) + " (" + std::to_string(day.runs) + " runs)";
 }
 
-}  // namespace
-
 // One activity into its year's plan: a run as its line, anything else counted
 // with the reason it is left out.
-void ImportSession::State::planActivity(const Activity& activity, std::size_t file,
-                                        SourceRank rank) {
+void planActivity(Import& import, const Activity& activity, std::size_t file, SourceRank rank) {
   const CivilTime local = activity.start.isUtc ? localFromUtc(activity.start.secondsSince1970)
                                                : civilFromSeconds(activity.start.secondsSince1970);
   if (local.year < kFirstYear || local.year > kLastYear) {
-    fail(kExitDataError, activity.where + ": an activity of " + isoDate(local) +
-                             " is outside the years " + std::to_string(kFirstYear) + " to " +
-                             std::to_string(kLastYear) +
-                             " that two-digit year files hold; not imported");
+    import.fail(kExitDataError, activity.where + ": an activity of " + isoDate(local) +
+                                    " is outside the years " + std::to_string(kFirstYear) + " to " +
+                                    std::to_string(kLastYear) +
+                                    " that two-digit year files hold; not imported");
     return;
   }
-  YearPlan& plan = yearPlan(local.year);
+  YearPlan& plan = import.yearPlan(local.year);
   if (!isRunSport(activity.sport)) {
     plan.skipped[activity.sport.empty() ? std::string("without a sport") : activity.sport] += 1;
     return;
@@ -264,10 +250,10 @@ void ImportSession::State::planActivity(const Activity& activity, std::size_t fi
     plan.skipped["too far or too long for one run"] += 1;
     return;
   }
-  const bool race = activity.markedRace || (races && races->matches(activity.name));
+  const bool race = activity.markedRace || (import.races && import.races->matches(activity.name));
   IncomingRun run;
   run.localSeconds = secondsFromCivil(local);
-  run.sequence = sequence++;
+  run.sequence = import.sequence++;
   run.file = file;
   run.rank = rank;
   run.kind = race ? "R" : "T";
@@ -279,7 +265,9 @@ void ImportSession::State::planActivity(const Activity& activity, std::size_t fi
   plan.runs.push_back(std::move(run));
 }
 
-void ImportSession::State::importYear(YearPlan& plan) {
+void importYear(Import& import, YearPlan& plan) {
+  const ImportOptions& options = import.options;
+  ImportOutcome& outcome = import.outcome;
   int skipped = 0;
   AdditionRules rules;
   rules.fileName = plan.fileName;
@@ -336,11 +324,11 @@ void ImportSession::State::importYear(YearPlan& plan) {
                                std::to_string(*additions.linesCombined);
     }
     const std::string lines = options.combineDays && additions.linesCombined ? " lines" : " runs";
-    fail(kExitDataError, plan.fileName + ": refused: " + std::to_string(additions.linesThere) +
-                             lines + " there and " + std::to_string(additions.linesRefused) +
-                             " to add make " + std::to_string(total) +
-                             ", past the 365 a year file can hold" + combinedText +
-                             "; nothing written");
+    import.fail(kExitDataError,
+                plan.fileName + ": refused: " + std::to_string(additions.linesThere) + lines +
+                    " there and " + std::to_string(additions.linesRefused) + " to add make " +
+                    std::to_string(total) + ", past the 365 a year file can hold" + combinedText +
+                    "; nothing written");
     outcome.report += plan.fileName + ": refused, " + std::to_string(total) + lines +
                       " would pass the 365 a year holds" + combinedText + "; nothing added\n";
   };
@@ -348,7 +336,7 @@ void ImportSession::State::importYear(YearPlan& plan) {
   // A first look without the lock: only a year with something to add is
   // opened to append (which makes a new year's file).
   std::vector<FileLine> there;
-  if (!readYearFile(*this, plan, there)) {
+  if (!readYearFile(import, plan, there)) {
     outcome.report += plan.fileName + ": not read, nothing added\n";
     return;
   }
@@ -372,10 +360,10 @@ void ImportSession::State::importYear(YearPlan& plan) {
   std::unique_ptr<DosFile> file;
   try {
     // Created empty when missing, as run entry creates a new year.
-    file = files.open(plan.fileName, OpenMode::Append);
+    file = import.files.open(plan.fileName, OpenMode::Append);
   } catch (const BasicError& error) {
-    fail(kExitCannotCreate, plan.fileName + ": cannot be opened for adding runs (" +
-                                errorText(error.code) + "); nothing added");
+    import.fail(kExitCannotCreate, plan.fileName + ": cannot be opened for adding runs (" +
+                                       errorText(error.code) + "); nothing added");
     outcome.report += plan.fileName + ": not opened, nothing added\n";
     return;
   }
@@ -386,7 +374,7 @@ void ImportSession::State::importYear(YearPlan& plan) {
     // then finds the first one's lines there.
     file->holdLock();
     there.clear();
-    if (!readLines(*this, plan, *file, there)) {
+    if (!readLines(import, plan, *file, there)) {
       outcome.report += plan.fileName + ": not read, nothing added\n";
       return;
     }
@@ -404,120 +392,227 @@ void ImportSession::State::importYear(YearPlan& plan) {
     if (!bytes.empty()) file->appendLine(bytes);
     file->close();
   } catch (const BasicError& error) {
-    fail(kExitIoError,
-         attempted == 0
-             ? plan.fileName + ": cannot be held for adding runs (" + errorText(error.code) +
-                   "); nothing added"
-             : plan.fileName + ": writing failed (" + errorText(error.code) + "); " +
-                   (attempted == 1 ? std::string("the new line is")
-                                   : "the " + std::to_string(attempted) + " new lines are") +
-                   " not in it");
+    import.fail(kExitIoError,
+                attempted == 0
+                    ? plan.fileName + ": cannot be held for adding runs (" + errorText(error.code) +
+                          "); nothing added"
+                    : plan.fileName + ": writing failed (" + errorText(error.code) + "); " +
+                          (attempted == 1 ? std::string("the new line is")
+                                          : "the " + std::to_string(attempted) + " new lines are") +
+                          " not in it");
     outcome.report += plan.fileName + ": not written, nothing added\n";
     return;
   }
   summary(additions, additions.runsAdded);
 }
 
-ImportSession::ImportSession(const ImportOptions& options)
-    : state_(std::make_unique<State>(options)) {
-  State& import = *state_;
+bool badOptions(Import& import) {
+  const ImportOptions& options = import.options;
+  std::string usage;
   if (!options.racePattern.empty()) {
     import.races = std::make_unique<RacePattern>();
     std::string why;
     if (!import.races->compile(options.racePattern, why)) {
-      import.usage +=
+      usage +=
           "--races: \"" + options.racePattern + "\" is not a regular expression (" + why + ")\n";
     }
   }
   if (!options.timeZone.empty() && !isKnownZone(options.timeZone)) {
-    import.usage += "--tz: \"" + options.timeZone +
-                    "\" is not a time zone of this system (one such as Europe/Berlin or UTC)\n";
+    usage += "--tz: \"" + options.timeZone +
+             "\" is not a time zone of this system (one such as Europe/Berlin or UTC)\n";
+  }
+  if (usage.empty()) return false;
+  import.outcome.status = kExitUsage;
+  import.outcome.messages += usage + "nothing imported\n";
+  return true;
+}
+
+bool isActivityFile(FileKind kind) {
+  return kind == FileKind::Fit || kind == FileKind::Gpx || kind == FileKind::Tcx;
+}
+
+std::string lastName(const std::string& location) {
+  const std::size_t slash = location.rfind('/');
+  return lowerCase(slash == std::string::npos ? location : location.substr(slash + 1));
+}
+
+// The files found, read one at a time. An activities.csv names its rows'
+// activity files: such a file is its row already, never a second run, so
+// the activities of activity files wait until every file is read.
+class Reading final : public FoundFiles {
+ public:
+  explicit Reading(Import& import) : import_(import) {}
+
+  bool wanted(const std::string& name, const std::string& location,
+              std::string_view start) override {
+    if (rowFiles_.count(placeOf(location)) != 0) {
+      ++filesOfRows_;
+      return false;
+    }
+    const FileKind kind = kindOf(start);
+    // A CSV that is no export is left aside (a profile, bikes, comments),
+    // unless it is named as Strava names its export: one in another
+    // language must be told.
+    if (kind == FileKind::Unknown ||
+        (kind == FileKind::OtherCsv && lastName(location) != "activities.csv")) {
+      notActivityFiles_.push_back(name);
+      return false;
+    }
+    return true;
+  }
+
+  void take(FoundFile&& file) override {
+    const FileKind kind = kindOf(file.content);
+    if (!file.named && (kind == FileKind::Unknown || kind == FileKind::OtherCsv) &&
+        lastName(file.location) != "activities.csv") {
+      notActivityFiles_.push_back(file.name);
+      return;
+    }
+    if (isActivityFile(kind) && file.content.size() > kMostActivityFileBytes) {
+      problem(kExitDataError, file.name + ": larger than " +
+                                  std::to_string(kMostActivityFileBytes >> 20) +
+                                  " MiB, more than any activity file; nothing imported from it");
+      return;
+    }
+    if (kind == FileKind::Garmin && !import_.options.units) {
+      usage_ += file.name +
+                ": a Garmin Activities.csv gives distances in the account's unit, which it does "
+                "not name: say which with --units km or --units mi\n";
+      return;
+    }
+    const ImportInput input{file.name, std::move(file.content)};
+    ReadResult read = readFile(input, kind, import_.options);
+    if (read.refused) {
+      problem(kExitDataError, input.name + ": " + read.refusal + "; nothing imported from it");
+      return;
+    }
+    for (const ReadProblem& found : read.problems) {
+      problem(kExitDataError, found.where + ": " + found.message + "; not imported");
+    }
+    const std::string place = isActivityFile(kind) ? placeOf(file.location) : std::string();
+    if (!place.empty() && rowFiles_.count(place) != 0) {
+      ++filesOfRows_;
+      return;
+    }
+    for (const std::string& named : read.namedFiles) {
+      rowFiles_.insert(placeBeside(file.location, named));
+    }
+    const std::size_t fileNumber = files_++;
+    for (Activity& activity : read.activities) {
+      activities_.push_back({std::move(activity), place, fileNumber, rankOf(kind)});
+    }
+  }
+
+  void problem(int status, const std::string& message) override {
+    status_ = std::max(status_, status);
+    messages_ += message + "\n";
+    // A file that could not be opened is told even when a usage problem stops the import.
+    if (status == kExitNoInput) openingMessages_ += message + "\n";
+  }
+
+  // Into the year files' plans, in the order read; false, with nothing
+  // planned, for a usage problem.
+  bool plan() {
+    if (!usage_.empty()) {
+      import_.outcome.status = kExitUsage;
+      import_.outcome.messages += openingMessages_ + usage_ + "nothing imported\n";
+      return false;
+    }
+    import_.outcome.status = std::max(import_.outcome.status, status_);
+    import_.outcome.messages += messages_;
+    std::set<std::string> fileOfRow;
+    for (const Pending& pending : activities_) {
+      if (!pending.place.empty() && rowFiles_.count(pending.place) != 0) {
+        fileOfRow.insert(pending.place);
+        continue;
+      }
+      planActivity(import_, pending.activity, pending.file, pending.rank);
+    }
+    filesOfRows_ += static_cast<int>(fileOfRow.size());
+    return true;
+  }
+
+  // The summary's last lines: the files left aside.
+  std::string summary() const {
+    std::string text;
+    if (!notActivityFiles_.empty()) {
+      constexpr std::size_t kNamesShown = 5;
+      text += "not activity files: " + std::to_string(notActivityFiles_.size()) + " (";
+      for (std::size_t i = 0; i < notActivityFiles_.size() && i < kNamesShown; ++i) {
+        text += (i > 0 ? ", " : "") + notActivityFiles_[i];
+      }
+      if (notActivityFiles_.size() > kNamesShown) {
+        text += " and " + std::to_string(notActivityFiles_.size() - kNamesShown) + " more";
+      }
+      text += ")\n";
+    }
+    if (filesOfRows_ > 0) {
+      text += "activity files that are rows of an activities.csv: " + std::to_string(filesOfRows_) +
+              " (each imported once, as its row)\n";
+    }
+    return text;
+  }
+
+ private:
+  struct Pending {
+    Activity activity;
+    std::string place;     // the activity file's, for one of a row; empty for a CSV's row
+    std::size_t file = 0;  // which file of the import, in the order read
+    SourceRank rank = SourceRank::Csv;
+  };
+
+  Import& import_;
+  std::set<std::string> rowFiles_;  // the places of the files activities.csv rows name
+  std::vector<Pending> activities_;
+  std::size_t files_ = 0;
+  std::vector<std::string> notActivityFiles_;
+  int filesOfRows_ = 0;
+  std::string usage_;
+  std::string messages_;
+  std::string openingMessages_;
+  int status_ = kExitOk;
+};
+
+ImportOutcome importFound(const std::function<void(FoundFiles&)>& open,
+                          const ImportOptions& options) {
+  Import import(options);
+  if (badOptions(import)) return import.outcome;
+  Reading reading(import);
+  {
+    const ZoneScope zone(options.timeZone);
+    open(reading);
+    if (!reading.plan()) return import.outcome;
   }
   std::error_code error;
-  if (import.usage.empty() && !std::filesystem::is_directory(options.directory, error)) {
+  if (!std::filesystem::is_directory(options.directory, error)) {
     import.fail(kExitCannotCreate,
                 options.directory.string() + ": not a directory; nothing imported");
-    import.stopped = true;
+    return import.outcome;
   }
-}
-
-ImportSession::~ImportSession() = default;
-
-void ImportSession::add(const ImportInput& input) {
-  State& import = *state_;
-  const std::size_t file = import.fileCount++;
-  const FileKind kind = kindOf(input.content);
-  if (kind == FileKind::Garmin && !import.options.units) {
-    import.usage += input.name +
-                    ": a Garmin Activities.csv gives distances in the account's unit, which it "
-                    "does not name: say which with --units km or --units mi\n";
-  }
-  // After a problem that stops the import, the files are only looked at for
-  // more such problems.
-  if (!import.usage.empty() || import.stopped) return;
-  const ZoneScope zone(import.options.timeZone);
-  const ReadResult read = readFile(input, kind, import.options);
-  if (read.refused) {
-    import.fail(kExitDataError, input.name + ": " + read.refusal + "; nothing imported from it");
-    return;
-  }
-  for (const ReadProblem& problem : read.problems) {
-    import.fail(kExitDataError, problem.where + ": " + problem.message + "; not imported");
-  }
-  for (const Activity& activity : read.activities) {
-    import.planActivity(activity, file, rankOf(kind));
-  }
-}
-
-ImportOutcome ImportSession::finish() {
-  State& import = *state_;
-  if (!import.usage.empty()) {
-    ImportOutcome stopped;
-    stopped.status = kExitUsage;
-    stopped.messages = import.usage + "nothing imported\n";
-    return stopped;
-  }
-  if (import.stopped) return import.outcome;
-  if (import.years.empty()) import.outcome.report += "no activities to import\n";
-  for (auto& [year, plan] : import.years) import.importYear(plan);
+  std::vector<YearPlan*> order;
+  for (auto& [year, plan] : import.years) order.push_back(&plan);
+  if (order.empty()) import.outcome.report += "no activities to import\n";
+  for (YearPlan* plan : order) importYear(import, *plan);
+  import.outcome.report += reading.summary();
   return import.outcome;
 }
 
+}  // namespace
+
 ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOptions& options) {
-  ImportSession session(options);
-  for (const ImportInput& input : inputs) session.add(input);
-  return session.finish();
+  return importFound(
+      [&](FoundFiles& files) {
+        for (const ImportInput& input : inputs) openBytes(input.name, input.content, files);
+      },
+      options);
 }
 
 ImportOutcome importPaths(const std::vector<std::string>& paths, const ImportOptions& options) {
-  ImportSession session(options);
-  std::string unreadable;
-  for (const std::string& path : paths) {
-    std::ifstream stream(path, std::ios::binary);
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-      unreadable += path + ": is a directory, not a file; not imported\n";
-      continue;
-    }
-    if (!stream) {
-      unreadable += path + ": cannot be opened (" + std::strerror(errno) + "); not imported\n";
-      continue;
-    }
-    std::ostringstream content;
-    content << stream.rdbuf();
-    if (stream.bad()) {
-      unreadable += path + ": cannot be read (" + std::strerror(errno) + "); not imported\n";
-      continue;
-    }
-    // Read, noted and let go before the next file is read.
-    session.add({path, content.str()});
-  }
-  ImportOutcome outcome = session.finish();
-  if (!unreadable.empty()) {
-    outcome.messages = unreadable + outcome.messages;
-    if (outcome.status != kExitUsage) outcome.status = std::max(outcome.status, kExitNoInput);
-  }
-  return outcome;
+  return importFound(
+      [&](FoundFiles& files) {
+        for (const std::string& path : paths) openPath(path, files);
+      },
+      options);
 }
 
 }  // namespace paceward::exchange

@@ -57,26 +57,6 @@ struct ImportOutcome {
 // before anything is written.
 ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOptions& options);
 
-// The same import fed one file at a time, so that only the file being read
-// is held: each is read and its runs noted as it is added, and nothing is
-// written to a year file before finish.
-class ImportSession {
- public:
-  explicit ImportSession(const ImportOptions& options);
-  ~ImportSession();
-  ImportSession(const ImportSession&) = delete;
-  ImportSession& operator=(const ImportSession&) = delete;
-
-  void add(const ImportInput& input);
-  // Appends the year files' new lines, each file's in one append.
-  ImportOutcome finish();
-
-  struct State;  // the files' runs by year, and what was met on the way
-
- private:
-  std::unique_ptr<State> state_;
-};
-
 // True for the sports taken as runs: running, trail, treadmill, track and
 // virtual runs, however an export spells them ("Run", "TrailRun",
 // "treadmill_running", "Track Running").

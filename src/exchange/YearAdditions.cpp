@@ -88,8 +88,7 @@ std::vector<Candidate> notThereYet(std::vector<Candidate> candidates,
 // Each day's training runs on one line, the miles summed then rounded, the
 // times summed; races stay lines of their own.
 std::vector<Candidate> combined(const std::vector<IncomingRun>& runs,
-                                const std::vector<std::size_t>& chosen,
-                                const AdditionRules& rules,
+                                const std::vector<std::size_t>& chosen, const AdditionRules& rules,
                                 std::vector<CombinedDay>& days) {
   std::map<std::pair<int, int>, std::vector<std::size_t>> training;
   std::vector<Candidate> candidates;
@@ -149,8 +148,8 @@ YearAdditions chooseAdditions(std::vector<IncomingRun> runs, const std::vector<F
   additions.linesThere = static_cast<int>(there.size());
   std::vector<Candidate> singles;
   for (const IncomingRun& run : runs) {
-    singles.push_back(candidateOf(run.kind, run.month, run.day, run.miles, run.seconds,
-                                  rules.fileName));
+    singles.push_back(
+        candidateOf(run.kind, run.month, run.day, run.miles, run.seconds, rules.fileName));
   }
 
   // The same run from two files (a CSV row and its GPX, two services): the
@@ -173,8 +172,8 @@ YearAdditions chooseAdditions(std::vector<IncomingRun> runs, const std::vector<F
           continue;
         }
         dropped[i] = true;
-        additions.closeToOtherFile.push_back({lineText(singles[i].bytes), runs[i].where,
-                                              lineText(singles[k].bytes), runs[k].where});
+        additions.closeToOtherFile.push_back(
+            {lineText(singles[i].bytes), runs[i].where, lineText(singles[k].bytes), runs[k].where});
         break;
       }
       if (!dropped[i]) kept.push_back(i);

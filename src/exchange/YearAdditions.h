@@ -33,12 +33,12 @@ struct IncomingRun {
   std::size_t sequence = 0;       // the order read, for runs starting together
   std::size_t file = 0;           // which file of the import it came from
   SourceRank rank = SourceRank::Csv;
-  std::string kind;      // "T" or "R"
-  double miles = 0;      // unrounded
-  double seconds = 0;    // unrounded moving time
+  std::string kind;    // "T" or "R"
+  double miles = 0;    // unrounded
+  double seconds = 0;  // unrounded moving time
   int month = 0;
   int day = 0;
-  std::string where;     // "FILE:LINE" or "FILE"
+  std::string where;  // "FILE:LINE" or "FILE"
 };
 
 // A line the year file holds, as the program would write it again.
@@ -48,9 +48,9 @@ struct FileLine {
 };
 
 struct LeftOut {
-  std::string line;    // the run's line (without its line end)
-  std::string where;   // where it was read
-  std::string beside;  // the line it is close to (in the file, or of the run kept)
+  std::string line;         // the run's line (without its line end)
+  std::string where;        // where it was read
+  std::string beside;       // the line it is close to (in the file, or of the run kept)
   std::string besideWhere;  // where that run was read; empty for a line of the file
 };
 

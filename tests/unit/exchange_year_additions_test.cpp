@@ -75,8 +75,8 @@ TEST(YearAdditions, OfTwoFilesGivingOneRunTheFirstBySourceIsKept) {
   EXPECT_EQ(chosen.lines, std::vector<std::string>{"T, 3  5 19 6.21  40  15 \r\n"});
 
   // Two GPX files of one run (two services): the first given.
-  chosen = chooseAdditions({run(4, SourceRank::Gpx, 6, 5, 1800), run(5, SourceRank::Gpx, 6, 5.02, 1790)},
-                           {}, rules());
+  chosen = chooseAdditions(
+      {run(4, SourceRank::Gpx, 6, 5, 1800), run(5, SourceRank::Gpx, 6, 5.02, 1790)}, {}, rules());
   EXPECT_EQ(chosen.lines, std::vector<std::string>{"T, 3  6 19 5  30  0 \r\n"});
 
   // --keep-close: every file's run goes in.
@@ -87,13 +87,13 @@ TEST(YearAdditions, OfTwoFilesGivingOneRunTheFirstBySourceIsKept) {
 
 TEST(YearAdditions, CloseRunsOfOneFileAreTheRunnersDoublesAndAllGoIn) {
   // Two rows of one CSV, two sessions of one FIT file.
-  const YearAdditions chosen = chooseAdditions(
-      {run(0, SourceRank::Csv, 7, 3, 1500), run(0, SourceRank::Csv, 7, 3.02, 1510),
-       run(1, SourceRank::Fit, 8, 4, 2000), run(1, SourceRank::Fit, 8, 4, 2010)},
-      {}, rules());
-  EXPECT_EQ(chosen.lines, (std::vector<std::string>{
-                              "T, 3  7 19 3  25  0 \r\n", "T, 3  7 19 3.02  25  10 \r\n",
-                              "T, 3  8 19 4  33  20 \r\n", "T, 3  8 19 4  33  30 \r\n"}));
+  const YearAdditions chosen =
+      chooseAdditions({run(0, SourceRank::Csv, 7, 3, 1500), run(0, SourceRank::Csv, 7, 3.02, 1510),
+                       run(1, SourceRank::Fit, 8, 4, 2000), run(1, SourceRank::Fit, 8, 4, 2010)},
+                      {}, rules());
+  EXPECT_EQ(chosen.lines,
+            (std::vector<std::string>{"T, 3  7 19 3  25  0 \r\n", "T, 3  7 19 3.02  25  10 \r\n",
+                                      "T, 3  8 19 4  33  20 \r\n", "T, 3  8 19 4  33  30 \r\n"}));
   EXPECT_TRUE(chosen.closeToOtherFile.empty());
 }
 
@@ -126,10 +126,10 @@ TEST(YearAdditions, AYearPastItsCapacityIsRefusedOrItsDaysCombined) {
                                        {{1, 3, 100, 600}, "T, 1  3 19 1  10  0 \r\n"},
                                        {{1, 4, 100, 600}, "T, 1  4 19 1  10  0 \r\n"}};
   const std::vector<IncomingRun> runs = {
-      run(0, SourceRank::Csv, 5, 1.004, 400.4), run(0, SourceRank::Csv, 5, 2.004, 800.4),
+      run(0, SourceRank::Csv, 5, 1.004, 400.4),  run(0, SourceRank::Csv, 5, 2.004, 800.4),
       run(0, SourceRank::Csv, 5, 3.004, 1200.4), run(0, SourceRank::Csv, 5, 3.11, 1100, "R"),
-      run(0, SourceRank::Csv, 6, 4, 1600), run(0, SourceRank::Csv, 6, 5, 2000),
-      run(0, SourceRank::Csv, 6, 6, 2400), run(0, SourceRank::Csv, 7, 7, 2800)};
+      run(0, SourceRank::Csv, 6, 4, 1600),       run(0, SourceRank::Csv, 6, 5, 2000),
+      run(0, SourceRank::Csv, 6, 6, 2400),       run(0, SourceRank::Csv, 7, 7, 2800)};
   AdditionRules small = rules();
   small.capacity = 8;
   YearAdditions chosen = chooseAdditions(runs, there, small);
@@ -142,9 +142,9 @@ TEST(YearAdditions, AYearPastItsCapacityIsRefusedOrItsDaysCombined) {
   chosen = chooseAdditions(runs, there, small);
   EXPECT_FALSE(chosen.refused);
   // 1.004 + 2.004 + 3.004 miles are 6.012, so 6.01; the times 40:01.2.
-  EXPECT_EQ(chosen.lines, (std::vector<std::string>{
-                              "T, 3  5 19 6.01  40  1 \r\n", "R, 3  5 19 3.11  18  20 \r\n",
-                              "T, 3  6 19 15  100  0 \r\n", "T, 3  7 19 7  46  40 \r\n"}));
+  EXPECT_EQ(chosen.lines,
+            (std::vector<std::string>{"T, 3  5 19 6.01  40  1 \r\n", "R, 3  5 19 3.11  18  20 \r\n",
+                                      "T, 3  6 19 15  100  0 \r\n", "T, 3  7 19 7  46  40 \r\n"}));
   EXPECT_EQ(chosen.runsAdded, 8);
   ASSERT_EQ(chosen.combinedDays.size(), 2u);
   EXPECT_EQ(chosen.combinedDays[0].day, 5);
