@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../MenuOnScreen.h"
 #include "ScriptRun.h"
 #include "XServer.h"
 
@@ -32,6 +33,10 @@ namespace paceward::e2e {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::aboveMenuRows;
+using testing::belowMenuRows;
+using testing::menuPointOf;
+using testing::PicturePoint;
 
 void xdotool(std::vector<std::string> words) {
   words.insert(words.begin(), "xdotool");
@@ -54,15 +59,17 @@ const ClickStyle kStyles[] = {
     {"Press100msMovedWhileDown", true, true},
 };
 
-// A text that only one screen shows, at its row and column.
+// A text that only one screen shows, at its row and column; for the menu, its
+// header, and every choice's text at its row as well.
 struct Marker {
   int row;
   int column;
   std::string text;
+  bool menu = false;
 };
 
-const Marker kMenu{8, 23, "PACEWARD Version 4.3"};
-const Marker kLoadedMenu{8, 23, "Ready to access data from 1987.DAT"};
+const Marker kMenu{8, 23, "PACEWARD Version 4.3", true};
+const Marker kLoadedMenu{8, 23, "Ready to access data from 1987.DAT", true};
 const Marker kPicker{7, 23, "MONTH TO BE TABULATED OR GRAPHED"};
 const Marker kFebruaryGraph{23, 1, " 2/87 "};
 const Marker kDistance{16, 20, "IF TIME IS FOR A 10K,"};
@@ -81,6 +88,7 @@ Step keysStep(std::string typed, std::string keys, std::string script, Marker ne
   return Step{std::move(typed), std::move(keys), std::move(script), 0, 0, std::move(next)};
 }
 Step clickStep(int x, int y, Marker next) { return Step{"", "", "", x, y, std::move(next)}; }
+Step clickStep(PicturePoint at, Marker next) { return clickStep(at.x, at.y, std::move(next)); }
 
 // The title by a click, then the year loaded, then twice round: G in the
 // menu, February in the picker, the end of the graph, C and a time, the 10K
@@ -89,15 +97,15 @@ Step clickStep(int x, int y, Marker next) { return Step{"", "", "", x, y, std::m
 // comes, and a choice made there would show.
 const std::vector<Step>& steps() {
   static const std::vector<Step> all = [] {
-    std::vector<Step> s = {clickStep(320, 150, kMenu),
+    std::vector<Step> s = {clickStep(belowMenuRows(320), kMenu),
                            keysStep("y87", "Return", "type y\ntype 87\nkey Enter\n", kLoadedMenu)};
     for (int round = 0; round < 2; ++round) {
-      s.push_back(clickStep(300, 90, kPicker));
+      s.push_back(clickStep(menuPointOf('G'), kPicker));
       s.push_back(clickStep(170, 100, kFebruaryGraph));
-      s.push_back(clickStep(400, 60, kLoadedMenu));
+      s.push_back(clickStep(aboveMenuRows(400), kLoadedMenu));
       s.push_back(keysStep("c20", "Return", "type c\ntype 20\nkey Enter\n", kDistance));
       s.push_back(clickStep(300, 124, kAdvice));
-      s.push_back(clickStep(500, 160, kLoadedMenu));
+      s.push_back(clickStep(belowMenuRows(500), kLoadedMenu));
     }
     return s;
   }();
@@ -309,6 +317,10 @@ TEST_P(WindowClicks, EachClickMakesOneChoiceAndTheNextScreenStays) {
     const std::string row = reference.shotLines(shot)[static_cast<std::size_t>(next.row - 1)];
     ASSERT_EQ(row.substr(static_cast<std::size_t>(next.column - 1), next.text.size()), next.text)
         << "the headless host's " << shot << " shows another screen";
+    if (next.menu) {
+      ASSERT_TRUE(testing::menuShownIn(reference.shotLines(shot)))
+          << "the headless host's " << shot << " shows no menu";
+    }
     expected.push_back(reference.shotPicture(shot));
   }
 
