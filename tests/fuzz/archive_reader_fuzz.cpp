@@ -84,8 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(out.size() == entry.size, "an entry read whole of another size");
         require(exchange::crc32Of(out) == entry.crc, "an entry read whole with another checksum");
         break;
-      case exchange::EntryRead::Cut: require(out.size() == kMost, "a cut entry not at its limit"); break;
-      case exchange::EntryRead::Broken: require(!why.empty(), "a broken entry without a reason"); break;
+      case exchange::EntryRead::Cut:
+        require(out.size() == kMost, "a cut entry not at its limit");
+        break;
+      case exchange::EntryRead::Broken:
+        require(!why.empty(), "a broken entry without a reason");
+        break;
     }
     require(out.size() <= kMost, "an entry past its limit");
     const std::string unsafe = exchange::unsafeEntryName(entry.name);
@@ -100,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out;
   const exchange::Inflated gzip = exchange::inflateGzip(bytes, kMost, out);
   require(out.size() <= kMost, "a gzip file inflated past its limit");
-  require(gzip != exchange::Inflated::Cut || out.size() == kMost, "a cut gzip file not at its limit");
+  require(gzip != exchange::Inflated::Cut || out.size() == kMost,
+          "a cut gzip file not at its limit");
 
   Taken taken;
   exchange::openBytes("fuzz.zip", std::string(bytes), taken);
