@@ -119,30 +119,35 @@ std::string activityFile(int kind, long start) {
   std::string file;
   char point[256];
   if (kind == 0) {
-    file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx creator=\"StravaGPX\" version=\"1.1\" "
-           "xmlns=\"http://www.topografix.com/GPX/1/1\">\n <metadata><time>" +
-           isoTime(start) + "</time></metadata>\n <trk><name>Morning Run</name><type>9</type><trkseg>\n";
+    file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx creator=\"StravaGPX\" version=\"1.1\" "
+        "xmlns=\"http://www.topografix.com/GPX/1/1\">\n <metadata><time>" +
+        isoTime(start) +
+        "</time></metadata>\n <trk><name>Morning Run</name><type>9</type><trkseg>\n";
     for (int i = 0; i < kPoints; ++i) {
-      std::snprintf(point, sizeof point,
-                    "  <trkpt lat=\"51.%06d\" lon=\"-0.%06d\"><ele>%d.4</ele><time>%s</time></trkpt>\n",
-                    100000 + i * 90, 200000 + i * 37, 20 + i % 15, isoTime(start + i * 3.6).c_str());
+      std::snprintf(
+          point, sizeof point,
+          "  <trkpt lat=\"51.%06d\" lon=\"-0.%06d\"><ele>%d.4</ele><time>%s</time></trkpt>\n",
+          100000 + i * 90, 200000 + i * 37, 20 + i % 15, isoTime(start + i * 3.6).c_str());
       file += point;
     }
     return file + " </trkseg></trk>\n</gpx>\n";
   }
   if (kind == 1) {
-    file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrainingCenterDatabase "
-           "xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\"><Activities>"
-           "<Activity Sport=\"Running\"><Id>" +
-           isoTime(start) + "</Id><Lap StartTime=\"" + isoTime(start) +
-           "\"><TotalTimeSeconds>3600</TotalTimeSeconds><DistanceMeters>10000</DistanceMeters>"
-           "<Track>\n";
+    file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrainingCenterDatabase "
+        "xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\"><Activities>"
+        "<Activity Sport=\"Running\"><Id>" +
+        isoTime(start) + "</Id><Lap StartTime=\"" + isoTime(start) +
+        "\"><TotalTimeSeconds>3600</TotalTimeSeconds><DistanceMeters>10000</DistanceMeters>"
+        "<Track>\n";
     for (int i = 0; i < kPoints; ++i) {
-      std::snprintf(point, sizeof point,
-                    "<Trackpoint><Time>%s</Time><Position><LatitudeDegrees>51.%06d</LatitudeDegrees>"
-                    "<LongitudeDegrees>-0.%06d</LongitudeDegrees></Position><DistanceMeters>%d.0"
-                    "</DistanceMeters></Trackpoint>\n",
-                    isoTime(start + i * 3.6).c_str(), 100000 + i * 90, 200000 + i * 37, i * 10);
+      std::snprintf(
+          point, sizeof point,
+          "<Trackpoint><Time>%s</Time><Position><LatitudeDegrees>51.%06d</LatitudeDegrees>"
+          "<LongitudeDegrees>-0.%06d</LongitudeDegrees></Position><DistanceMeters>%d.0"
+          "</DistanceMeters></Trackpoint>\n",
+          isoTime(start + i * 3.6).c_str(), 100000 + i * 90, 200000 + i * 37, i * 10);
       file += point;
     }
     return file + "</Track></Lap></Activity></Activities></TrainingCenterDatabase>\n";
@@ -151,8 +156,10 @@ std::string activityFile(int kind, long start) {
   exchange::testing::FitFile fit;
   fit.define(1, 20, {{253, 4}, {0, 4}, {1, 4}, {5, 4}});
   for (int i = 0; i < kPoints; ++i) {
-    fit.data(1, {at + static_cast<std::uint32_t>(i * 3.6), static_cast<std::uint64_t>(613566756 + i * 1000),
-                 static_cast<std::uint64_t>(4294000000u - i * 400), static_cast<std::uint64_t>(i * 1000)});
+    fit.data(
+        1,
+        {at + static_cast<std::uint32_t>(i * 3.6), static_cast<std::uint64_t>(613566756 + i * 1000),
+         static_cast<std::uint64_t>(4294000000u - i * 400), static_cast<std::uint64_t>(i * 1000)});
   }
   fit.define(0, 18, exchange::testing::kSessionFields);
   fit.data(0, {at + 3600, at, 1, 0, 3600000, 3590000, 1000000});
@@ -162,15 +169,18 @@ std::string activityFile(int kind, long start) {
 // Strava's export of 1,000 activities, or the activity files alone.
 std::string stravaZip(bool withCsv) {
   paceward::testing::ZipWriter zip;
-  std::string csv = "Activity ID,Activity Date,Activity Name,Activity Type,Elapsed Time,Distance,"
-                    "Filename,Elapsed Time,Moving Time,Distance,Workout Type\n";
+  std::string csv =
+      "Activity ID,Activity Date,Activity Name,Activity Type,Elapsed Time,Distance,"
+      "Filename,Elapsed Time,Moving Time,Distance,Workout Type\n";
   const char* const suffixes[] = {".gpx", ".tcx.gz", ".fit.gz"};
   for (int i = 0; i < 1000; ++i) {
-    const long start = 1451649600 + static_cast<long>(i) * 94608;  // 2016 to 2018, about a day apart
+    const long start =
+        1451649600 + static_cast<long>(i) * 94608;  // 2016 to 2018, about a day apart
     const std::string name = "activities/" + std::to_string(7000000 + i) + suffixes[i % 3];
     const std::string file = activityFile(i % 3, start);
-    zip.add(name, i % 3 == 0 ? file : paceward::testing::gzipped(file),
-            i % 3 == 0 ? paceward::testing::ZipWriter::Deflated : paceward::testing::ZipWriter::Stored);
+    zip.add(
+        name, i % 3 == 0 ? file : paceward::testing::gzipped(file),
+        i % 3 == 0 ? paceward::testing::ZipWriter::Deflated : paceward::testing::ZipWriter::Stored);
     const std::time_t t = start;
     std::tm parts{};
     gmtime_r(&t, &parts);
