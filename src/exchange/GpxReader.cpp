@@ -118,7 +118,7 @@ class GpxEvents final : public XmlEvents {
   };
 
   void fail(long line, std::string message) {
-    if (!track_->bad) result_.problems.push_back({place(source_, line), std::move(message)});
+    if (!track_->bad) result_.addProblem(place(source_, line), std::move(message));
     track_->bad = true;
   }
 
@@ -127,13 +127,13 @@ class GpxEvents final : public XmlEvents {
     track_.reset();
     if (track.bad) return;
     if (!track.first) {
-      result_.problems.push_back({place(source_, track.line), "a track with no timed points"});
+      result_.addProblem(place(source_, track.line), "a track with no timed points");
       return;
     }
     if (track.last->secondsSince1970 < track.first->secondsSince1970 ||
         track.last->isUtc != track.first->isUtc) {
-      result_.problems.push_back(
-          {place(source_, track.line), "a track whose times run backwards or change their zone"});
+      result_.addProblem(place(source_, track.line),
+                         "a track whose times run backwards or change their zone");
       return;
     }
     Activity activity;

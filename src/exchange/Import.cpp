@@ -7,18 +7,18 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 
 #include "exchange/Calendar.h"
 #include "exchange/CsvExports.h"
 #include "exchange/FitReader.h"
 #include "exchange/GpxReader.h"
+#include "exchange/InputFiles.h"
 #include "exchange/RacePattern.h"
 #include "exchange/TcxReader.h"
+#include "exchange/YearFileLines.h"
 #include "exchange/YearFiles.h"
 #include "log/TrainingLog.h"
 #include "log/YearFileFormat.h"
@@ -211,19 +211,32 @@ bool readYearFile(Import& import, const YearPlan& plan, std::set<std::string>& l
     return false;
   }
   RunRecord record;
+  LinePlaces places(*file);
+  // A line of too few fields runs into the next, whose fields the reader
+  // takes; the reading fails only later. The first line that did so is the
+  // one to name.
+  std::size_t firstRunOn = 0;
+  std::size_t line = 1;
   try {
     while (recordFollows(*file)) {
+      const std::uint64_t start = file->offset();
+      line = places.lineOf(start);
+      file->seek(start);
       readRunRecord(*file, record);
-      RunLine line{record.kind,  record.month,   record.day,
+      const std::uint64_t end = file->offset();
+      if (firstRunOn == 0 && places.nextLineStart(start) < end) firstRunOn = line;
+      file->seek(end);
+      RunLine read{record.kind,  record.month,   record.day,
                    record.miles, record.minutes, record.seconds};
-      lines.insert(runLineBytes(line, plan.fileName));
+      lines.insert(runLineBytes(read, plan.fileName));
       ++count;
     }
   } catch (const BasicError& error) {
     const bool damaged = error.code == kInputPastEnd || error.code == kOverflow;
     import.fail(damaged ? kExitDataError : kExitIoError,
-                plan.fileName + ":" + std::to_string(count + 1) + ": cannot be read (" +
-                    errorText(error.code) + "); nothing imported into it");
+                plan.fileName + ":" +
+                    std::to_string(damaged && firstRunOn != 0 ? firstRunOn : line) +
+                    ": cannot be read (" + errorText(error.code) + "); nothing imported into it");
     return false;
   }
   return true;
@@ -329,17 +342,26 @@ bool usageProblems(Import& import, const std::vector<ImportInput>& inputs,
                    std::vector<FileKind>& kinds) {
   const ImportOptions& options = import.options;
   std::string usage;
+  bool zoneNotAFile = false;
   if (!options.racePattern.empty()) {
     import.races = std::make_unique<RacePattern>();
     std::string why;
     if (!import.races->compile(options.racePattern, why)) {
-      usage +=
-          "--races: \"" + options.racePattern + "\" is not a regular expression (" + why + ")\n";
+      usage += "--races: \"" + options.racePattern +
+               "\" is not a regular expression this import takes (" + why + ")\n";
     }
   }
-  if (!options.timeZone.empty() && !isKnownZone(options.timeZone)) {
-    usage += "--tz: \"" + options.timeZone +
-             "\" is not a time zone of this system (one such as Europe/Berlin or UTC)\n";
+  if (!options.timeZone.empty()) {
+    std::string why;
+    const int zone = checkZone(options.timeZone, why);
+    if (zone == kExitNoInput) {
+      // Something under the zone's name that is no file (a FIFO, a device).
+      zoneNotAFile = true;
+      usage += "--tz: \"" + options.timeZone + "\" " + why + "\n";
+    } else if (zone != kExitOk) {
+      usage += "--tz: \"" + options.timeZone +
+               "\" is not a time zone of this system (one such as Europe/Berlin or UTC)\n";
+    }
   }
   for (const ImportInput& input : inputs) {
     kinds.push_back(kindOf(input.content));
@@ -350,7 +372,7 @@ bool usageProblems(Import& import, const std::vector<ImportInput>& inputs,
     }
   }
   if (usage.empty()) return false;
-  import.outcome.status = kExitUsage;
+  import.outcome.status = zoneNotAFile ? kExitNoInput : kExitUsage;
   import.outcome.messages += usage + "nothing imported\n";
   return true;
 }
@@ -379,6 +401,10 @@ ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOp
       for (const ReadProblem& problem : read.problems) {
         import.fail(kExitDataError, problem.where + ": " + problem.message + "; not imported");
       }
+      if (read.problemsLeftOut > 0) {
+        import.fail(kExitDataError, inputs[i].name + ": " + std::to_string(read.problemsLeftOut) +
+                                        " more problems, not shown; not imported");
+      }
       for (const Activity& activity : read.activities) planActivity(import, activity);
     }
   }
@@ -389,32 +415,57 @@ ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOp
   return import.outcome;
 }
 
+int readInput(const std::string& path, ImportInput& input, std::string& why) {
+  InputFile file;
+  if (file.open(path, why) != 0) return kExitNoInput;
+  const auto tooLarge = [&](std::uint64_t most, const char* what) {
+    why = "larger than the " + sizeText(most) + " " + what + " may hold";
+    return kExitDataError;
+  };
+  if (file.size() > kMostCsvBytes) return tooLarge(kMostCsvBytes, "an export");
+  // The head tells a CSV export from an activity file, which is smaller.
+  std::string head;
+  if (!file.read(0, 64 * 1024, head)) {
+    why = std::string("cannot be read (") + std::strerror(errno) + ")";
+    return kExitNoInput;
+  }
+  const FileKind kind = kindOf(head);
+  const bool csv =
+      kind == FileKind::Strava || kind == FileKind::Garmin || kind == FileKind::OtherCsv;
+  const std::uint64_t most = csv ? kMostCsvBytes : kMostActivityFileBytes;
+  if (file.size() > most) return tooLarge(most, "an activity file");
+  // One byte more than the cap shows a file that grew while it was read.
+  if (!file.read(0, static_cast<std::size_t>(most) + 1, input.content)) {
+    why = std::string("cannot be read (") + std::strerror(errno) + ")";
+    return kExitNoInput;
+  }
+  if (input.content.size() > most) {
+    input.content.clear();
+    return tooLarge(most, csv ? "an export" : "an activity file");
+  }
+  input.name = path;
+  return kExitOk;
+}
+
 ImportOutcome importPaths(const std::vector<std::string>& paths, const ImportOptions& options) {
   std::vector<ImportInput> inputs;
   std::string unreadable;
+  int status = kExitOk;
   for (const std::string& path : paths) {
-    std::ifstream stream(path, std::ios::binary);
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-      unreadable += path + ": is a directory, not a file; not imported\n";
+    ImportInput input;
+    std::string why;
+    const int read = readInput(path, input, why);
+    if (read != kExitOk) {
+      unreadable += path + ": " + why + "; not imported\n";
+      status = std::max(status, read);
       continue;
     }
-    if (!stream) {
-      unreadable += path + ": cannot be opened (" + std::strerror(errno) + "); not imported\n";
-      continue;
-    }
-    std::ostringstream content;
-    content << stream.rdbuf();
-    if (stream.bad()) {
-      unreadable += path + ": cannot be read (" + std::strerror(errno) + "); not imported\n";
-      continue;
-    }
-    inputs.push_back({path, content.str()});
+    inputs.push_back(std::move(input));
   }
   ImportOutcome outcome = importFiles(inputs, options);
   if (!unreadable.empty()) {
     outcome.messages = unreadable + outcome.messages;
-    if (outcome.status != kExitUsage) outcome.status = std::max(outcome.status, kExitNoInput);
+    if (outcome.status != kExitUsage) outcome.status = std::max(outcome.status, status);
   }
   return outcome;
 }

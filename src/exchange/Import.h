@@ -39,6 +39,7 @@ inline constexpr int kExitDataError = 65;
 inline constexpr int kExitNoInput = 66;
 inline constexpr int kExitCannotCreate = 73;
 inline constexpr int kExitIoError = 74;
+inline constexpr int kExitSoftware = 70;  // an internal failure (memory ran out)
 
 struct ImportOutcome {
   int status = kExitOk;  // 0, or the gravest of 64, 65, 66, 73, 74 met on the way
@@ -56,8 +57,14 @@ ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOp
 // "treadmill_running", "Track Running").
 bool isRunSport(std::string_view sport);
 
+// Reads one file named on the command line: 0; 66 for one that cannot be
+// opened or is no regular file (a directory, a device, a FIFO); 65 for one
+// larger than its cap (kMostCsvBytes for a CSV export, kMostActivityFileBytes
+// for anything else). `why` says what, without the name.
+int readInput(const std::string& path, ImportInput& input, std::string& why);
+
 // The same for files named on the command line, read first (66 for one that
-// cannot be read; the others are imported).
+// cannot be read, 65 for one too large; the others are imported).
 ImportOutcome importPaths(const std::vector<std::string>& paths, const ImportOptions& options);
 
 }  // namespace paceward::exchange
