@@ -56,6 +56,10 @@ struct ReadResult {
       ++problemsLeftOut;
     }
   }
+
+  // The activity files an export's rows name (Strava's Filename column),
+  // relative to the export's own folder: each is its row, not a run of its own.
+  std::vector<std::string> namedFiles;
 };
 
 }  // namespace paceward::exchange

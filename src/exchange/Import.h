@@ -57,12 +57,6 @@ ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOp
 // "treadmill_running", "Track Running").
 bool isRunSport(std::string_view sport);
 
-// Reads one file named on the command line: 0; 66 for one that cannot be
-// opened or is no regular file (a directory, a device, a FIFO); 65 for one
-// larger than its cap (kMostCsvBytes for a CSV export, kMostActivityFileBytes
-// for anything else). `why` says what, without the name.
-int readInput(const std::string& path, ImportInput& input, std::string& why);
-
 // The same for files named on the command line, read first (66 for one that
 // cannot be read, 65 for one too large; the others are imported).
 ImportOutcome importPaths(const std::vector<std::string>& paths, const ImportOptions& options);

@@ -44,11 +44,10 @@ int InputFile::open(const std::string& path, std::string& why) {
     return kNoInput;
   }
   if (!S_ISREG(status.st_mode)) {
-    why = S_ISDIR(status.st_mode)    ? "is a directory, not a file"
-          : S_ISFIFO(status.st_mode) ? "is a FIFO, not a regular file"
-          : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)
-              ? "is a device, not a regular file"
-              : "is not a regular file";
+    why = S_ISDIR(status.st_mode)                              ? "is a directory, not a file"
+          : S_ISFIFO(status.st_mode)                           ? "is a FIFO, not a regular file"
+          : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "is a device, not a regular file"
+                                                               : "is not a regular file";
     ::close(fd);
     return kNoInput;
   }
@@ -79,12 +78,6 @@ bool InputFile::read(std::uint64_t offset, std::size_t most, std::string& bytes)
     bytes.append(chunk, 0, static_cast<std::size_t>(got));
   }
   return true;
-}
-
-std::string sizeText(std::uint64_t bytes) {
-  constexpr std::uint64_t kMebibyte = 1024 * 1024;
-  if (bytes % kMebibyte == 0) return std::to_string(bytes / kMebibyte) + " MiB";
-  return std::to_string(bytes) + " bytes";
 }
 
 }  // namespace paceward::exchange

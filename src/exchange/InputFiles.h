@@ -1,19 +1,12 @@
 #pragma once
-// Files named on the command line, read with bounds: only regular files, of
-// a size the import can hold, and never a pipe or device that would block or
-// never end.
+// Files named on the command line, opened to be read: only regular files,
+// never a pipe or device that would block or never end.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace paceward::exchange {
-
-// The most bytes one input may hold: a CSV export (a real activities.csv of
-// many years is a few MiB), and one activity file (GPX, TCX or FIT; a long
-// GPX track with every sensor is some MiB).
-inline constexpr std::uint64_t kMostCsvBytes = 256ull * 1024 * 1024;
-inline constexpr std::uint64_t kMostActivityFileBytes = 64ull * 1024 * 1024;
 
 // A file opened to be read. The opening never waits (a FIFO with nobody
 // writing to it), and anything but a regular file is refused.
@@ -40,8 +33,5 @@ class InputFile {
   int fd_ = -1;
   std::uint64_t size_ = 0;
 };
-
-// Sizes in words: "256 MiB".
-std::string sizeText(std::uint64_t bytes);
 
 }  // namespace paceward::exchange

@@ -40,7 +40,8 @@ constexpr std::uint64_t kGigabyte = 1024ull * 1024 * 1024;
 // ulimit -v 1000000
 constexpr std::uint64_t kAddressSpace = 1000000ull * 1024;
 
-const std::string kStravaHeader = "Activity Date,Activity Name,Activity Type,Distance,Moving Time\n";
+const std::string kStravaHeader =
+    "Activity Date,Activity Name,Activity Type,Distance,Moving Time\n";
 
 void writeFile(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
@@ -69,11 +70,16 @@ struct HostileCase {
 
 TEST(HostileInputs, AreRefusedWithAMessageAndAStatusNeverAnAbort) {
   const std::vector<HostileCase> cases = {
-      {"import /dev/zero", [](const fs::path&) { return std::vector<std::string>{"import", "/dev/zero"}; },
+      {"import /dev/zero",
+       [](const fs::path&) {
+         return std::vector<std::string>{"import", "/dev/zero"};
+       },
        66, "/dev/zero: is a device, not a regular file; not imported"},
       {"import /dev/urandom",
-       [](const fs::path&) { return std::vector<std::string>{"import", "/dev/urandom"}; }, 66,
-       "is a device"},
+       [](const fs::path&) {
+         return std::vector<std::string>{"import", "/dev/urandom"};
+       },
+       66, "is a device"},
       {"import a FIFO nobody writes to",
        [](const fs::path& folder) {
          ::mkfifo((folder / "pipe.csv").c_str(), 0644);
@@ -86,7 +92,7 @@ TEST(HostileInputs, AreRefusedWithAMessageAndAStatusNeverAnAbort) {
          fs::resize_file(folder / "big.csv", 2 * kGigabyte);
          return std::vector<std::string>{"import", (folder / "big.csv").string()};
        },
-       65, "big.csv: larger than the 256 MiB an export may hold; not imported"},
+       65, "big.csv: larger than 256 MiB; not imported"},
       {"import a CSV of one 1 GB field",
        [](const fs::path& folder) {
          // The field's bytes are a hole: the size is refused before any is read.
@@ -94,14 +100,14 @@ TEST(HostileInputs, AreRefusedWithAMessageAndAStatusNeverAnAbort) {
          fs::resize_file(folder / "field.csv", kGigabyte);
          return std::vector<std::string>{"import", (folder / "field.csv").string()};
        },
-       65, "field.csv: larger than the 256 MiB an export may hold"},
+       65, "field.csv: larger than 256 MiB; not imported"},
       {"import a GPX of 65 MiB",
        [](const fs::path& folder) {
          writeFile(folder / "track.gpx", "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n");
          fs::resize_file(folder / "track.gpx", 65ull * 1024 * 1024);
          return std::vector<std::string>{"import", (folder / "track.gpx").string()};
        },
-       65, "track.gpx: larger than the 64 MiB an activity file may hold"},
+       65, "track.gpx: larger than 64 MiB; not imported"},
       {"import a million bad rows",
        [](const fs::path& folder) {
          std::string csv = kStravaHeader;
@@ -111,8 +117,10 @@ TEST(HostileInputs, AreRefusedWithAMessageAndAStatusNeverAnAbort) {
        },
        65, "bad.csv: 999980 more problems, not shown; not imported"},
       {"export /dev/zero",
-       [](const fs::path&) { return std::vector<std::string>{"export", "/dev/zero"}; }, 66,
-       "/dev/zero: is a device, not a regular file; not exported"},
+       [](const fs::path&) {
+         return std::vector<std::string>{"export", "/dev/zero"};
+       },
+       66, "/dev/zero: is a device, not a regular file; not exported"},
       {"export a FIFO named like a year file",
        [](const fs::path& folder) {
          ::mkfifo((folder / "88.DAT").c_str(), 0644);
@@ -125,8 +133,11 @@ TEST(HostileInputs, AreRefusedWithAMessageAndAStatusNeverAnAbort) {
          return std::vector<std::string>{"export", (folder / "89.DAT").string()};
        },
        66, "89.DAT: is a directory, not a file; not exported"},
-      {"export ''", [](const fs::path&) { return std::vector<std::string>{"export", ""}; }, 66,
-       "is a directory, not a file; not exported"},
+      {"export ''",
+       [](const fs::path&) {
+         return std::vector<std::string>{"export", ""};
+       },
+       66, "is a directory, not a file; not exported"},
       {"export a 2 GB sparse year file of NUL bytes",
        [](const fs::path& folder) {
          writeFile(folder / "90.DAT", "");
@@ -137,7 +148,8 @@ TEST(HostileInputs, AreRefusedWithAMessageAndAStatusNeverAnAbort) {
       {"--tz naming a file of the zone database that is no zone",
        [](const fs::path& folder) {
          writeFile(folder / "one.csv", kStravaHeader);
-         return std::vector<std::string>{"import", "--tz", "zone.tab", (folder / "one.csv").string()};
+         return std::vector<std::string>{"import", "--tz", "zone.tab",
+                                         (folder / "one.csv").string()};
        },
        64, "--tz: \"zone.tab\" is not a time zone of this system"},
       {"--races= with its value left empty",
@@ -243,9 +255,9 @@ TEST(ImportReport, ThatCannotBeWrittenIs74) {
               kStravaHeader + "\"Sep 12, 2018, 3:02:23 PM\",Lunch Run,Run,5.0,1500\n");
     CommandSetting setting;
     setting.standardOutputPath = output;
-    const CommandRun result = runCommand(
-        run.directory, run.folder,
-        {"import", "--tz", "UTC", (run.folder / "activities.csv").string()}, setting);
+    const CommandRun result =
+        runCommand(run.directory, run.folder,
+                   {"import", "--tz", "UTC", (run.folder / "activities.csv").string()}, setting);
     EXPECT_EQ(result.exitStatus, 74) << result.standardError;
     EXPECT_NE(result.standardError.find("writing the report failed"), std::string::npos);
     // The run itself went in.
@@ -284,8 +296,8 @@ TEST(RacePatterns, StayFastOrAreRefused) {
   writeFile(csv, kStravaHeader + "\"Sep 12, 2018, 3:02:23 PM\"," + std::string(10000000, 'a') +
                      "!,Run,5.0,1500\n");
   const auto started = std::chrono::steady_clock::now();
-  const CommandRun fast = runCommand(
-      run.directory, run.folder, {"import", "--tz", "UTC", "--races", "(a+)+$", csv.string()});
+  const CommandRun fast = runCommand(run.directory, run.folder,
+                                     {"import", "--tz", "UTC", "--races", "(a+)+$", csv.string()});
   const auto took = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(fast.exitStatus, 0) << fast.standardError;
   EXPECT_LT(took, std::chrono::seconds(1));

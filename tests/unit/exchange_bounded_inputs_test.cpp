@@ -19,7 +19,7 @@
 #include "exchange/Calendar.h"
 #include "exchange/Export.h"
 #include "exchange/Import.h"
-#include "exchange/InputFiles.h"
+#include "exchange/InputLimits.h"
 #include "exchange/RacePattern.h"
 #include "exchange_ImportFolder.h"
 #include "log/YearFileFormat.h"
@@ -74,7 +74,6 @@ TEST(RacePatterns, MatchTheNamesStartAndRefuseWhatNoBoundKeepsFast) {
 TEST_F(BoundedInputs, OnlyRegularFilesAreReadAndNoneTooLarge) {
   write("activities.csv", kOneRun);
   ASSERT_EQ(::mkfifo((directory / "pipe.csv").c_str(), 0644), 0);
-  std::filesystem::create_directory(directory / "folder.csv");
   // Holes: a file of that size that takes no disk.
   write("huge.csv", kHeader);
   std::filesystem::resize_file(directory / "huge.csv", kMostCsvBytes + 1);
@@ -82,7 +81,8 @@ TEST_F(BoundedInputs, OnlyRegularFilesAreReadAndNoneTooLarge) {
   std::filesystem::resize_file(directory / "huge.gpx", kMostActivityFileBytes + 1);
   // A CSV may be larger than an activity file.
   std::string large = kHeader;
-  while (large.size() <= kMostActivityFileBytes) large += "\"Sep 12, 2018, 3:02:23 PM\",x,Ride,5.0,1500\n";
+  while (large.size() <= kMostActivityFileBytes)
+    large += "\"Sep 12, 2018, 3:02:23 PM\",x,Ride,5.0,1500\n";
   write("large.csv", large);
   const struct {
     std::string path;
@@ -91,23 +91,23 @@ TEST_F(BoundedInputs, OnlyRegularFilesAreReadAndNoneTooLarge) {
   } cases[] = {
       {(directory / "activities.csv").string(), 0, ""},
       {(directory / "large.csv").string(), 0, ""},
-      {(directory / "pipe.csv").string(), 66, "is a FIFO, not a regular file"},
-      {(directory / "folder.csv").string(), 66, "is a directory, not a file"},
-      {"/dev/null", 66, "is a device, not a regular file"},
-      {(directory / "missing.csv").string(), 66, "cannot be opened (No such file or directory)"},
-      {"", 66, "no file named"},
-      {(directory / "huge.csv").string(), 65, "larger than the 256 MiB an export may hold"},
-      {(directory / "huge.gpx").string(), 65, "larger than the 64 MiB an activity file may hold"},
+      {(directory / "pipe.csv").string(), 66, ": is a FIFO, not a regular file; not imported\n"},
+      {"/dev/null", 66, ": is a device, not a regular file; not imported\n"},
+      {(directory / "missing.csv").string(), 66,
+       ": cannot be opened (No such file or directory); not imported\n"},
+      {"", 66, ": no file named; not imported\n"},
+      {(directory / "huge.csv").string(), 65, ": larger than 256 MiB; not imported\n"},
+      {(directory / "huge.gpx").string(), 65, ": larger than 64 MiB; not imported\n"},
   };
+  ImportOptions options;
+  options.directory = directory;
+  options.timeZone = "UTC";
+  options.dryRun = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    ImportInput input;
-    std::string why;
-    EXPECT_EQ(readInput(c.path, input, why), c.status);
-    EXPECT_EQ(why, c.why);
-    if (c.status == 0) {
-      EXPECT_EQ(input.content.size(), std::filesystem::file_size(c.path));
-    }
+    const ImportOutcome outcome = importPaths({c.path}, options);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.messages, c.status == 0 ? "" : c.path + c.why);
   }
 }
 
@@ -123,8 +123,13 @@ TEST_F(BoundedInputs, AZoneIsAZoneFile) {
   const struct {
     const char* zone;
     int status;
-  } cases[] = {{"Europe/Berlin", 0}, {"UTC", 0},         {"zone.tab", 64}, {"tzdata.zi", 64},
-               {"Europe", 64},       {"Mars/Olympus", 64}, {"../zones/Europe/Berlin", 64},
+  } cases[] = {{"Europe/Berlin", 0},
+               {"UTC", 0},
+               {"zone.tab", 64},
+               {"tzdata.zi", 64},
+               {"Europe", 64},
+               {"Mars/Olympus", 64},
+               {"../zones/Europe/Berlin", 64},
                {"Fifo", 66}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.zone);
@@ -143,7 +148,8 @@ TEST_F(BoundedInputs, AZoneIsAZoneFile) {
 
 TEST_F(BoundedInputs, AtMostTwentyProblemsAreReportedPerFile) {
   std::string csv = kHeader;
-  for (int row = 0; row < 30; ++row) csv += "yesterday,Run " + std::to_string(row) + ",Run,5.0,1500\n";
+  for (int row = 0; row < 30; ++row)
+    csv += "yesterday,Run " + std::to_string(row) + ",Run,5.0,1500\n";
   ImportOptions options;
   options.directory = directory;
   options.timeZone = "UTC";
@@ -184,12 +190,15 @@ TEST_F(BoundedInputs, TheExportReadsAYearFileNoFurtherThanTheLoad) {
   EXPECT_EQ(outcome.status, 65);
   const std::string folder = directory.string() + "/";
   EXPECT_EQ(outcome.messages,
-            folder + "87.DAT:366: more than the 365 runs the program loads from a year file; the "
-                     "rest not exported\n" +
-                folder + "88.DAT:2: a field longer than 255 characters, where the program stops "
-                         "reading; the rest not exported\n" +
-                folder + "89.DAT:2: a field longer than 255 characters, where the program stops "
-                         "reading; the rest not exported\n");
+            folder +
+                "87.DAT:366: more than the 365 runs the program loads from a year file; the "
+                "rest not exported\n" +
+                folder +
+                "88.DAT:2: a field longer than 255 characters, where the program stops "
+                "reading; the rest not exported\n" +
+                folder +
+                "89.DAT:2: a field longer than 255 characters, where the program stops "
+                "reading; the rest not exported\n");
   std::size_t rows = 0;
   for (const char c : outcome.csv) rows += c == '\n';
   EXPECT_EQ(rows, 1u + 365 + 1 + 1);
