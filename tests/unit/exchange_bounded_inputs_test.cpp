@@ -230,7 +230,7 @@ TEST_F(BoundedInputs, ANewYearFileTheImportCouldNotFillIsRemoved) {
   options.systemCalls = faulty;
   const ImportOutcome outcome = importFiles({{"activities.csv", kOneRun}}, options);
   EXPECT_EQ(outcome.status, 74);
-  EXPECT_NE(outcome.messages.find("18.DAT: writing failed after 0 of 1 runs (error 61: disk full)"),
+  EXPECT_NE(outcome.messages.find("18.DAT: writing failed (error 61: disk full)"),
             std::string::npos)
       << outcome.messages;
   EXPECT_FALSE(exists("18.DAT"));
