@@ -108,7 +108,7 @@ struct Import {
 };
 
 // What each file is, by its content; nothing when it is nothing this import reads.
-enum class FileKind { Strava, Garmin, Gpx, Tcx, Fit, OtherCsv, Unknown };
+enum class FileKind { Strava, Garmin, OwnExport, Gpx, Tcx, Fit, OtherCsv, Unknown };
 
 FileKind kindOf(std::string_view content) {
   if (looksLikeFit(content)) return FileKind::Fit;
@@ -118,6 +118,7 @@ FileKind kindOf(std::string_view content) {
   switch (csvLayoutOf(content)) {
     case CsvLayout::Strava: return FileKind::Strava;
     case CsvLayout::Garmin: return FileKind::Garmin;
+    case CsvLayout::OwnExport: return FileKind::OwnExport;
     case CsvLayout::Unknown: break;
   }
   return looksLikeCsv(content) ? FileKind::OtherCsv : FileKind::Unknown;
@@ -128,6 +129,7 @@ ReadResult readFile(const ImportInput& input, FileKind kind, const ImportOptions
   switch (kind) {
     case FileKind::Strava: return readStravaCsv(input.content, input.name);
     case FileKind::Garmin: return readGarminCsv(input.content, input.name, *options.units);
+    case FileKind::OwnExport: return readOwnExportCsv(input.content, input.name);
     case FileKind::Fit: return readFit(input.content, input.name);
     case FileKind::Gpx: return readGpx(input.content, input.name);
     case FileKind::Tcx: return readTcx(input.content, input.name);
@@ -169,7 +171,9 @@ void planActivity(Import& import, const Activity& activity) {
     plan.skipped[activity.sport.empty() ? std::string("without a sport") : activity.sport] += 1;
     return;
   }
-  const double miles = roundedToHundredths(activity.distanceMetres / kMetresPerMile);
+  const double miles = activity.miles > 0
+                           ? static_cast<double>(activity.miles)
+                           : roundedToHundredths(activity.distanceMetres / kMetresPerMile);
   if (!(miles > 0)) {
     plan.skipped["without a distance"] += 1;
     return;
@@ -187,7 +191,7 @@ void planActivity(Import& import, const Activity& activity) {
   const long long seconds = std::llround(activity.movingSeconds);
   const bool race = activity.markedRace || (import.races && import.races->matches(activity.name));
   RunLine line;
-  line.kind = race ? "R" : "T";
+  line.kind = !activity.kind.empty() ? activity.kind : race ? "R" : "T";
   line.month = static_cast<float>(local.month);
   line.day = static_cast<std::int16_t>(local.day);
   line.miles = static_cast<float>(miles);
@@ -379,7 +383,15 @@ ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOp
       for (const ReadProblem& problem : read.problems) {
         import.fail(kExitDataError, problem.where + ": " + problem.message + "; not imported");
       }
-      for (const Activity& activity : read.activities) planActivity(import, activity);
+      int pointsLeftOut = 0;
+      for (const Activity& activity : read.activities) {
+        pointsLeftOut += activity.pointsLeftOut;
+        planActivity(import, activity);
+      }
+      if (pointsLeftOut > 0) {
+        import.outcome.report += inputs[i].name + ": " + std::to_string(pointsLeftOut) +
+                                 " track points left out (at 0,0, unreadable, or out of reach)\n";
+      }
     }
   }
   std::vector<YearPlan*> order;
