@@ -37,8 +37,8 @@ std::string gpx(const std::vector<std::vector<std::string>>& segments) {
       const auto first = point.find(',');
       const auto second = point.find(',', first + 1);
       text += "<trkpt lat=\"" + point.substr(0, first) + "\" lon=\"" +
-              point.substr(first + 1, second - first - 1) + "\"><time>" +
-              point.substr(second + 1) + "</time></trkpt>\n";
+              point.substr(first + 1, second - first - 1) + "\"><time>" + point.substr(second + 1) +
+              "</time></trkpt>\n";
     }
     text += "</trkseg>\n";
   }
@@ -48,25 +48,25 @@ std::string gpx(const std::vector<std::vector<std::string>>& segments) {
 TEST(ImportReaders, GpxRunsAreTheirMovingTimeAlongThePointsARunnerCouldReach) {
   ScriptRun run = prepareRun();
   // 45 minutes of running in three segments with 15 minutes between them.
-  const std::string segments = fileIn(
-      run, "segments.gpx",
-      gpx({{"51.5,-0.1,2021-04-10T07:00:00Z", "51.509,-0.1,2021-04-10T07:15:00Z"},
-           {"51.509,-0.1,2021-04-10T07:30:00Z", "51.518,-0.1,2021-04-10T07:45:00Z"},
-           {"51.518,-0.1,2021-04-10T08:00:00Z", "51.527,-0.1,2021-04-10T08:15:00Z"}}));
+  const std::string segments =
+      fileIn(run, "segments.gpx",
+             gpx({{"51.5,-0.1,2021-04-10T07:00:00Z", "51.509,-0.1,2021-04-10T07:15:00Z"},
+                  {"51.509,-0.1,2021-04-10T07:30:00Z", "51.518,-0.1,2021-04-10T07:45:00Z"},
+                  {"51.518,-0.1,2021-04-10T08:00:00Z", "51.527,-0.1,2021-04-10T08:15:00Z"}}));
   // 20 minutes running with a coffee stop of 10 in the middle, the watch on.
-  const std::string coffee = fileIn(
-      run, "coffee.gpx",
-      gpx({{"51.5,-0.2,2021-04-11T07:00:00Z", "51.509,-0.2,2021-04-11T07:10:00Z",
-            "51.50902,-0.2,2021-04-11T07:15:00Z", "51.50901,-0.2,2021-04-11T07:20:00Z",
-            "51.518,-0.2,2021-04-11T07:30:00Z"}}));
+  const std::string coffee =
+      fileIn(run, "coffee.gpx",
+             gpx({{"51.5,-0.2,2021-04-11T07:00:00Z", "51.509,-0.2,2021-04-11T07:10:00Z",
+                   "51.50902,-0.2,2021-04-11T07:15:00Z", "51.50901,-0.2,2021-04-11T07:20:00Z",
+                   "51.518,-0.2,2021-04-11T07:30:00Z"}}));
   // A first point at 0,0 and one that cannot be read: once 3,714 miles.
-  const std::string glitches = fileIn(
-      run, "glitches.gpx",
-      gpx({{"0,0,2021-04-12T06:59:55Z", "51.5,-0.3,2021-04-12T07:00:00Z",
-            "north,-0.3,2021-04-12T07:05:00Z", "51.509,-0.3,2021-04-12T07:10:00Z"}}));
-  ASSERT_EQ(runPaceward(run.directory, {"import", "--tz", "Europe/London", segments, coffee,
-                                        glitches}),
-            0);
+  const std::string glitches =
+      fileIn(run, "glitches.gpx",
+             gpx({{"0,0,2021-04-12T06:59:55Z", "51.5,-0.3,2021-04-12T07:00:00Z",
+                   "north,-0.3,2021-04-12T07:05:00Z", "51.509,-0.3,2021-04-12T07:10:00Z"}}));
+  ASSERT_EQ(
+      runPaceward(run.directory, {"import", "--tz", "Europe/London", segments, coffee, glitches}),
+      0);
   // 3 km in 45:00, not 1:15:00; 2 km (and the drift while standing) in
   // 20:00, not 30:00; 1 km in 10:00.
   EXPECT_EQ(run.fileBytes("21.DAT"),
@@ -78,9 +78,9 @@ TEST(ImportReaders, GpxRunsAreTheirMovingTimeAlongThePointsARunnerCouldReach) {
 TEST(ImportReaders, ARunAbroadLandsOnTheDayOfItsOwnClock) {
   ScriptRun run = prepareRun();
   // 05:00 in Tokyo on May 1 is still April 30 in New York.
-  const std::string tokyo =
-      fileIn(run, "tokyo.gpx",
-             gpx({{"35.7,139.8,2026-05-01T05:00:00+09:00", "35.709,139.8,2026-05-01T05:06:00+09:00"}}));
+  const std::string tokyo = fileIn(
+      run, "tokyo.gpx",
+      gpx({{"35.7,139.8,2026-05-01T05:00:00+09:00", "35.709,139.8,2026-05-01T05:06:00+09:00"}}));
   // A watch's FIT file of a run at 06:30 on May 2 in Sydney (20:30 UTC on
   // May 1), its activity message giving the local time ten hours on.
   using exchange::testing::FitFile;
