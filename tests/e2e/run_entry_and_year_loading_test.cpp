@@ -125,35 +125,82 @@ TEST(RunEntry, IncorrectAsksAllSixAgainByKeyOrClickAndOnlyTheConfirmedRunIsWritt
   typeWorkedExampleRun(script);
   script.push_back("type c");
   script.push_back("type A");
+  // An empty kind: C is not offered, and nothing more is written.
   typeRun(script, "", "10", "4", "6.2", "38", "12");
-  script.push_back("shot unknown");
   script.push_back("type C");
+  script.push_back("shot unknown");
   script.push_back("type r");
   script.push_back("shot menu");
 
   EXPECT_EQ(play(run, script), kScriptUsedUp);
-  EXPECT_EQ(run.fileBytes("87.DAT"),
-            std::string(kWorkedExampleLine) + ", 10  4 87 6.2  38  12 \r\n");
+  EXPECT_EQ(run.fileBytes("87.DAT"), kWorkedExampleLine);
 
   const auto form = textShot(run, "form");
   EXPECT_EQ(fromColumn(form[7], 1, 41), "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ");
   for (int row = 9; row <= 25; ++row) EXPECT_EQ(form[row - 1], std::string(80, ' ')) << row;
 
-  EXPECT_EQ(fromColumn(textShot(run, "unknown")[3], 34, 22), "UNKNOWN RUN CODE, REDO");
+  const auto unknown = textShot(run, "unknown");
+  EXPECT_EQ(fromColumn(unknown[3], 34, 22), "UNKNOWN RUN CODE, REDO");
+  EXPECT_EQ(fromColumn(unknown[14], 1, 64),
+            "           A RUN OF UNKNOWN TYPE CANNOT BE ADDED, REDO OR CANCEL");
   EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 20), "PACEWARD Version 4.3");
 }
 
-TEST(RunEntry, CancelWritesNothingButTheYearFileExists) {
+// A year's file is made by its first run: a new year cancelled leaves none,
+// and its form says the year is new. A year that has a file keeps it as it was.
+TEST(RunEntry, CancelWritesNothingAndANewYearLeavesNoFile) {
+  struct Case {
+    const char* what;
+    StartFiles files;
+    std::string newYearRow;
+  };
+  std::string newYear = "NEW YEAR: 87.DAT";
+  newYear.resize(80, ' ');
+  const Case cases[] = {
+      {"a new year", {}, newYear},
+      {"an empty year file", {{"87.DAT", ""}}, std::string(80, ' ')},
+      {"a year file with a run", {{"87.DAT", kWorkedExampleLine}}, std::string(80, ' ')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptRun run = prepareRun(c.files);
+    auto script = toYear("A", "87");
+    script.push_back("shot form");
+    typeWorkedExampleRun(script);
+    script.push_back("type I");
+    script.push_back("shot form_again");
+    typeWorkedExampleRun(script);
+    script.push_back("type R");
+    script.push_back("shot menu");
+
+    EXPECT_EQ(play(run, script), kScriptUsedUp);
+    EXPECT_EQ(namesIn(run.directory).size(), c.files.size());
+    if (!c.files.empty()) {
+      EXPECT_EQ(run.fileBytes("87.DAT"), c.files.begin()->second);
+    }
+    for (const char* shot : {"form", "form_again"}) {
+      const auto form = textShot(run, shot);
+      EXPECT_EQ(form[4], c.newYearRow) << shot;
+      EXPECT_EQ(fromColumn(form[7], 1, 41), "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ") << shot;
+    }
+    EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 20), "PACEWARD Version 4.3");
+  }
+}
+
+// The first confirmed run makes the new year's file; the next form no longer
+// calls the year new.
+TEST(RunEntry, TheFirstConfirmedRunMakesTheNewYearsFile) {
   ScriptRun run = prepareRun();
   auto script = toYear("A", "87");
   typeWorkedExampleRun(script);
+  script.push_back("type C");
+  script.push_back("shot another");
+  script.push_back("type A");
+  script.push_back("shot form");
   script.push_back("type R");
-  script.push_back("shot menu");
-
   EXPECT_EQ(play(run, script), kScriptUsedUp);
-  ASSERT_TRUE(run.fileExists("87.DAT"));
-  EXPECT_EQ(run.fileBytes("87.DAT"), "");
-  EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 20), "PACEWARD Version 4.3");
+  EXPECT_EQ(run.fileBytes("87.DAT"), kWorkedExampleLine);
+  EXPECT_EQ(textShot(run, "form")[4], std::string(80, ' '));
 }
 
 TEST(YearLoading, MissingFileOffersANewYearThatRunEntryCreates) {
@@ -309,12 +356,12 @@ TEST_P(PathLikeYear, IsAnInvalidNameAndTheYearIsAskedAgain) {
     EXPECT_EQ(namesIn(run.folder),
               (std::set<std::string>{"run", "shots", "script.txt", "stdout.txt", "stderr.txt"}));
     EXPECT_TRUE(namesIn(run.directory / "a").empty());
+    // A new year's file waits for its first run.
+    EXPECT_EQ(namesIn(run.directory), (std::set<std::string>{"a"}));
     if (menuChoice == "A") {
-      EXPECT_EQ(namesIn(run.directory), (std::set<std::string>{"a", "87.DAT"}));
       EXPECT_EQ(fromColumn(textShot(run, "after")[7], 1, 41),
                 "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ");
     } else {
-      EXPECT_EQ(namesIn(run.directory), (std::set<std::string>{"a"}));
       EXPECT_EQ(fromColumn(textShot(run, "after")[9], 1, 24), "Data file was not found.");
     }
   }

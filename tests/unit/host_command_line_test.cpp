@@ -61,7 +61,9 @@ TEST(CommandLine, HelpForEachAndUsageErrors) {
                                                      {"export", "--bogus"},
                                                      {"import", "a.csv", "--adapter", "cga"},
                                                      {"--no-mouse", "export"},
-                                                     {"frobnicate"}};
+                                                     {"87.DAT", "export"},
+                                                     {"87.DAT", "import", "a.csv"},
+                                                     {"87.DAT", "88.DAT"}};
   for (const auto& arguments : bad) {
     const CommandLine line = parseCommandLine(arguments);
     EXPECT_EQ(line.exitStatus, 64) << arguments.back();

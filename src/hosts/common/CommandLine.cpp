@@ -82,6 +82,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   }
   // The program's own options say nothing to import or export.
   if (import->parsed() || exporting->parsed()) {
+    if (line.host.yearFile) {
+      line.standardError = "paceward: " + printableText(*line.host.yearFile) + " comes before " +
+                           (import->parsed() ? "import" : "export") +
+                           ": a year file to start with is for the program alone\n"
+                           "Run with --help for more information.\n";
+      line.exitStatus = exchange::kExitUsage;
+      return line;
+    }
     for (const char* name : {"--script", "--shots", "--adapter", "--no-mouse", "--no-sound",
                              "--fullscreen", "--version"}) {
       if (app.count(name) == 0) continue;
