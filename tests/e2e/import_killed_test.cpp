@@ -136,6 +136,41 @@ TEST(ImportKilled, AtAnyMomentThenAgainEveryRunIsThereOnceInWholeLines) {
   EXPECT_GE(amountsSeen.size(), trials >= 10 ? 3u : 1u);
 }
 
+// Two imports of one export started together: the second waits for the
+// first's lines and finds them there, so every run is in the file once.
+TEST(ImportSideBySide, TwoImportsOfOneFileAtOnceAddEachRunOnce) {
+  const int rounds = countFromEnvironment("PACEWARD_IMPORT_PAIR_ROUNDS", 50);
+  ScriptRun run = prepareRun();
+  std::string csv = "Activity Date,Activity Type,Distance,Moving Time\n";
+  for (int i = 0; i < 300; ++i) {
+    csv += std::string("\"") + kMonths[i / 28] + " " + std::to_string(i % 28 + 1) + ", 2018, " +
+           std::to_string(i % 2 == 0 ? 7 : 6) + ":00:00 " + (i % 2 == 0 ? "AM" : "PM") + "\",Run," +
+           std::to_string(5 + i % 9) + ".0," + std::to_string(1500 + i * 7) + "\n";
+  }
+  const fs::path exportFile = run.folder / "activities.csv";
+  std::ofstream(exportFile, std::ios::binary) << csv;
+  const std::vector<std::string> import = {"import", "--tz", "UTC", exportFile.string()};
+  const fs::path yearFile = run.directory / "18.DAT";
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove(yearFile);
+    const pid_t first = startProgram(run.directory, import);
+    const pid_t second = startProgram(run.directory, import);
+    EXPECT_EQ(waitForProgram(first), 0);
+    EXPECT_EQ(waitForProgram(second), 0);
+    const std::string bytes = bytesOf(yearFile);
+    std::set<std::string> lines;
+    std::size_t count = 0;
+    for (std::size_t start = 0, end; start < bytes.size(); start = end + 2, ++count) {
+      end = bytes.find("\r\n", start);
+      ASSERT_NE(end, std::string::npos);
+      lines.insert(bytes.substr(start, end - start));
+    }
+    ASSERT_EQ(count, 300u);
+    ASSERT_EQ(lines.size(), 300u);
+  }
+}
+
 TEST(ImportAndExportCommands, GiveTheirExitStatuses) {
   ScriptRun run = prepareRun({{"87.DAT", "T, 3  15 87 5.2  40  30 \r\nT, 3  16 87\r\n"}});
   const std::string csv = (run.folder / "activities.csv").string();

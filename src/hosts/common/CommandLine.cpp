@@ -51,6 +51,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       ->type_name("ZONE");
   import->add_flag("--dry-run", line.import.dryRun,
                    "print the lines it would add and write nothing");
+  import->add_flag("--keep-close", line.import.keepClose,
+                   "add a run close to one already there (the same date, miles and time within "
+                   "2%) all the same");
+  import->add_flag("--combine-days", line.import.combineDays,
+                   "in a year past the 365 runs a year file holds, put each day's training runs "
+                   "on one line");
 
   CLI::App* exporting = app.add_subcommand(
       "export", "write every run of the year files as one CSV (to standard output or --output)");
