@@ -105,7 +105,7 @@ struct Import {
 };
 
 // What each file is, by its content; nothing when it is nothing this import reads.
-enum class FileKind { Strava, Garmin, Gpx, Tcx, Fit, OtherCsv, Unknown };
+enum class FileKind { Strava, Garmin, OwnExport, Gpx, Tcx, Fit, OtherCsv, Unknown };
 
 FileKind kindOf(std::string_view content) {
   if (looksLikeFit(content)) return FileKind::Fit;
@@ -115,6 +115,7 @@ FileKind kindOf(std::string_view content) {
   switch (csvLayoutOf(content)) {
     case CsvLayout::Strava: return FileKind::Strava;
     case CsvLayout::Garmin: return FileKind::Garmin;
+    case CsvLayout::OwnExport: return FileKind::OwnExport;
     case CsvLayout::Unknown: break;
   }
   return looksLikeCsv(content) ? FileKind::OtherCsv : FileKind::Unknown;
@@ -134,6 +135,7 @@ ReadResult readFile(const ImportInput& input, FileKind kind, const ImportOptions
   switch (kind) {
     case FileKind::Strava: return readStravaCsv(input.content, input.name);
     case FileKind::Garmin: return readGarminCsv(input.content, input.name, *options.units);
+    case FileKind::OwnExport: return readOwnExportCsv(input.content, input.name);
     case FileKind::Fit: return readFit(input.content, input.name);
     case FileKind::Gpx: return readGpx(input.content, input.name);
     case FileKind::Tcx: return readTcx(input.content, input.name);
@@ -249,7 +251,9 @@ void planActivity(Import& import, const Activity& activity, std::size_t file, So
     plan.skipped[activity.sport.empty() ? std::string("without a sport") : activity.sport] += 1;
     return;
   }
-  const double miles = roundedToHundredths(activity.distanceMetres / kMetresPerMile);
+  const double miles = activity.miles > 0
+                           ? static_cast<double>(activity.miles)
+                           : roundedToHundredths(activity.distanceMetres / kMetresPerMile);
   if (!(miles > 0)) {
     plan.skipped["without a distance"] += 1;
     return;
@@ -270,8 +274,9 @@ void planActivity(Import& import, const Activity& activity, std::size_t file, So
   run.sequence = import.sequence++;
   run.file = file;
   run.rank = rank;
-  run.kind = race ? "R" : "T";
+  run.kind = !activity.kind.empty() ? activity.kind : race ? "R" : "T";
   run.miles = activity.distanceMetres / kMetresPerMile;
+  run.statedMiles = activity.miles;
   run.seconds = activity.movingSeconds;
   run.month = local.month;
   run.day = local.day;
@@ -529,8 +534,14 @@ class Reading final : public FoundFiles {
       rowFiles_.insert(placeBeside(file.location, named));
     }
     const std::size_t fileNumber = files_++;
+    int pointsLeftOut = 0;
     for (Activity& activity : read.activities) {
+      pointsLeftOut += activity.pointsLeftOut;
       activities_.push_back({std::move(activity), place, fileNumber, rankOf(kind)});
+    }
+    if (pointsLeftOut > 0) {
+      pointsLeftOut_ += input.name + ": " + std::to_string(pointsLeftOut) +
+                        " track points left out (at 0,0, unreadable, or out of reach)\n";
     }
   }
 
@@ -565,7 +576,7 @@ class Reading final : public FoundFiles {
 
   // The summary's last lines: the files left aside.
   std::string summary() const {
-    std::string text;
+    std::string text = pointsLeftOut_;
     if (!notActivityFiles_.empty()) {
       constexpr std::size_t kNamesShown = 5;
       text += "not activity files: " + std::to_string(notActivityFiles_.size()) + " (";
@@ -601,6 +612,7 @@ class Reading final : public FoundFiles {
   std::string usage_;
   std::string messages_;
   std::string openingMessages_;
+  std::string pointsLeftOut_;  // a line for each file some of whose track points were left out
   int status_ = kExitOk;
 };
 

@@ -182,18 +182,18 @@ TEST(HostileInputs, AreRefusedWithAMessageAndAStatusNeverAnAbort) {
 }
 
 const std::string kYear = "T, 3  15 87 5.2  40  30 \r\nR, 4  2 87 6.2  38  5 \r\n";
-const std::string kCsv =
-    "date,kind,miles,km,time,pace_per_mile,pace_per_km\r\n"
-    "1987-03-15,training,5.2,8.37,0:40:30,7:47,4:50\r\n"
-    "1987-04-02,race,6.2,9.98,0:38:05,6:09,3:49\r\n";
 
 TEST(ExportOutput, GoesToStandardOutputForDashAndDevStdout) {
   for (const char* output : {"-", "/dev/stdout"}) {
     SCOPED_TRACE(output);
     ScriptRun run = prepareRun({{"87.DAT", kYear}});
+    const CommandRun plain = runCommand(run.directory, run.folder, {"export"});
+    ASSERT_NE(plain.standardOutput.find("\r\n1987-03-15,training,5.2,8.37,0:40:30,"),
+              std::string::npos);
+    ASSERT_NE(plain.standardOutput.find("\r\n1987-04-02,race,6.2,"), std::string::npos);
     const CommandRun result = runCommand(run.directory, run.folder, {"export", "--output", output});
     EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-    EXPECT_EQ(result.standardOutput, kCsv);
+    EXPECT_EQ(result.standardOutput, plain.standardOutput);
     EXPECT_EQ(namesIn(run.directory), (std::set<std::string>{"87.DAT"}));
   }
 }
