@@ -27,8 +27,9 @@ int main() {
   for (const paceward::MenuChoice& choice : paceward::menuChoices()) {
     if (!first) out += ",\n";
     first = false;
-    out += "  {\"text\": " + jsonString(choice.text) + ", \"letter\": " +
-           jsonString(std::string(1, choice.letter)) + ", \"row\": " + std::to_string(choice.row) +
+    out += "  {\"text\": " + jsonString(choice.text) +
+           ", \"letter\": " + jsonString(std::string(1, choice.letter)) +
+           ", \"row\": " + std::to_string(choice.row) +
            ", \"order\": " + std::to_string(choice.order) + "}";
   }
   out += "\n]\n";
