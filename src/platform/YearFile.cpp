@@ -98,8 +98,10 @@ void DosFile::close() {
       open.erase(mine);
     }
     settleAtClose(std::find(open.begin(), open.end(), *identity_) != open.end());
+    if (madeEmpty_ && firstAppendFailed_) removeMadeFile();
     identity_.reset();
   }
+  held_.reset();
   // Appended lines were synced as they were written, so a failing close
   // loses nothing.
   ::close(descriptor_);
@@ -113,6 +115,11 @@ void DosFile::requireOpenFor(OpenMode mode) const {
   if (mode_ != mode) raiseError(kBadFileMode);
 }
 
+void DosFile::requireReadable() const {
+  if (descriptor_ < 0) raiseError(kBadFileNumber);
+  if (mode_ != OpenMode::Input && !held_) raiseError(kBadFileMode);
+}
+
 // Reads at the file's own offset, so that going back to an earlier place
 // needs no system call that could fail in turn.
 void DosFile::fill() {
@@ -120,8 +127,10 @@ void DosFile::fill() {
   onOpenFile([&] {
     const std::uint64_t start = offset();
     // Another copy's append is never seen half done (a run cut at a page's
-    // end): appends hold the file from their first byte to their sync.
-    FileLock lock(*layer_->calls, descriptor_, LOCK_SH);
+    // end): appends hold the file from their first byte to their sync. A
+    // file whose lock is held already is read under that.
+    std::optional<FileLock> lock;
+    if (!held_) lock.emplace(*layer_->calls, descriptor_, LOCK_SH);
     buffer_.resize(kChunk);
     const ssize_t got = retryingInterrupts([&] {
       return layer_->calls->pread(descriptor_, buffer_.data(), kChunk, static_cast<off_t>(start));
@@ -139,7 +148,7 @@ void DosFile::fill() {
 }
 
 void DosFile::seek(std::uint64_t target) {
-  requireOpenFor(OpenMode::Input);
+  requireReadable();
   if (target >= bufferStart_ && target <= bufferStart_ + buffer_.size() && !buffer_.empty()) {
     position_ = static_cast<std::size_t>(target - bufferStart_);
     return;
@@ -151,7 +160,7 @@ void DosFile::seek(std::uint64_t target) {
 }
 
 int DosFile::peekByte() {
-  requireOpenFor(OpenMode::Input);
+  requireReadable();
   if (position_ >= buffer_.size()) {
     if (endReached_) return -1;
     fill();
@@ -222,7 +231,9 @@ std::unique_ptr<DosFile> FileSystem::open(std::string_view dosName, OpenMode mod
   const std::string hostName = existing ? *existing : std::string(dosName);
   if (!existing) {
     if (std::optional<Descriptor> created = createInDirectory(calls, directory.get(), hostName)) {
-      return std::make_unique<DosFile>(layer_, created->release(), mode, hostName, directory_);
+      auto file = std::make_unique<DosFile>(layer_, created->release(), mode, hostName, directory_);
+      file->madeByOpening();
+      return file;
     }
   }
   Descriptor file = [&] {

@@ -33,7 +33,8 @@ void DosFile::settleAtClose(bool openElsewhere) {
       });
   if (earlier == unsettled.end()) return;
   try {
-    FileLock lock(*layer_->calls, descriptor_);
+    std::optional<FileLock> lock;
+    if (!held_) lock.emplace(*layer_->calls, descriptor_);
     struct stat status {};
     if (layer_->calls->fstat(descriptor_, &status) != 0) raiseErrno(errno);
     const std::optional<std::string> past = leftByEarlierAppend(*earlier, status.st_size);
@@ -50,18 +51,58 @@ void DosFile::settleAtClose(bool openElsewhere) {
 
 void DosFile::appendLine(std::string_view line) { append(line, true); }
 
+void DosFile::holdLock() {
+  requireOpenFor(OpenMode::Append);
+  if (held_) return;
+  onOpenFile([&] { held_ = std::make_unique<FileLock>(*layer_->calls, descriptor_); });
+}
+
 void DosFile::appendBytes(std::string_view bytes) { append(bytes, false); }
 
 void DosFile::append(std::string_view line, bool endLastLineFirst) {
   requireOpenFor(OpenMode::Append);
-  onOpenFile([&] { appendNow(line, endLastLineFirst); });
+  try {
+    onOpenFile([&] { appendNow(line, endLastLineFirst); });
+  } catch (const BasicError&) {
+    if (madeEmpty_) {
+      firstAppendFailed_ = true;
+      removeMadeFile();
+    }
+    throw;
+  }
+  madeEmpty_ = false;
+}
+
+void DosFile::removeMadeFile() {
+  if (directory_.empty()) return;
+  SystemCalls& calls = *layer_->calls;
+  try {
+    // Under the lock: another copy that opened the new file meanwhile
+    // appends either before (and the file stays) or finds it gone.
+    FileLock lock(calls, descriptor_);
+    struct stat status {};
+    if (calls.fstat(descriptor_, &status) != 0 || status.st_size != 0) return;
+    const Descriptor directory = openDirectory(calls, directory_);
+    struct stat named {};
+    if (calls.fstatat(directory.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != status.st_dev || named.st_ino != status.st_ino) {
+      return;
+    }
+    if (calls.unlinkat(directory.get(), name_.c_str(), 0) == 0) {
+      madeEmpty_ = false;
+      syncDescriptor(calls, directory.get());
+    }
+  } catch (const BasicError&) {
+    // The file stays; the failure of the append is what is reported.
+  }
 }
 
 void DosFile::appendNow(std::string_view line, bool endLastLineFirst) {
   SystemCalls& calls = *layer_->calls;
   // Another copy of the program appending to this file waits here, so the
   // look at the last line and the write that follows see the same file.
-  FileLock lock(calls, descriptor_);
+  std::optional<FileLock> lock;
+  if (!held_) lock.emplace(calls, descriptor_);
   struct stat status {};
   if (calls.fstat(descriptor_, &status) != 0) raiseErrno(errno);
   // A file removed since it was opened (with its directory, or alone) would

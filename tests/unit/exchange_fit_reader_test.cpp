@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "exchange/FitReader.h"
@@ -45,6 +47,34 @@ TEST(FitReader, ReadsTheSessionOfARun) {
   EXPECT_DOUBLE_EQ(run.distanceMetres, 8046.72);
   EXPECT_DOUBLE_EQ(run.movingSeconds, 2430.5);  // the timer's time, not the elapsed
   EXPECT_EQ(run.where, "run.fit");
+}
+
+TEST(FitReader, TheActivitysLocalTimestampGivesTheRunnersWallClock) {
+  // The activity message (34): its timestamp (253) and local_timestamp (5).
+  const struct {
+    const char* what;
+    std::int64_t localLessUtc;  // what the watch wrote, 0x7FFFFFFF for none
+    std::int64_t start;
+    bool utc;
+  } cases[] = {
+      {"nine hours east", 9 * 3600, 1536764543 + 9 * 3600, false},
+      {"five and a half hours west", -5 * 3600 - 1800, 1536764543 - 5 * 3600 - 1800, false},
+      {"no local time", 0x7FFFFFFF, 1536764543, true},
+      {"no zone's local time", 30 * 3600, 1536764543, true},
+  };
+  for (const auto& c : cases) {
+    FitFile fit = oneRun();
+    const std::uint64_t end = kStart + 2450;
+    fit.define(4, 34, {{253, 4}, {5, 4}})
+        .data(4, {end, c.localLessUtc == 0x7FFFFFFF
+                           ? kNone32
+                           : static_cast<std::uint64_t>(static_cast<std::int64_t>(end) +
+                                                        c.localLessUtc)});
+    const ReadResult result = readFit(fit.bytes(), "run.fit");
+    ASSERT_EQ(result.activities.size(), 1u) << c.what << result.refusal;
+    EXPECT_EQ(result.activities[0].start.secondsSince1970, c.start) << c.what;
+    EXPECT_EQ(result.activities[0].start.isUtc, c.utc) << c.what;
+  }
 }
 
 TEST(FitReader, TakesEveryWayOfWritingTheSameSession) {
@@ -181,10 +211,74 @@ TEST(FitReader, KnowsItsFilesByTheirHeader) {
   EXPECT_FALSE(looksLikeFit(std::string("\x0E\x20\x4E\x08\0\0\0\0.FI", 11)));
 }
 
+// Checksums that fitCrc did not make, so a wrong entry in its table cannot
+// hide behind the test files of FitFile, which use it too.
+TEST(FitReader, AgreesWithChecksumsMadeElsewhere) {
+  // A course file GPSBabel 1.8.0 wrote from park-laps.gpx beside it
+  // (gpsbabel -i gpx -f park-laps.gpx -o garmin_fit -F park-laps.fit): both
+  // checksums pass, and it holds laps but no session.
+  std::ifstream in(PACEWARD_SOURCE_DIR "/tests/unit/files/park-laps.fit", std::ios::binary);
+  const std::string course{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(course.size(), 320u);
+  const ReadResult refused = readFit(course, "park-laps.fit");
+  EXPECT_TRUE(refused.refused);
+  EXPECT_EQ(refused.refusal, "a FIT file with no session (not an activity file)");
+
+  // An activity laid out byte by byte from the protocol: the header (protocol
+  // 2.0, profile 21.32), a file id, a session of 2021-04-11 07:30:00 UTC
+  // (running, 10,500 m, 3725.5 s elapsed, 3650.25 s on the timer), its
+  // checksums computed bit by bit apart from this program.
+  const std::string activity(
+      "\x0E\x20\x54\x08\x44\x00\x00\x00.FIT\xBC\x12"
+      "\x40\x00\x00\x00\x00\x02\x00\x01\x00\x04\x04\x86"
+      "\x00\x04\x78\x59\xD5\x3A"
+      "\x41\x00\x00\x12\x00\x07\xFD\x04\x86\x02\x04\x86\x05\x01\x00\x06\x01\x00\x07\x04\x86\x08"
+      "\x04\x86\x09\x04\x86"
+      "\x01\x06\x68\xD5\x3A\x78\x59\xD5\x3A\x01\x00\xBC\xD8\x38\x00\xCA\xB2\x37\x00\x90\x05\x10"
+      "\x00"
+      "\x4A\x38",
+      84);
+  const ReadResult read = readFit(activity, "session.fit");
+  ASSERT_FALSE(read.refused) << read.refusal;
+  ASSERT_EQ(read.activities.size(), 1u);
+  EXPECT_EQ(read.activities[0].sport, "running");
+  EXPECT_EQ(read.activities[0].start.secondsSince1970, 1618126200);
+  EXPECT_DOUBLE_EQ(read.activities[0].distanceMetres, 10500);
+  EXPECT_DOUBLE_EQ(read.activities[0].movingSeconds, 3650.25);
+}
+
 TEST(FitCrc, IsCrc16WithThePolynomialA001) {
   EXPECT_EQ(fitCrc("123456789"), 0xBB3D);
   EXPECT_EQ(fitCrc(""), 0);
   EXPECT_EQ(fitCrc("56789", fitCrc("1234")), 0xBB3D);
+}
+
+// A session without its start time starts at its end less its elapsed
+// time, rounded to the second: for an elapsed time near 2^32 ms that sum
+// must not wrap (which would put the start at the end).
+TEST(FitReader, AnElapsedTimeNearItsLargestGivesTheStartBeforeTheEnd) {
+  for (const std::uint64_t elapsed : {std::uint64_t{0xFFFFFE0C}, std::uint64_t{0xFFFFFFFE}}) {
+    SCOPED_TRACE(elapsed);
+    const std::uint64_t seconds = (elapsed + 500) / 1000;
+    FitFile fit;
+    fit.define(0, 18, kSessionFields)
+        .data(0, {kStart + seconds, kNone32, 1, 0, elapsed, 2430500, 804672});
+    const ReadResult result = readFit(fit.bytes(), "run.fit");
+    ASSERT_EQ(result.activities.size(), 1u) << result.refusal;
+    EXPECT_EQ(result.activities[0].start.secondsSince1970, 1536764543);
+  }
+}
+
+// A file of sessions that say nothing reports the first few and counts the rest.
+TEST(FitReader, ReportsAtMostTwentyProblemsThenHowManyMore) {
+  FitFile fit;
+  fit.define(0, 18, kSessionFields);
+  for (int i = 0; i < 5000; ++i) {
+    fit.data(0, {kNone32, kNone32, 1, 0, kNone32, kNone32, kNone32});
+  }
+  const ReadResult result = readFit(fit.bytes(), "empty.fit");
+  EXPECT_EQ(result.problems.size(), kMostProblemsShown);
+  EXPECT_EQ(result.problemsLeftOut, 5000 - kMostProblemsShown);
 }
 
 }  // namespace
