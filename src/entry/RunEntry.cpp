@@ -160,7 +160,8 @@ void openYearForAppending(ProgramState& state) {
 }
 
 // The form, the typed run and its choices, until the runner goes back to the
-// menu. The year file is open for appending.
+// menu. The year file is open for appending, or a new year's is still to be
+// made by its first run.
 void runEntryForm(ProgramState& state) {
   for (;;) {
     ScreenScope form(state, Location::kMenuAndEntry);

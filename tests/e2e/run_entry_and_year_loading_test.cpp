@@ -73,6 +73,12 @@ std::vector<std::string> textShot(const ScriptRun& run, const std::string& name)
   return run.shotLines(name);
 }
 
+// The text as a whole row of 80 columns.
+std::string padded(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
 // Text from a 1-based column of a snapshot row.
 std::string fromColumn(const std::string& row, int column, std::size_t length) {
   const auto start = static_cast<std::size_t>(column - 1);
@@ -231,6 +237,58 @@ TEST(YearLoading, MissingFileOffersANewYearThatRunEntryCreates) {
   EXPECT_EQ(run.fileBytes("88.DAT"), "T, 1  2 88 3  30  0 \r\n");
   EXPECT_FALSE(run.fileExists("87.DAT"));
   EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 20), "PACEWARD Version 4.3");
+}
+
+// Esc on the file-not-found screen goes back to the menu from every choice
+// that loads a year (a view only loads one while none is loaded), with the
+// year loaded before (if any) still loaded: the menu names it and a view shows
+// its runs without asking for a year. O, then
+// another missing year, then Esc, goes back the same way. Nothing is written.
+TEST(YearLoading, EscOnTheNotFoundScreenGoesBackToTheYearLoadedBefore) {
+  struct Case {
+    std::string choice;
+    bool loadedBefore;
+    bool openAnotherFirst;
+  };
+  const Case cases[] = {{"G", false, false}, {"t", false, false}, {"M", false, false},
+                        {"R", false, false}, {"Y", false, false}, {"Y", true, false},
+                        {"Y", true, true},   {"r", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice + (c.loadedBefore ? " with 87 loaded" : " with no year loaded") +
+                 (c.openAnotherFirst ? ", O and 86 first" : ""));
+    ScriptRun run = prepareRun({{"87.DAT", kWorkedExampleLine}});
+    std::vector<std::string> script = toMenu();
+    if (c.loadedBefore) {
+      script.push_back("type Y");
+      typeLine(script, "87");
+    }
+    script.push_back("type " + c.choice);
+    typeLine(script, "88");
+    if (c.openAnotherFirst) {
+      script.push_back("type o");
+      typeLine(script, "86");
+    }
+    script.push_back("shot notfound");
+    script.push_back("key Esc");
+    script.push_back("shot menu");
+    script.push_back("type R");
+    script.push_back("shot races");
+
+    EXPECT_EQ(play(run, script), kScriptUsedUp);
+    const auto screen = textShot(run, "notfound");
+    EXPECT_EQ(fromColumn(screen[9], 1, 24), "Data file was not found.");
+    // Below the listing of 87.DAT: the N and O lines, then the way back.
+    EXPECT_EQ(fromColumn(screen[17], 1, 33), "Press O to open an existing file.");
+    EXPECT_EQ(screen[18], padded("Press Esc to return to the menu."));
+    EXPECT_EQ(textShot(run, "menu")[7],
+              padded(c.loadedBefore ? "                      Ready to access data from 1987.DAT"
+                                    : "                      PACEWARD Version 4.3"));
+    // The race table: 87's (no races) at once when it is loaded, else its year prompt.
+    const auto races = textShot(run, "races");
+    EXPECT_EQ(races[7] == padded(kYearPrompt), !c.loadedBefore) << races[7];
+    EXPECT_EQ(run.fileBytes("87.DAT"), kWorkedExampleLine);
+    EXPECT_EQ(namesIn(run.directory), std::set<std::string>{"87.DAT"});
+  }
 }
 
 TEST(YearLoading, ListingShowsDatFilesFourToALineAndOpenTakesAnotherName) {

@@ -9,6 +9,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { deflateRawSync, gzipSync } from 'node:zlib';
 
 import { nativeBinary, openPage, settled, sourceDir, startBrowser, viewport } from './harness.mjs';
 
@@ -103,6 +104,44 @@ const strava = Buffer.from(
   '1,"Sep 12, 2018, 3:02:23 PM",Morning Run,Run,2400,10.01,2400.0,2380.0,10012.4,\n' +
   '2,"Sep 13, 2018, 5:00:00 PM",Evening Ride,Ride,3600,30.00,3600.0,3500.0,30000.0,\n' +
   '3,"Dec 31, 2018, 11:30:00 PM",New Year Race,Run,2000,10.00,2000.0,1990.0,10000.0,1.0\n', 'latin1');
+
+// A zip of these entries, deflated or stored as each says, as an export's
+// zip is written.
+function zipOf(entries) {
+  const parts = [];
+  const central = [];
+  let offset = 0;
+  for (const { name, bytes, stored } of entries) {
+    const data = stored ? bytes : deflateRawSync(bytes);
+    const nameBytes = Buffer.from(name);
+    const fields = (header) => {
+      header.writeUInt16LE(20, 6);
+      header.writeUInt16LE(stored ? 0 : 8, 8);
+      header.writeUInt32LE(crc32(bytes), 14);
+      header.writeUInt32LE(data.length, 18);
+      header.writeUInt32LE(bytes.length, 22);
+      header.writeUInt16LE(nameBytes.length, 26);
+    };
+    const local = Buffer.alloc(30);
+    local.writeUInt32LE(0x04034B50, 0);
+    fields(local);
+    const entry = Buffer.alloc(46);
+    entry.writeUInt32LE(0x02014B50, 0);
+    fields(entry.subarray(2));
+    entry.writeUInt32LE(offset, 42);
+    parts.push(local, nameBytes, data);
+    central.push(entry, nameBytes);
+    offset += 30 + nameBytes.length + data.length;
+  }
+  const directory = Buffer.concat(central);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054B50, 0);
+  end.writeUInt16LE(entries.length, 8);
+  end.writeUInt16LE(entries.length, 10);
+  end.writeUInt32LE(directory.length, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...parts, directory, end]);
+}
 
 describe('exports and activity files on the page', () => {
   test('an activities.csv dropped on the page lands in the folder, survives a reload, and Download all gives it back', async () => {
@@ -223,6 +262,53 @@ describe('exports and activity files on the page', () => {
       assert.equal(await offer.isVisible(), false);
       const zipped = await downloadAll(page);
       assert.deepEqual(zipped['19.DAT'], combined.years['19.DAT']);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a Strava export zip dropped on the page gives the year files and summary of the command line', async () => {
+    const gpxRun = (day, longitude) => Buffer.from(`<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><trk><type>running</type><trkseg>
+<trkpt lat="0" lon="0"><time>${day}T06:00:00Z</time></trkpt>
+<trkpt lat="0" lon="${longitude}"><time>${day}T06:40:00Z</time></trkpt>
+</trkseg></trk></gpx>
+`);
+    const tcx = Buffer.from(`<?xml version="1.0" encoding="UTF-8"?>
+<TrainingCenterDatabase><Activities><Activity Sport="Running"><Id>2019-06-02T05:00:00Z</Id>
+<Lap StartTime="2019-06-02T05:00:00Z"><TotalTimeSeconds>3012.4</TotalTimeSeconds><DistanceMeters>10000</DistanceMeters></Lap>
+</Activity></Activities></TrainingCenterDatabase>
+`);
+    const fit = readFileSync(join(sourceDir, 'tests/fuzz/corpus/fit_decoder/one-run'));
+    const csv = Buffer.from(
+      'Activity ID,Activity Date,Activity Name,Activity Type,Distance,Moving Time,Workout Type,Filename\n' +
+      '1,"Sep 12, 2018, 3:02:23 PM",Morning Run,Run,10.01,2380,,activities/1.gpx\n' +
+      '2,"Sep 13, 2018, 5:00:00 PM",Evening Ride,Ride,30.00,3500,,activities/2.fit.gz\n' +
+      '3,"Dec 31, 2018, 11:30:00 PM",New Year Race,Run,10.00,1990,1.0,activities/3.tcx.gz\n');
+    const zip = zipOf([
+      { name: 'activities/1.gpx', bytes: gpxRun('2018-09-12', '0.09') },
+      { name: 'activities/2.fit.gz', bytes: gzipSync(fit), stored: true },
+      { name: 'activities/3.tcx.gz', bytes: gzipSync(tcx), stored: true },
+      // Files no row names: runs of their own, inflated by the page.
+      { name: 'activities/4.gpx', bytes: gpxRun('2019-06-01', '0.0724') },
+      { name: 'activities/5.tcx.gz', bytes: gzipSync(tcx) },
+      { name: 'activities.csv', bytes: csv },
+      { name: 'profile.csv', bytes: Buffer.from('Athlete ID,First Name\n1,Ann\n') },
+      { name: 'media/1.jpg', bytes: Buffer.from([0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 0x4A, 0x46]), stored: true },
+    ]);
+    const native = importNatively([['export_12345678.zip', zip]]);
+    assert.equal(native.summaries[0].status, 0, native.summaries[0].text);
+    assert.deepEqual(Object.keys(native.years), ['18.DAT', '19.DAT']);
+    const { page, context, problems } = await pageWithZone();
+    try {
+      const { message, summary } = await drop(page, 'export_12345678.zip', zip);
+      assert.match(message, /export_12345678\.zip is imported/);
+      assert.equal(summary, native.summaries[0].text);
+      assert.match(summary, /^not activity files: 2 \(export_12345678\.zip\/profile\.csv, /m);
+      const zipped = await downloadAll(page);
+      assert.deepEqual(zipped['18.DAT'], native.years['18.DAT']);
+      assert.deepEqual(zipped['19.DAT'], native.years['19.DAT']);
       assert.deepEqual(problems, []);
     } finally {
       await context.close();

@@ -29,7 +29,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       "add the runs of exports and activity files (Strava activities.csv, Garmin "
       "Activities.csv, GPX, TCX, FIT) to the year files");
   import->set_help_flag("--help,-h", "show this text");
-  import->add_option("FILE", line.importFiles, "an export or activity file, known by its content")
+  import
+      ->add_option("FILE", line.importFiles,
+                   "an export or activity file, known by its content, or a zip, gzip file or "
+                   "folder of them")
       ->required()
       ->type_name("FILE");
   import
