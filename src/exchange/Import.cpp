@@ -21,6 +21,7 @@
 #include "exchange/RacePattern.h"
 #include "exchange/TcxReader.h"
 #include "exchange/YearAdditions.h"
+#include "exchange/YearFileLines.h"
 #include "exchange/YearFiles.h"
 #include "log/TrainingLog.h"
 #include "log/YearFileFormat.h"
@@ -104,7 +105,7 @@ struct Import {
 };
 
 // What each file is, by its content; nothing when it is nothing this import reads.
-enum class FileKind { Strava, Garmin, Gpx, Tcx, Fit, OtherCsv, Unknown };
+enum class FileKind { Strava, Garmin, OwnExport, Gpx, Tcx, Fit, OtherCsv, Unknown };
 
 FileKind kindOf(std::string_view content) {
   if (looksLikeFit(content)) return FileKind::Fit;
@@ -114,6 +115,7 @@ FileKind kindOf(std::string_view content) {
   switch (csvLayoutOf(content)) {
     case CsvLayout::Strava: return FileKind::Strava;
     case CsvLayout::Garmin: return FileKind::Garmin;
+    case CsvLayout::OwnExport: return FileKind::OwnExport;
     case CsvLayout::Unknown: break;
   }
   return looksLikeCsv(content) ? FileKind::OtherCsv : FileKind::Unknown;
@@ -133,6 +135,7 @@ ReadResult readFile(const ImportInput& input, FileKind kind, const ImportOptions
   switch (kind) {
     case FileKind::Strava: return readStravaCsv(input.content, input.name);
     case FileKind::Garmin: return readGarminCsv(input.content, input.name, *options.units);
+    case FileKind::OwnExport: return readOwnExportCsv(input.content, input.name);
     case FileKind::Fit: return readFit(input.content, input.name);
     case FileKind::Gpx: return readGpx(input.content, input.name);
     case FileKind::Tcx: return readTcx(input.content, input.name);
@@ -162,20 +165,33 @@ std::string isoDate(const CivilTime& time) {
 // read to its end.
 bool readLines(Import& import, const YearPlan& plan, DosFile& file, std::vector<FileLine>& lines) {
   RunRecord record;
+  LinePlaces places(file);
+  // A line of too few fields runs into the next, whose fields the reader
+  // takes; the reading fails only later. The first line that did so is the
+  // one to name.
+  std::size_t firstRunOn = 0;
+  std::size_t line = 1;
   try {
     while (recordFollows(file)) {
+      const std::uint64_t start = file.offset();
+      line = places.lineOf(start);
+      file.seek(start);
       readRunRecord(file, record);
-      RunLine line{record.kind,  record.month,   record.day,
+      const std::uint64_t end = file.offset();
+      if (firstRunOn == 0 && places.nextLineStart(start) < end) firstRunOn = line;
+      file.seek(end);
+      RunLine read{record.kind,  record.month,   record.day,
                    record.miles, record.minutes, record.seconds};
       const double seconds = static_cast<double>(record.minutes) * 60 + record.seconds;
       lines.push_back({figuresOf(static_cast<int>(record.month), record.day, record.miles, seconds),
-                       runLineBytes(line, plan.fileName)});
+                       runLineBytes(read, plan.fileName)});
     }
   } catch (const BasicError& error) {
     const bool damaged = error.code == kInputPastEnd || error.code == kOverflow;
     import.fail(damaged ? kExitDataError : kExitIoError,
-                plan.fileName + ":" + std::to_string(lines.size() + 1) + ": cannot be read (" +
-                    errorText(error.code) + "); nothing imported into it");
+                plan.fileName + ":" +
+                    std::to_string(damaged && firstRunOn != 0 ? firstRunOn : line) +
+                    ": cannot be read (" + errorText(error.code) + "); nothing imported into it");
     return false;
   }
   return true;
@@ -235,7 +251,9 @@ void planActivity(Import& import, const Activity& activity, std::size_t file, So
     plan.skipped[activity.sport.empty() ? std::string("without a sport") : activity.sport] += 1;
     return;
   }
-  const double miles = roundedToHundredths(activity.distanceMetres / kMetresPerMile);
+  const double miles = activity.miles > 0
+                           ? static_cast<double>(activity.miles)
+                           : roundedToHundredths(activity.distanceMetres / kMetresPerMile);
   if (!(miles > 0)) {
     plan.skipped["without a distance"] += 1;
     return;
@@ -256,8 +274,9 @@ void planActivity(Import& import, const Activity& activity, std::size_t file, So
   run.sequence = import.sequence++;
   run.file = file;
   run.rank = rank;
-  run.kind = race ? "R" : "T";
+  run.kind = !activity.kind.empty() ? activity.kind : race ? "R" : "T";
   run.miles = activity.distanceMetres / kMetresPerMile;
+  run.statedMiles = activity.miles;
   run.seconds = activity.movingSeconds;
   run.month = local.month;
   run.day = local.day;
@@ -411,20 +430,29 @@ void importYear(Import& import, YearPlan& plan) {
 bool badOptions(Import& import) {
   const ImportOptions& options = import.options;
   std::string usage;
+  bool zoneNotAFile = false;
   if (!options.racePattern.empty()) {
     import.races = std::make_unique<RacePattern>();
     std::string why;
     if (!import.races->compile(options.racePattern, why)) {
-      usage +=
-          "--races: \"" + options.racePattern + "\" is not a regular expression (" + why + ")\n";
+      usage += "--races: \"" + options.racePattern +
+               "\" is not a regular expression this import takes (" + why + ")\n";
     }
   }
-  if (!options.timeZone.empty() && !isKnownZone(options.timeZone)) {
-    usage += "--tz: \"" + options.timeZone +
-             "\" is not a time zone of this system (one such as Europe/Berlin or UTC)\n";
+  if (!options.timeZone.empty()) {
+    std::string why;
+    const int zone = checkZone(options.timeZone, why);
+    if (zone == kExitNoInput) {
+      // Something under the zone's name that is no file (a FIFO, a device).
+      zoneNotAFile = true;
+      usage += "--tz: \"" + options.timeZone + "\" " + why + "\n";
+    } else if (zone != kExitOk) {
+      usage += "--tz: \"" + options.timeZone +
+               "\" is not a time zone of this system (one such as Europe/Berlin or UTC)\n";
+    }
   }
   if (usage.empty()) return false;
-  import.outcome.status = kExitUsage;
+  import.outcome.status = zoneNotAFile ? kExitNoInput : kExitUsage;
   import.outcome.messages += usage + "nothing imported\n";
   return true;
 }
@@ -463,6 +491,10 @@ class Reading final : public FoundFiles {
     return true;
   }
 
+  std::size_t mostBytes(std::string_view start) override {
+    return isActivityFile(kindOf(start)) ? kMostActivityFileBytes : kMostCsvBytes;
+  }
+
   void take(FoundFile&& file) override {
     const FileKind kind = kindOf(file.content);
     if (!file.named && (kind == FileKind::Unknown || kind == FileKind::OtherCsv) &&
@@ -491,6 +523,10 @@ class Reading final : public FoundFiles {
     for (const ReadProblem& found : read.problems) {
       problem(kExitDataError, found.where + ": " + found.message + "; not imported");
     }
+    if (read.problemsLeftOut > 0) {
+      problem(kExitDataError, input.name + ": " + std::to_string(read.problemsLeftOut) +
+                                  " more problems, not shown; not imported");
+    }
     const std::string place = isActivityFile(kind) ? placeOf(file.location) : std::string();
     if (!place.empty() && rowFiles_.count(place) != 0) {
       ++filesOfRows_;
@@ -500,8 +536,14 @@ class Reading final : public FoundFiles {
       rowFiles_.insert(placeBeside(file.location, named));
     }
     const std::size_t fileNumber = files_++;
+    int pointsLeftOut = 0;
     for (Activity& activity : read.activities) {
+      pointsLeftOut += activity.pointsLeftOut;
       activities_.push_back({std::move(activity), place, fileNumber, rankOf(kind)});
+    }
+    if (pointsLeftOut > 0) {
+      pointsLeftOut_ += input.name + ": " + std::to_string(pointsLeftOut) +
+                        " track points left out (at 0,0, unreadable, or out of reach)\n";
     }
   }
 
@@ -536,7 +578,7 @@ class Reading final : public FoundFiles {
 
   // The summary's last lines: the files left aside.
   std::string summary() const {
-    std::string text;
+    std::string text = pointsLeftOut_;
     if (!notActivityFiles_.empty()) {
       constexpr std::size_t kNamesShown = 5;
       text += "not activity files: " + std::to_string(notActivityFiles_.size()) + " (";
@@ -572,6 +614,7 @@ class Reading final : public FoundFiles {
   std::string usage_;
   std::string messages_;
   std::string openingMessages_;
+  std::string pointsLeftOut_;  // a line for each file some of whose track points were left out
   int status_ = kExitOk;
 };
 

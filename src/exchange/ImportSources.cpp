@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "exchange/Import.h"
 #include "exchange/Inflate.h"
+#include "exchange/InputFiles.h"
 #include "exchange/InputLimits.h"
 #include "exchange/Zip.h"
 
@@ -24,20 +24,18 @@ namespace {
 // A file on disk, read by its place.
 class FileSource final : public ByteSource {
  public:
-  FileSource(std::ifstream& stream, std::uint64_t size) : stream_(stream), size_(size) {}
-  std::uint64_t size() const override { return size_; }
+  explicit FileSource(const InputFile& file) : file_(file) {}
+  std::uint64_t size() const override { return file_.size(); }
   bool read(std::uint64_t offset, std::size_t length, std::string& into) override {
-    if (offset > size_ || length > size_ - offset) return false;
-    into.resize(length);
-    stream_.clear();
-    stream_.seekg(static_cast<std::streamoff>(offset));
-    stream_.read(into.data(), static_cast<std::streamsize>(length));
-    return static_cast<std::size_t>(stream_.gcount()) == length;
+    if (offset > size() || length > size() - offset) return false;
+    if (!file_.read(offset, length, into)) return false;
+    // A file cut short since it was opened.
+    if (into.size() != length) errno = EIO;
+    return into.size() == length;
   }
 
  private:
-  std::ifstream& stream_;
-  std::uint64_t size_;
+  const InputFile& file_;
 };
 
 enum class Got { Whole, Cut, Broken };
@@ -77,7 +75,7 @@ class MemoryBytes final : public Bytes {
 
 class DiskBytes final : public Bytes {
  public:
-  DiskBytes(std::ifstream& stream, std::uint64_t size) : source_(stream, size) {}
+  explicit DiskBytes(const InputFile& file) : source_(file) {}
   Got start(std::size_t most, std::string& out, std::string& why) override {
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(most, source_.size()));
     if (!source_.read(0, length, out)) {
@@ -178,16 +176,7 @@ class Opening {
       folder(path, shown, location, 0);
       return;
     }
-    if (error || !fs::exists(status)) {
-      files_.problem(kExitNoInput, shown + ": cannot be opened (" +
-                                       (error ? error.message() : std::string("no such file")) +
-                                       "); not imported");
-      return;
-    }
-    if (!fs::is_regular_file(status)) {
-      files_.problem(kExitNoInput, shown + ": not a regular file; not imported");
-      return;
-    }
+    // Anything else is opened, and read only when it is a regular file.
     diskFile(path, shown, location, true, 0);
   }
 
@@ -199,16 +188,15 @@ class Opening {
  private:
   void diskFile(const fs::path& path, const std::string& name, const std::string& location,
                 bool named, int depth) {
-    std::ifstream stream(path, std::ios::binary);
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (!stream || error) {
-      files_.problem(kExitNoInput, name + ": cannot be opened (" +
-                                       (error ? error.message() : std::strerror(errno)) +
-                                       "); not imported");
+    // Opened without waiting, then looked at: a FIFO or a device found
+    // under the name (then, or since the walk saw it) is refused unread.
+    InputFile opened;
+    std::string why;
+    if (opened.open(path.string(), why) != 0) {
+      files_.problem(kExitNoInput, name + ": " + why + "; not imported");
       return;
     }
-    DiskBytes bytes(stream, size);
+    DiskBytes bytes(opened);
     file(name, location, named, depth, bytes);
   }
 
@@ -325,12 +313,12 @@ class Opening {
     if (started == Got::Whole) {
       found.content = std::move(start);
     } else {
+      const std::size_t most = files_.mostBytes(start);
       start.clear();
-      const Got got = bytes.whole(kMostCsvBytes, found.content, why);
+      const Got got = bytes.whole(most, found.content, why);
       if (got != Got::Whole) {
         files_.problem(kExitDataError,
-                       name + ": " +
-                           (got == Got::Cut ? "larger than " + megabytes(kMostCsvBytes) : why) +
+                       name + ": " + (got == Got::Cut ? "larger than " + megabytes(most) : why) +
                            "; not imported");
         return;
       }

@@ -5,8 +5,11 @@
 // handed over with its bytes, one at a time, so memory follows the largest
 // file, not the whole.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "exchange/InputLimits.h"
 
 namespace paceward::exchange {
 
@@ -32,6 +35,9 @@ class FoundFiles {
   virtual bool wanted(const std::string& name, const std::string& location,
                       std::string_view start) = 0;
   virtual void take(FoundFile&& file) = 0;
+  // The most bytes a file that starts so may hold: one larger is refused
+  // before it is read.
+  virtual std::size_t mostBytes(std::string_view /*start*/) { return kMostCsvBytes; }
   // A file, folder or archive that could not be read; status is the exit
   // status it calls for.
   virtual void problem(int status, const std::string& message) = 0;

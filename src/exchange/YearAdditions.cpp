@@ -37,14 +37,16 @@ struct Candidate {
 };
 
 Candidate candidateOf(const std::string& kind, int month, int day, double miles, double seconds,
-                      const std::string& fileName) {
+                      const std::string& fileName, float statedMiles = 0) {
   Candidate candidate;
   candidate.figures = figuresOf(month, day, miles, seconds);
   RunLine line;
   line.kind = kind;
   line.month = static_cast<float>(month);
   line.day = static_cast<std::int16_t>(day);
-  line.miles = static_cast<float>(static_cast<double>(candidate.figures.hundredths) / 100);
+  line.miles = statedMiles > 0
+                   ? statedMiles
+                   : static_cast<float>(static_cast<double>(candidate.figures.hundredths) / 100);
   line.minutes = static_cast<float>(candidate.figures.seconds / 60);
   line.seconds = static_cast<float>(candidate.figures.seconds % 60);
   candidate.bytes = runLineBytes(line, fileName);
@@ -117,8 +119,8 @@ std::vector<Candidate> combined(const std::vector<IncomingRun>& runs,
       candidates.push_back(std::move(candidate));
       continue;
     }
-    Candidate candidate =
-        candidateOf(run.kind, run.month, run.day, run.miles, run.seconds, rules.fileName);
+    Candidate candidate = candidateOf(run.kind, run.month, run.day, run.miles, run.seconds,
+                                      rules.fileName, run.statedMiles);
     candidate.localSeconds = run.localSeconds;
     candidate.sequence = run.sequence;
     candidate.where = run.where;
@@ -148,8 +150,8 @@ YearAdditions chooseAdditions(std::vector<IncomingRun> runs, const std::vector<F
   additions.linesThere = static_cast<int>(there.size());
   std::vector<Candidate> singles;
   for (const IncomingRun& run : runs) {
-    singles.push_back(
-        candidateOf(run.kind, run.month, run.day, run.miles, run.seconds, rules.fileName));
+    singles.push_back(candidateOf(run.kind, run.month, run.day, run.miles, run.seconds,
+                                  rules.fileName, run.statedMiles));
   }
 
   // The same run from two files (a CSV row and its GPX, two services): the

@@ -33,9 +33,10 @@ struct IncomingRun {
   std::size_t sequence = 0;       // the order read, for runs starting together
   std::size_t file = 0;           // which file of the import it came from
   SourceRank rank = SourceRank::Csv;
-  std::string kind;    // "T" or "R"
-  double miles = 0;    // unrounded
-  double seconds = 0;  // unrounded moving time
+  std::string kind;       // "T" or "R"; the program's own export: any kind a line holds
+  double miles = 0;       // unrounded
+  float statedMiles = 0;  // > 0: the line's miles as they stand (the program's own export)
+  double seconds = 0;     // unrounded moving time
   int month = 0;
   int day = 0;
   std::string where;  // "FILE:LINE" or "FILE"

@@ -188,8 +188,8 @@ TEST(ImportAndExportCommands, GiveTheirExitStatuses) {
   EXPECT_EQ(runPaceward(run.directory, {"export", "--output", "runs.csv"}), 65);
   EXPECT_EQ(bytesOf(run.directory / "runs.csv"),
             "date,kind,miles,km,time,pace_per_mile,pace_per_km\r\n"
-            "1987-03-15,training,5.2,8.37,0:40:30,7:47,4:50\r\n"
-            "2018-09-12,training,3.11,5.01,0:25:00,8:02,5:00\r\n");
+            "1987-03-15,training,5.2,8.37,0:40:30,0:07:47,0:04:50\r\n"
+            "2018-09-12,training,3.11,5.01,0:25:00,0:08:02,0:05:00\r\n");
   EXPECT_EQ(runPaceward(run.directory,
                         {"export", "--output", (run.folder / "nowhere" / "x.csv").string()}),
             73);

@@ -14,7 +14,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
   fail "bin/paceward --version"
 man="$prefix/share/man/man1/paceward.1.gz"
 gzip -dc "$man" | head -1 | grep -q '^\.TH PACEWARD 1 ' || fail "no manual page at $man"
-for option in --script --shots --adapter --no-mouse --no-sound --fullscreen --help --version --dry-run --output; do
+for option in --script --shots --adapter --no-mouse --no-sound --fullscreen --help --version --dry-run --output YEARFILE; do
   gzip -dc "$man" | grep -q -- "${option//-/\\\\-}" || fail "the manual page lacks $option"
 done
 desktop="$prefix/share/applications/paceward.desktop"

@@ -45,7 +45,7 @@ const std::string kStrava =
 
 const std::string kStrava18 =
     "T, 9  12 18 6.22  40  10 \r\n"
-    "R, 10  7 18 6.21  40  0 \r\n";
+    "R, 10  7 18 6.21  40  5 \r\n";
 const std::string kStrava19 = "T, 1  1 19 3.11  25  0 \r\n";
 
 ImportOptions berlin(const std::filesystem::path& directory) {
@@ -82,7 +82,7 @@ TEST_F(ImportTest, ARunAlreadyTypedInIsKeptAndTheRestFollowsItsLastLine) {
   const ImportOutcome outcome = importFiles({{"activities.csv", kStrava}}, berlin(directory));
   EXPECT_EQ(outcome.report.substr(0, outcome.report.find('\n')),
             "18.DAT: 1 added, 1 already there, 1 skipped (1 Ride)");
-  EXPECT_EQ(bytesOf("18.DAT"), "T,9,12,18,6.22,40,10\r\nR, 10  7 18 6.21  40  0 \r\n");
+  EXPECT_EQ(bytesOf("18.DAT"), "T,9,12,18,6.22,40,10\r\nR, 10  7 18 6.21  40  5 \r\n");
 }
 
 TEST_F(ImportTest, ADryRunPrintsTheLinesAndWritesNothing) {
@@ -92,7 +92,7 @@ TEST_F(ImportTest, ADryRunPrintsTheLinesAndWritesNothing) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.report,
             "would add to 18.DAT: T, 9  12 18 6.22  40  10 \n"
-            "would add to 18.DAT: R, 10  7 18 6.21  40  0 \n"
+            "would add to 18.DAT: R, 10  7 18 6.21  40  5 \n"
             "18.DAT: 2 to add, 0 already there, 1 skipped (1 Ride)\n"
             "would add to 19.DAT: T, 1  1 19 3.11  25  0 \n"
             "19.DAT: 1 to add, 0 already there, 0 skipped\n");
@@ -111,7 +111,7 @@ TEST_F(ImportTest, RacesArePickedByNameWhenThePatternIsGiven) {
   ImportOptions options = berlin(directory);
   options.racePattern = "lunch|PARKRUN";
   importFiles({{"activities.csv", kStrava}}, options);
-  EXPECT_EQ(bytesOf("18.DAT"), "R, 9  12 18 6.22  40  10 \r\nR, 10  7 18 6.21  40  0 \r\n");
+  EXPECT_EQ(bytesOf("18.DAT"), "R, 9  12 18 6.22  40  10 \r\nR, 10  7 18 6.21  40  5 \r\n");
 }
 
 // Garmin's Activities.csv: distances in the account's unit, "--" where a
@@ -230,14 +230,14 @@ TEST_F(ImportTest, ARunCloseToOneTypedInIsLeftOutAndNamedUnlessKept) {
             "(activities.csv:6); the file has T, 9  12 18 6.2  40  0\n"
             "18.DAT: 1 added, 0 already there, 1 close to a run already in the file, 1 skipped (1 "
             "Ride)\n");
-  EXPECT_EQ(bytesOf("18.DAT"), "T,9,12,18,6.2,40,0\r\nR, 10  7 18 6.21  40  0 \r\n");
+  EXPECT_EQ(bytesOf("18.DAT"), "T,9,12,18,6.2,40,0\r\nR, 10  7 18 6.21  40  5 \r\n");
 
   options.keepClose = true;
   const ImportOutcome kept = importFiles({{"activities.csv", kStrava}}, options);
   EXPECT_EQ(kept.report.substr(0, kept.report.find('\n')),
             "18.DAT: 1 added, 1 already there, 1 skipped (1 Ride)");
   EXPECT_EQ(bytesOf("18.DAT"),
-            "T,9,12,18,6.2,40,0\r\nR, 10  7 18 6.21  40  0 \r\n"
+            "T,9,12,18,6.2,40,0\r\nR, 10  7 18 6.21  40  5 \r\n"
             "T, 9  12 18 6.22  40  10 \r\n");
 }
 
@@ -252,8 +252,8 @@ TEST_F(ImportTest, OfOneRunInTwoFilesTheCsvRowIsKeptAndARunnersDoublesBothGoIn) 
   const std::string gpx =
       "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
       "<trk><type>running</type><trkseg>"
-      "<trkpt lat=\"0\" lon=\"0\"><time>2018-09-14T06:00:00Z</time></trkpt>"
-      "<trkpt lat=\"0\" lon=\"0.05\"><time>2018-09-14T06:25:00Z</time></trkpt>"
+      "<trkpt lat=\"0\" lon=\"1\"><time>2018-09-14T06:00:00Z</time></trkpt>"
+      "<trkpt lat=\"0\" lon=\"1.05\"><time>2018-09-14T06:25:00Z</time></trkpt>"
       "</trkseg></trk></gpx>\n";
   ImportOptions options;
   options.directory = directory;
@@ -366,6 +366,56 @@ TEST_F(ImportTest, BadRowsAndFilesAreNamedAndTheRestIsImported) {
   EXPECT_EQ(outcome.report,
             "18.DAT: 1 added, 0 already there, 1 skipped (1 too far or too long for one run)\n");
   EXPECT_EQ(bytesOf("18.DAT"), "T, 9  12 18 3.11  25  0 \r\n");
+}
+
+TEST_F(ImportTest, StravasLaterAndEarlierShapesAreRead) {
+  // Today's export: U+202F before AM and PM; a race with its stops in its
+  // elapsed time; a date with a zero-width space, shown escaped.
+  const std::string current =
+      "Activity ID,Activity Date,Activity Name,Activity Type,Elapsed Time,Distance,Elapsed Time,"
+      "Moving Time,Distance,Workout Type\n"
+      "1,\"Mar 2, 2019, 8:15:00\u202FAM\",Easy,Run,1900,5.00,1900.0,1860.0,5000.0,\n"
+      "2,\"Mar 9, 2019, 9:00:00\u202FAM\",City 10K,Run,3000,10.00,3000.0,2950.0,10000.0,1\n"
+      "3,\"Mar 10, 2019, 9:00:00\u200BAM\",Hidden,Run,1900,5.00,1900.0,1860.0,5000.0,\n";
+  // The older layout, names in lower case and the distance in kilometres.
+  const std::string older =
+      "id,date,name,type,description,elapsed_time,distance,moving_time,commute,gear,filename,"
+      "workout_type\n"
+      "11,2019-03-16 07:30:00,Long one,Run,,5500,16.09,5400,false,,activities/11.gpx,\n"
+      "12,2019-03-17 10:00:00,Cross town,Ride,,3600,20.0,3500,true,,,\n"
+      "13,2019-03-23 09:00:00,Parkrun,Run,,1230,5.0,1205,false,,,1\n";
+  ImportOptions options;
+  options.directory = directory;
+  options.timeZone = "UTC";
+  const ImportOutcome outcome =
+      importFiles({{"activities.csv", current}, {"old.csv", older}}, options);
+  EXPECT_EQ(outcome.messages,
+            "activities.csv:4: the Activity Date \"Mar 10, 2019, 9:00:00\\u200BAM\" is not a date "
+            "like \"Sep 12, 2018, 3:02:23 PM\"; not imported\n");
+  EXPECT_EQ(outcome.report, "19.DAT: 4 added, 0 already there, 1 skipped (1 Ride)\n");
+  EXPECT_EQ(bytesOf("19.DAT"),
+            "T, 3  2 19 3.11  31  0 \r\n"
+            "R, 3  9 19 6.21  50  0 \r\n"
+            "T, 3  16 19 10  90  0 \r\n"
+            "R, 3  23 19 3.11  20  30 \r\n");
+}
+
+TEST_F(ImportTest, TheSummarySaysHowManyTrackPointsWereLeftOut) {
+  const std::string gpx =
+      "<gpx><trk><trkseg>"
+      "<trkpt lat='0' lon='0'><time>2018-09-14T06:00:00Z</time></trkpt>"
+      "<trkpt lat='0' lon='1'><time>2018-09-14T06:00:05Z</time></trkpt>"
+      "<trkpt lat='north' lon='1.02'><time>2018-09-14T06:10:00Z</time></trkpt>"
+      "<trkpt lat='0' lon='1.05'><time>2018-09-14T06:25:00Z</time></trkpt>"
+      "</trkseg></trk></gpx>\n";
+  ImportOptions options = berlin(directory);
+  const ImportOutcome outcome = importFiles({{"morning.gpx", gpx}}, options);
+  EXPECT_EQ(outcome.status, 0) << outcome.messages;
+  EXPECT_EQ(outcome.report,
+            "18.DAT: 1 added, 0 already there, 0 skipped\n"
+            "morning.gpx: 2 track points left out (at 0,0, unreadable, or out of reach)\n");
+  // 5,559.75 m in 24:55, not 3,714 miles.
+  EXPECT_EQ(bytesOf("18.DAT"), "T, 9  14 18 3.45  24  55 \r\n");
 }
 
 // A two-digit year file holds 1969 to 2068: the last moment before and the
@@ -525,8 +575,8 @@ TEST_F(ImportTest, SingleActivityFilesAreKnownByTheirContent) {
   const std::string gpx =
       "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
       "<trk><name>Morning Run</name><type>running</type><trkseg>"
-      "<trkpt lat=\"0\" lon=\"0\"><time>2018-09-14T06:00:00Z</time></trkpt>"
-      "<trkpt lat=\"0\" lon=\"0.05\"><time>2018-09-14T06:25:00Z</time></trkpt>"
+      "<trkpt lat=\"0\" lon=\"1\"><time>2018-09-14T06:00:00Z</time></trkpt>"
+      "<trkpt lat=\"0\" lon=\"1.05\"><time>2018-09-14T06:25:00Z</time></trkpt>"
       "</trkseg></trk></gpx>\n";
   const std::string tcx =
       "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Activities><Activity Sport=\"Running\">"

@@ -268,11 +268,71 @@ describe('exports and activity files on the page', () => {
     }
   });
 
+  test('files in the shapes services write them are read as the command line reads them', async () => {
+    // A Strava TCX: spaces before its declaration; a multisport session whose
+    // second run's lap gives no distance of its own.
+    const tcx = Buffer.from(`          <?xml version="1.0" encoding="UTF-8"?>
+<TrainingCenterDatabase xmlns="http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2">
+ <Activities><MultiSportSession><Id>2020-06-07T06:00:00Z</Id>
+  <FirstSport><Activity Sport="Running"><Id>2020-06-07T06:00:00Z</Id>
+   <Lap StartTime="2020-06-07T06:00:00Z"><TotalTimeSeconds>1500</TotalTimeSeconds><DistanceMeters>5000</DistanceMeters></Lap>
+  </Activity></FirstSport>
+  <NextSport><Activity Sport="Biking"><Id>2020-06-07T06:30:00Z</Id>
+   <Lap><TotalTimeSeconds>3600</TotalTimeSeconds><DistanceMeters>30000</DistanceMeters></Lap>
+  </Activity></NextSport>
+  <NextSport><Activity Sport="Running"><Id>2020-06-07T07:35:00Z</Id>
+   <Lap><TotalTimeSeconds>1210</TotalTimeSeconds><Track>
+    <Trackpoint><DistanceMeters>10</DistanceMeters></Trackpoint>
+    <Trackpoint><DistanceMeters>4020</DistanceMeters></Trackpoint></Track></Lap>
+  </Activity></NextSport>
+ </MultiSportSession></Activities>
+</TrainingCenterDatabase>
+`);
+    // A GPX run in Tokyo on its own clock, a receiver's 0,0 first, in UTF-16.
+    const gpxText = `<?xml version="1.0" encoding="UTF-16"?>
+<gpx version="1.1" creator="an app"><trk><name>Sumida loop</name><trkseg>
+ <trkpt lat="0" lon="0"><time>2026-05-01T05:00:00+09:00</time></trkpt>
+ <trkpt lat="35.7" lon="139.8"><time>2026-05-01T05:00:05+09:00</time></trkpt>
+ <trkpt lat="35.71" lon="139.8"><time>2026-05-01T05:05:05+09:00</time></trkpt>
+ <trkpt lat="35.72" lon="139.8"><time>2026-05-01T05:10:05+09:00</time></trkpt>
+</trkseg></trk></gpx>
+`;
+    const littleEndian = Buffer.concat([Buffer.from([0xFF, 0xFE]), Buffer.from(gpxText, 'utf16le')]);
+    const bigEndian = Buffer.from(littleEndian);
+    bigEndian.swap16();
+    // Strava's current CSV: a narrow no-break space before AM.
+    const csv = Buffer.from('Activity ID,Activity Date,Activity Name,Activity Type,Distance,Moving Time\n' +
+      '1,"May 3, 2026, 7:00:00\u202FAM",Easy,Run,5.00,1500\n', 'utf8');
+    const files = [['tri.tcx', tcx], ['tokyo.gpx', littleEndian], ['tokyo-be.gpx', bigEndian], ['activities.csv', csv]];
+    const native = importNatively(files);
+    assert.deepEqual(Object.keys(native.years), ['20.DAT', '26.DAT']);
+    assert.equal(native.years['20.DAT'].toString(), 'T, 6  7 20 3.11  25  0 \r\nT, 6  7 20 2.5  20  10 \r\n');
+    // May 1 on the runner's clock in Tokyo, though it was April 30 in Berlin.
+    assert.equal(native.years['26.DAT'].toString(), 'T, 5  1 26 1.38  10  0 \r\nT, 5  3 26 3.11  25  0 \r\n');
+    assert.match(native.summaries[1].text, /^tokyo\.gpx: 1 track points left out/m);
+    assert.match(native.summaries[2].text, /^tokyo-be\.gpx: 1 track points left out/m);
+    const { page, context, problems } = await pageWithZone();
+    try {
+      for (const [index, [name, bytes]] of files.entries()) {
+        const { message, summary } = await drop(page, name, bytes);
+        // The same run again in the other byte order adds nothing.
+        assert.match(message, /is imported|adds no runs/, name);
+        assert.equal(summary, native.summaries[index].text, name);
+      }
+      const zipped = await downloadAll(page);
+      assert.deepEqual(zipped['20.DAT'], native.years['20.DAT']);
+      assert.deepEqual(zipped['26.DAT'], native.years['26.DAT']);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('a Strava export zip dropped on the page gives the year files and summary of the command line', async () => {
     const gpxRun = (day, longitude) => Buffer.from(`<?xml version="1.0" encoding="UTF-8"?>
 <gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><trk><type>running</type><trkseg>
-<trkpt lat="0" lon="0"><time>${day}T06:00:00Z</time></trkpt>
-<trkpt lat="0" lon="${longitude}"><time>${day}T06:40:00Z</time></trkpt>
+<trkpt lat="0" lon="1"><time>${day}T06:00:00Z</time></trkpt>
+<trkpt lat="0" lon="1${longitude.slice(1)}"><time>${day}T06:40:00Z</time></trkpt>
 </trkseg></trk></gpx>
 `);
     const tcx = Buffer.from(`<?xml version="1.0" encoding="UTF-8"?>
