@@ -652,6 +652,11 @@ ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOp
       options);
 }
 
+ImportOutcome importSource(const std::string& name, ByteSource& source,
+                           const ImportOptions& options) {
+  return importFound([&](FoundFiles& files) { openSource(name, source, files); }, options);
+}
+
 ImportOutcome importPaths(const std::vector<std::string>& paths, const ImportOptions& options) {
   return importFound(
       [&](FoundFiles& files) {

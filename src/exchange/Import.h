@@ -66,6 +66,13 @@ ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOp
 // "treadmill_running", "Track Running").
 bool isRunSport(std::string_view sport);
 
+class ByteSource;
+
+// The same for one file read by its place (the page's), opened as a file
+// named on the command line is: a zip or gzip file too.
+ImportOutcome importSource(const std::string& name, ByteSource& source,
+                           const ImportOptions& options);
+
 // The same for files named on the command line, read first (66 for one that
 // cannot be read, 65 for one too large; the others are imported).
 ImportOutcome importPaths(const std::vector<std::string>& paths, const ImportOptions& options);
