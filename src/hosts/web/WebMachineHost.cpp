@@ -53,8 +53,12 @@ EM_ASYNC_JS(int, pageImportRead, (double offset, double length, char* buffer), {
 });
 // 0 while the runner has not said the unit of a Garmin export, 1 km, 2 miles.
 EM_JS(int, pageImportUnits, (), { return PacewardPage.importUnits(); });
-EM_JS(void, pageFinishExchange, (int status, const char* report, const char* messages), {
-  PacewardPage.finishExchange(status, UTF8ToString(report), UTF8ToString(messages));
+// 1 when the runner chose to have each day's training runs on one line in a
+// year too full for its runs.
+EM_JS(int, pageImportCombineDays, (), { return PacewardPage.importCombineDays(); });
+EM_JS(void, pageFinishExchange,
+      (int status, const char* report, const char* messages, int combiningWouldFit), {
+  PacewardPage.finishExchange(status, UTF8ToString(report), UTF8ToString(messages), combiningWouldFit !== 0);
 });
 EM_JS(double, pageLocalTimeMilliseconds, (), {
   const now = new Date();
@@ -143,28 +147,24 @@ bool WebMachineHost::takeInput(Machine& machine) {
   std::array<int, 3> fields{};
   switch (pageNextInput(fields.data())) {
     case NoInput: return false;
+    // The second field of a key is whether a held key repeats it; of a
+    // button change, whether it is a double click's second press.
     case TypedCharacter:
       if (auto code = unicodeToCp437(static_cast<char32_t>(fields[0])))
-        machine.pressKey(characterKey(*code));
+        machine.queueKey(characterKey(*code), fields[1] != 0);
       return true;
     case Key:
-      machine.pressKey(
-          KeyPress{static_cast<std::uint8_t>(fields[0]), static_cast<std::uint8_t>(fields[1])});
+      machine.queueKey(
+          KeyPress{static_cast<std::uint8_t>(fields[0]), static_cast<std::uint8_t>(fields[1])},
+          fields[2] != 0);
       return true;
     case PointerMove:
-      if (!machine.movePointer(std::clamp(fields[0], 0, kScreenWidth - 1),
-                               std::clamp(fields[1], 0, kScreenHeight - 1))) {
-        return true;
-      }
+      machine.queueMove(std::clamp(fields[0], 0, kScreenWidth - 1),
+                        std::clamp(fields[1], 0, kScreenHeight - 1));
       // The arrow, when shown, follows.
       if (machine.mouse.visibility == 0) pictureStale_ = true;
       return true;
-    case Buttons:
-      if (!machine.setButtons(fields[0])) return true;
-      // The program looks at the buttons after this read returns: let it
-      // come back once more before the page sleeps again.
-      inputWait_.buttonsChanged();
-      return false;
+    case Buttons: machine.queueButtons(fields[0], fields[1] != 0); return true;
     case Redraw: pictureStale_ = true; return true;
     case Import: importFile(machine); return true;
     default: return true;
@@ -191,8 +191,10 @@ void WebMachineHost::importFile(Machine& machine) {
     case 2: options.units = exchange::DistanceUnit::Miles; break;
     default: break;
   }
+  options.combineDays = pageImportCombineDays() != 0;
   const exchange::ImportOutcome outcome = exchange::importSource(name, file, options);
-  pageFinishExchange(outcome.status, outcome.report.c_str(), outcome.messages.c_str());
+  pageFinishExchange(outcome.status, outcome.report.c_str(), outcome.messages.c_str(),
+                     outcome.combiningWouldFit ? 1 : 0);
 }
 
 void WebMachineHost::present(const Machine& machine) {
