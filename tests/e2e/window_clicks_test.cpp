@@ -397,21 +397,24 @@ const Marker kConfirmation{4, 24, "RUN TYPE:"};
 const Marker kKindPrompt{8, 1, "ENTER `T' FOR TRAINING RUN"};
 const Marker kJulyGraph{23, 1, " 7/87 "};
 
-// Rows 12 (G in the menu), 16 (Y in the menu, 10K, incorrect), 3 and 5 (blank).
-constexpr int kRowG = 92, kRow16 = 124, kBlankRow3 = 20, kDateLine = 36;
+// G's row in the menu, row 16 (a choice in the menu, 10K, incorrect), rows 3
+// and 5 (blank).
+constexpr int kRow16 = 124, kBlankRow3 = 20, kDateLine = 36;
 constexpr int kArrowX = 300;  // July in the picker
 
 const std::vector<HandStep>& handSteps() {
+  const int gY = menuPointOf('G').y;
+  const int gRow = testing::menuRowOf('G');
   static const std::vector<HandStep> all = {
-      moveTo(kArrowX, kRowG),
-      typing(" ", "menu_on_g", kMenu, 12),
+      moveTo(kArrowX, gY),
+      typing(" ", "menu_on_g", kMenu, gRow),
       click("g_year_prompt", kYearPrompt),
       typing("87\n", "picker_on_july", kPicker, 0, 7),
       click("july_graph", kJulyGraph),
-      typing(" ", "loaded_menu_on_g", kLoadedMenu, 12),
+      typing(" ", "loaded_menu_on_g", kLoadedMenu, gRow),
       moveTo(kArrowX, kBlankRow3),
-      click("menu_blank_click", kLoadedMenu, 12),
-      moveTo(kArrowX, kRowG),
+      click("menu_blank_click", kLoadedMenu, gRow),
+      moveTo(kArrowX, gY),
       doubleClick("picker_after_double_click", kPicker, 7),
       typing("5 "),
       moveTo(kArrowX, kBlankRow3),
@@ -523,6 +526,10 @@ TEST(WindowHand, TheBarStartsUnderTheRestingArrowAndOnlyAChoiceTakesAClick) {
     ASSERT_EQ(row.substr(static_cast<std::size_t>(step.screen.column - 1), step.screen.text.size()),
               step.screen.text)
         << "the headless host shows another screen";
+    if (step.screen.menu) {
+      ASSERT_TRUE(testing::menuShownIn(reference.shotLines(step.shot)))
+          << "the headless host's " << step.shot << " shows no menu";
+    }
     if (step.barRow != 0) {
       EXPECT_EQ(litBarRow(expected), step.barRow);
     }

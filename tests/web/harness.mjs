@@ -108,12 +108,14 @@ export function menuChoices() {
 
 const barYOfRow = (row) => 8 * (row - 1);
 
-// The picture point over the middle of the choice's row, where a click takes it.
-export function menuPoint(letter) {
+// The text row of the choice for a letter.
+export function menuRow(letter) {
   const choice = menuChoices().find((c) => c.letter === letter);
   if (!choice) throw new Error(`the menu has no choice ${letter}`);
-  return [300, barYOfRow(choice.row) + 4];
+  return choice.row;
 }
+// The picture point over the middle of the choice's row, where a click takes it.
+export function menuPoint(letter) { return [300, barYOfRow(menuRow(letter)) + 4]; }
 // Inside the frame but off every choice row: a click there takes nothing.
 export function aboveMenuRows(x) { return [x, barYOfRow(menuChoices()[0].row) - 20]; }
 export function belowMenuRows(x) { return [x, barYOfRow(menuChoices().at(-1).row) + 14]; }
