@@ -143,28 +143,24 @@ bool WebMachineHost::takeInput(Machine& machine) {
   std::array<int, 3> fields{};
   switch (pageNextInput(fields.data())) {
     case NoInput: return false;
+    // The second field of a key is whether a held key repeats it; of a
+    // button change, whether it is a double click's second press.
     case TypedCharacter:
       if (auto code = unicodeToCp437(static_cast<char32_t>(fields[0])))
-        machine.pressKey(characterKey(*code));
+        machine.queueKey(characterKey(*code), fields[1] != 0);
       return true;
     case Key:
-      machine.pressKey(
-          KeyPress{static_cast<std::uint8_t>(fields[0]), static_cast<std::uint8_t>(fields[1])});
+      machine.queueKey(
+          KeyPress{static_cast<std::uint8_t>(fields[0]), static_cast<std::uint8_t>(fields[1])},
+          fields[2] != 0);
       return true;
     case PointerMove:
-      if (!machine.movePointer(std::clamp(fields[0], 0, kScreenWidth - 1),
-                               std::clamp(fields[1], 0, kScreenHeight - 1))) {
-        return true;
-      }
+      machine.queueMove(std::clamp(fields[0], 0, kScreenWidth - 1),
+                        std::clamp(fields[1], 0, kScreenHeight - 1));
       // The arrow, when shown, follows.
       if (machine.mouse.visibility == 0) pictureStale_ = true;
       return true;
-    case Buttons:
-      if (!machine.setButtons(fields[0])) return true;
-      // The program looks at the buttons after this read returns: let it
-      // come back once more before the page sleeps again.
-      inputWait_.buttonsChanged();
-      return false;
+    case Buttons: machine.queueButtons(fields[0], fields[1] != 0); return true;
     case Redraw: pictureStale_ = true; return true;
     case Import: importFile(machine); return true;
     default: return true;
