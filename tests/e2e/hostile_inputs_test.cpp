@@ -70,6 +70,7 @@ struct HostileCase {
   std::function<std::vector<std::string>(const fs::path& folder)> prepare;
   int status;
   const char* message;  // in standard error
+  std::uint64_t addressSpace = kAddressSpace;
 };
 
 TEST(HostileInputs, AreRefusedWithAMessageAndAStatusNeverAnAbort) {
@@ -120,6 +121,13 @@ TEST(HostileInputs, AreRefusedWithAMessageAndAStatusNeverAnAbort) {
          return std::vector<std::string>{"import", "--tz", "UTC", (folder / "bad.csv").string()};
        },
        65, "bad.csv: 999980 more problems, not shown; not imported"},
+      {"import a CSV of one 150 MB field, with memory for less",
+       [](const fs::path& folder) {
+         writeFile(folder / "field.csv", kStravaHeader + "\"Sep 12, 2018, 3:02:23 PM\",\"" +
+                                             std::string(150000000, 'a') + "\",Run,5.0,1500\n");
+         return std::vector<std::string>{"import", "--tz", "UTC", (folder / "field.csv").string()};
+       },
+       70, "paceward import: out of memory; stopped", 300000ull * 1024},
       {"export /dev/zero",
        [](const fs::path&) {
          return std::vector<std::string>{"export", "/dev/zero"};
@@ -169,11 +177,12 @@ TEST(HostileInputs, AreRefusedWithAMessageAndAStatusNeverAnAbort) {
   };
   for (const HostileCase& hostile : cases) {
     SCOPED_TRACE(hostile.what);
+    // AddressSanitizer reserves more address space than the limit allows.
+    if (underAsan() && hostile.addressSpace != kAddressSpace) continue;
     ScriptRun run = prepareRun();
     const std::vector<std::string> arguments = hostile.prepare(run.folder);
     CommandSetting setting;
-    // AddressSanitizer reserves more address space than the limit allows.
-    if (!underAsan()) setting.addressSpaceLimit = kAddressSpace;
+    if (!underAsan()) setting.addressSpaceLimit = hostile.addressSpace;
     setting.timeoutSeconds = 30;
     const auto started = std::chrono::steady_clock::now();
     const CommandRun result = runCommand(run.directory, run.folder, arguments, setting);

@@ -27,7 +27,8 @@ namespace {
 
 const std::map<std::string, std::string> kYearFiles = {
     {"18.DAT", "T, 9  12 18 6.22  40  10 \r\nR, 10  7 18 6.21  40  0 \r\n"},
-    {"19.DAT", "T, 1  1 19 3.11  25  0 \r\nT, 3  2 19 13.1  105  0 \r\nR, 3  9 19 3.11  21  5 \r\n"},
+    {"19.DAT",
+     "T, 1  1 19 3.11  25  0 \r\nT, 3  2 19 13.1  105  0 \r\nR, 3  9 19 3.11  21  5 \r\n"},
 };
 
 // One folder for the whole run, in memory where the machine has such a place:
@@ -75,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::string_view kSplit = "%%FILE%%";
   for (std::size_t start = 0;;) {
     const std::size_t end = rest.find(kSplit, start);
-    inputs.push_back({"file" + std::to_string(inputs.size()),
-                      std::string(rest.substr(start, end - start))});
+    inputs.push_back(
+        {"file" + std::to_string(inputs.size()), std::string(rest.substr(start, end - start))});
     if (end == std::string_view::npos) break;
     start = end + kSplit.size();
   }
