@@ -335,6 +335,8 @@ void importYear(Import& import, YearPlan& plan) {
     const int total = additions.linesThere + additions.linesRefused;
     std::string combinedText;
     if (additions.linesCombined && !options.combineDays) {
+      outcome.combiningWouldFit =
+          outcome.combiningWouldFit || *additions.linesCombined <= rules.capacity;
       combinedText = *additions.linesCombined <= rules.capacity
                          ? "; with --combine-days (each day's training runs on one line) it "
                            "would hold " +
@@ -648,6 +650,11 @@ ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOp
         for (const ImportInput& input : inputs) openBytes(input.name, input.content, files);
       },
       options);
+}
+
+ImportOutcome importSource(const std::string& name, ByteSource& source,
+                           const ImportOptions& options) {
+  return importFound([&](FoundFiles& files) { openSource(name, source, files); }, options);
 }
 
 ImportOutcome importPaths(const std::vector<std::string>& paths, const ImportOptions& options) {

@@ -51,6 +51,9 @@ struct ImportOutcome {
   int status = kExitOk;  // 0, or the gravest of 64, 65, 66, 73, 74 met on the way
   std::string report;    // standard output: the dry run's lines, then a summary per year file
   std::string messages;  // standard error: each problem, naming its file and line
+  // A year was refused that would fit with each day's training runs on one
+  // line: the same import with combineDays would take it.
+  bool combiningWouldFit = false;
 };
 
 // Imports the files' runs into the year files of options.directory. A usage
@@ -62,6 +65,13 @@ ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOp
 // virtual runs, however an export spells them ("Run", "TrailRun",
 // "treadmill_running", "Track Running").
 bool isRunSport(std::string_view sport);
+
+class ByteSource;
+
+// The same for one file read by its place (the page's), opened as a file
+// named on the command line is: a zip or gzip file too.
+ImportOutcome importSource(const std::string& name, ByteSource& source,
+                           const ImportOptions& options);
 
 // The same for files named on the command line, read first (66 for one that
 // cannot be read, 65 for one too large; the others are imported).

@@ -73,9 +73,10 @@ class MemoryBytes final : public Bytes {
   MemorySource source_;
 };
 
-class DiskBytes final : public Bytes {
+// Bytes read by their place: a file on disk, or the page's file.
+class SourceBytes final : public Bytes {
  public:
-  explicit DiskBytes(const InputFile& file) : source_(file) {}
+  explicit SourceBytes(ByteSource& source) : source_(source) {}
   Got start(std::size_t most, std::string& out, std::string& why) override {
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(most, source_.size()));
     if (!source_.read(0, length, out)) {
@@ -91,7 +92,7 @@ class DiskBytes final : public Bytes {
   ByteSource* source() override { return &source_; }
 
  private:
-  FileSource source_;
+  ByteSource& source_;
 };
 
 class ZipEntryBytes final : public Bytes {
@@ -182,7 +183,12 @@ class Opening {
 
   void bytes(const std::string& name, std::string content) {
     MemoryBytes bytes(std::move(content));
-    file(shownName(name), placeOf(name), true, 0, bytes);
+    file(shownName(name), name, true, 0, bytes);
+  }
+
+  void source(const std::string& name, ByteSource& source) {
+    SourceBytes bytes(source);
+    file(shownName(name), name, true, 0, bytes);
   }
 
  private:
@@ -196,7 +202,8 @@ class Opening {
       files_.problem(kExitNoInput, name + ": " + why + "; not imported");
       return;
     }
-    DiskBytes bytes(opened);
+    FileSource source(opened);
+    SourceBytes bytes(source);
     file(name, location, named, depth, bytes);
   }
 
@@ -352,9 +359,16 @@ void openBytes(const std::string& name, std::string content, FoundFiles& files) 
   Opening(files).bytes(name, std::move(content));
 }
 
+void openSource(const std::string& name, ByteSource& source, FoundFiles& files) {
+  Opening(files).source(name, source);
+}
+
 std::string placeOf(std::string_view location) {
   std::string place(location);
   std::replace(place.begin(), place.end(), '\\', '/');
+  // "a/./b" and "./b", as some archivers name entries, are "a/b" and "b".
+  for (std::size_t at; (at = place.find("/./")) != std::string::npos;) place.erase(at, 2);
+  while (place.starts_with("./")) place.erase(0, 2);
   if (place.size() > 3 && place.ends_with(".gz")) place.resize(place.size() - 3);
   return place;
 }
@@ -363,10 +377,7 @@ std::string placeBeside(std::string_view exportLocation, std::string_view relati
   const std::size_t slash = exportLocation.rfind('/');
   std::string folder(slash == std::string_view::npos ? std::string_view{}
                                                      : exportLocation.substr(0, slash + 1));
-  const std::string path = placeOf(relative);
-  std::string_view rest(path);
-  while (rest.starts_with("./")) rest.remove_prefix(2);
-  return folder + std::string(rest);
+  return placeOf(folder + std::string(relative));
 }
 
 std::string shownName(std::string_view name) {

@@ -13,6 +13,8 @@
 
 namespace paceward::exchange {
 
+class ByteSource;
+
 struct FoundFile {
   // For messages: the path given, then the names inside it
   // ("export.zip/activities/1.gpx"), control bytes written as \xNN.
@@ -49,9 +51,13 @@ inline constexpr std::size_t kStartBytes = 64 * 1024;
 // A path: a file, a folder, a zip or a gzip file.
 void openPath(const std::string& path, FoundFiles& files);
 
-// Bytes handed over whole (the page's files, tests): a zip or gzip file is
-// opened, anything else taken as it is.
+// Bytes handed over whole (tests): a zip or gzip file is opened, anything
+// else taken as it is.
 void openBytes(const std::string& name, std::string content, FoundFiles& files);
+
+// The same for bytes read by their place (the page's file): an archive is
+// never read whole.
+void openSource(const std::string& name, ByteSource& source, FoundFiles& files);
 
 // The place of a file an export names by a path relative to the export's
 // own place (activities.csv's Filename column): comparable with

@@ -19,6 +19,7 @@ var PageFiles = (function () {
   const summary = PageCore.summary;
   const summaryText = document.getElementById('summary-text');
   const summaryClose = document.getElementById('summary-close');
+  const summaryCombine = document.getElementById('summary-combine');
   const folderEntries = PageStorage.folderEntries;
   const showFiles = PageStorage.showFiles;
   const saveBlob = PageStorage.saveBlob;
@@ -35,6 +36,14 @@ var PageFiles = (function () {
       }
       if (file.name.length > 100) {
         say('Not opened: the name is too long for a DOS file name.');
+        continue;
+      }
+      // A year file joins the folder as it is: its bytes are read now. Any
+      // other file stays in the browser and the import reads it a part at a
+      // time, so an export of gigabytes is never copied whole.
+      if (!/.\.dat$/i.test(file.name)) {
+        imports.push({ name: file.name, file });
+        push(Input.Import);
         continue;
       }
       let bytes;
@@ -72,28 +81,50 @@ var PageFiles = (function () {
     say(item.name + ' is now in the folder: type Y in the menu and its year to load it.');
   }
 
-  // For the import: the file's size and bytes, and the unit the runner chose
-  // for a Garmin export's distances (0 none yet, 1 km, 2 miles).
-  const importSize = () => imports[0].bytes.length;
+  // For the import: the file's size and its bytes by their place, and the
+  // unit the runner chose for a Garmin export's distances (0 none yet, 1 km,
+  // 2 miles).
   // The folder's size before the import, to tell whether it added anything.
   let sizeBefore = 0;
   const folderSize = () => folderEntries().reduce((sum, entry) => sum + entry.size, 0);
-  function importBytes(buffer) {
+  function importSize() {
     sizeBefore = folderSize();
-    HEAPU8.set(imports[0].bytes, buffer);
+    return imports[0].file.size;
+  }
+  async function importRead(offset, length, buffer) {
+    try {
+      const part = new Uint8Array(await imports[0].file.slice(offset, offset + length).arrayBuffer());
+      if (part.length !== length) return 0;
+      // After the wait: the program's memory may have grown meanwhile.
+      HEAPU8.set(part, buffer);
+      return 1;
+    } catch (error) {
+      return 0;
+    }
   }
   const importUnits = () => ({ km: 1, mi: 2 })[units.value] || 0;
+  // 1 for a file the runner asked to import again with each day's training
+  // runs on one line.
+  const importCombineDays = () => (imports[0].combineDays ? 1 : 0);
+  // The file whose year was refused for its size, while the summary offers to combine.
+  let toCombine = null;
 
   // The import's summary, as the command line prints it: the lines of each
   // year file, then the problems, each with its file and line.
-  function finishExchange(status, report, messages) {
+  function finishExchange(status, report, messages, combiningWouldFit) {
     const item = imports.shift();
     if (!item) return;
     summaryText.textContent = report + messages;
     summary.hidden = summaryText.textContent === '';
+    toCombine = combiningWouldFit ? item : null;
+    summaryCombine.hidden = !toCombine;
     showFiles(folderEntries());
     const added = folderSize() !== sizeBefore;
-    if (status === 64) {
+    if (combiningWouldFit) {
+      say('A year of ' + item.name + ' has more runs than a year file holds, so nothing went into it' +
+        (added ? ' (the other years are imported)' : '') + '. Combine each day\'s training runs on one line? ' +
+        'Choose "Combine days and import again" above; the summary says how many lines that makes.');
+    } else if (status === 64) {
       say('Not imported: ' + item.name + ' is a Garmin export, whose distances are in the unit of the account: ' +
         'choose km or mi beside "Garmin distances in", then open it again.');
     } else if (added) {
@@ -143,6 +174,14 @@ var PageFiles = (function () {
 
   units.addEventListener('change', () => units.blur());
   summaryClose.addEventListener('click', () => { summary.hidden = true; });
+  summaryCombine.addEventListener('click', () => {
+    summaryCombine.blur();
+    summaryCombine.hidden = true;
+    if (!toCombine || stats.ended) return;
+    imports.push({ name: toCombine.name, file: toCombine.file, combineDays: true });
+    toCombine = null;
+    push(Input.Import);
+  });
   downloadAll.addEventListener('click', () => { downloadAll.blur(); downloadEverything(); });
 
   // --- The controls beside the canvas ---
@@ -162,8 +201,9 @@ var PageFiles = (function () {
     importName,
     finishImport,
     importSize,
-    importBytes,
+    importRead,
     importUnits,
+    importCombineDays,
     finishExchange,
     takeExport,
   };

@@ -23,8 +23,9 @@ var PacewardPage = (function () {
   const importName = PageFiles.importName;
   const finishImport = PageFiles.finishImport;
   const importSize = PageFiles.importSize;
-  const importBytes = PageFiles.importBytes;
+  const importRead = PageFiles.importRead;
   const importUnits = PageFiles.importUnits;
+  const importCombineDays = PageFiles.importCombineDays;
   const finishExchange = PageFiles.finishExchange;
   const takeExport = PageFiles.takeExport;
   const layOut = PageCanvas.layOut;
@@ -58,8 +59,9 @@ var PacewardPage = (function () {
     finishImport,
     bell,
     importSize,
-    importBytes,
+    importRead,
     importUnits,
+    importCombineDays,
     finishExchange,
     takeExport,
     adapter: () => ({ cga: 1, mda: 2 })[options.get('adapter')] || 0,
