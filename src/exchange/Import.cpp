@@ -335,6 +335,8 @@ void importYear(Import& import, YearPlan& plan) {
     const int total = additions.linesThere + additions.linesRefused;
     std::string combinedText;
     if (additions.linesCombined && !options.combineDays) {
+      outcome.combiningWouldFit =
+          outcome.combiningWouldFit || *additions.linesCombined <= rules.capacity;
       combinedText = *additions.linesCombined <= rules.capacity
                          ? "; with --combine-days (each day's training runs on one line) it "
                            "would hold " +
