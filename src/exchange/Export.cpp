@@ -25,6 +25,7 @@
 #include "exchange/YearFileLines.h"
 #include "exchange/YearFiles.h"
 #include "log/TrainingLog.h"
+#include "log/TwoDigitYear.h"
 #include "log/YearFileFormat.h"
 #include "platform/BasicError.h"
 #include "platform/FileSystem.h"
@@ -253,7 +254,7 @@ void exportFile(Export& work, const std::filesystem::path& path) {
           year = *yearOfName;
         } else if (record.year >= 0 && record.year <= 99 &&
                    record.year == std::floor(record.year)) {
-          year = centuryYear(static_cast<int>(record.year));
+          year = fullYear(static_cast<int>(record.year));
         } else {
           why = "its year " + realText(record.year) + " is not a two-digit year";
         }
