@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "exchange/InputFiles.h"
+#include "platform/ExitStatus.h"
 
 namespace paceward::exchange {
 namespace {
@@ -389,9 +390,9 @@ CivilTime localFromUtc(std::int64_t secondsSince1970) {
 }
 
 int checkZone(const std::string& zone, std::string& why) {
-  constexpr int kUsage = 64;
   if (zone == "UTC" || zone == "GMT") return 0;
-  if (zone.empty() || zone.front() == '/' || zone.find("..") != std::string::npos) return kUsage;
+  if (zone.empty() || zone.front() == '/' || zone.find("..") != std::string::npos)
+    return kExitUsage;
   const char* directory = std::getenv("TZDIR");
   const std::string path =
       std::string(directory && *directory ? directory : "/usr/share/zoneinfo") + "/" + zone;
@@ -405,11 +406,11 @@ int checkZone(const std::string& zone, std::string& why) {
       why = opening;
       return status;
     }
-    return kUsage;
+    return kExitUsage;
   }
   // Every zone file starts so; the database's tables and notes do not.
   std::string magic;
-  if (!file.read(0, 4, magic) || magic != "TZif") return kUsage;
+  if (!file.read(0, 4, magic) || magic != "TZif") return kExitUsage;
   return 0;
 }
 

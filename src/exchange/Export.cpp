@@ -28,16 +28,13 @@
 #include "log/TwoDigitYear.h"
 #include "log/YearFileFormat.h"
 #include "platform/BasicError.h"
+#include "platform/ExitStatus.h"
 #include "platform/FileSystem.h"
 
 namespace paceward::exchange {
 namespace {
 
 constexpr double kKilometresPerMile = 1.609344;
-constexpr int kExitDataError = 65;
-constexpr int kExitNoInput = 66;
-constexpr int kExitCannotCreate = 73;
-constexpr int kExitIoError = 74;
 
 // The shortest text with a point that reads back as the same single: the
 // distance as the year file holds it, "5.2" and not 5.19999981, and a

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/BasicError.h"
+#include "platform/ExitStatus.h"
 #include "platform/Keys.h"
 #include "screen/LineInput.h"
 #include "screen/NumberFormat.h"
@@ -37,7 +38,7 @@ void continueOrQuit(ProgramState& state) {
   for (;;) {
     const std::string key = nextKeyUpper(state);
     if (key == "C") return;
-    if (key == "Q") throw ProgramEnd{0};
+    if (key == "Q") throw ProgramEnd{kExitOk};
   }
 }
 
