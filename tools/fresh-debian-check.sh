@@ -3,12 +3,17 @@
 # makes a minimal Debian 12 (bookworm, debootstrap --variant=minbase) with a
 # user who may use sudo, clones this checkout's committed HEAD into it, and
 # runs each command in a copy of that fresh system of its own, so that a
-# command that leans on a package only another command installs fails here:
+# command that leans on a package only another command installs fails here.
+# Each command's first run is in a pseudo-terminal where nobody types, as in
+# a terminal window: one that asks a question (and so prints nothing for
+# PACEWARD_FRESH_QUIET seconds, default 600) fails.
 #
 #   run      without a display: must fail with the program's clear message
-#            (exit status 1); then a scripted run (--script) through the
-#            same command, from another folder: its year file must land in
-#            that folder and nothing in the checkout
+#            (exit status 1), having built the program alone; cmake --install
+#            then puts the program, its manual page, desktop entry, icons and
+#            documents in place and no page; then a scripted run (--script)
+#            through the same command, from another folder: its year file
+#            must land in that folder and nothing in the checkout
 #   test     every test, the web page's in chromium on Debian's own node
 #   web      serves the page; a request to it and to its .wasm must answer
 #   bench    the window's benchmark under Xvfb
@@ -89,6 +94,47 @@ as_user() {
   chroot "$1" /usr/sbin/runuser -u runner -- env -i HOME=/home/runner USER=runner LOGNAME=runner \
     PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "${node_cas[@]}" bash -c "cd ~ || exit 1
 $2"
+}
+
+# in_pty ROOT LOG COMMAND: runs COMMAND as the user (as as_user does) in a
+# pseudo-terminal of its own, as in a terminal window where nobody types: its
+# standard input is that terminal, which never sends a key. A command that
+# prints nothing for PACEWARD_FRESH_QUIET seconds (default 600) is taken to be
+# waiting for an answer: every process in ROOT is ended, and the status is
+# 124. Appends to LOG; leaves the command's status in pty_status.
+quiet="${PACEWARD_FRESH_QUIET:-600}"
+in_pty() {
+  local r="$1" log="$2" size=-1 now last pid waited=0
+  # script -e gives the command's status. Its own input is a FIFO opened for
+  # reading and writing, so it stays empty and open: the terminal it makes
+  # never types and never closes.
+  [ -p "$work/nobody-types" ] || mkfifo "$work/nobody-types"
+  as_user "$r" "script -qec $(printf '%q' "$3") /dev/null" >>"$log" 2>&1 <>"$work/nobody-types" &
+  pid=$!
+  last=$SECONDS
+  while kill -0 "$pid" 2>/dev/null; do
+    sleep 5
+    now=$(stat -c %s "$log")
+    if [ "$now" != "$size" ]; then size=$now; last=$SECONDS; continue; fi
+    if ((SECONDS - last >= quiet)); then
+      waited=1
+      printf '\nfresh-debian-check: nothing printed for %s s: waiting for an answer\n' "$quiet" >>"$log"
+      kill_inside "$r"
+      break
+    fi
+  done
+  wait "$pid"
+  pty_status=$?
+  [ "$waited" = 0 ] || pty_status=124
+}
+# Ends every process whose root is the fresh system ROOT (the command, and
+# anything it started there).
+kill_inside() {
+  local root p
+  root="$(readlink -f "$1")"
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && kill -9 "${p#/proc/}" 2>/dev/null
+  done
 }
 
 # --- The fresh system, once: debootstrap, sudo and git, a user, the clone ---
@@ -175,11 +221,27 @@ for command in "${commands[@]}"; do
   log="$work/$command.log"
   case "$command" in
     run)
-      as_user "$r" 'mkdir -p runs && cd runs && bash ~/paceward/tools/setup.sh run' >"$log" 2>&1
-      status=$?
+      : >"$log"
+      in_pty "$r" "$log" 'mkdir -p runs && cd runs && bash ~/paceward/tools/setup.sh run'
+      status=$pty_status
       tail -3 "$log"
       grep -q "use --script FILE to run without one" "$log" && [ "$status" -eq 1 ]
-      record "run without a display: the program's clear failure, status 1" $? "status $status"
+      record "run in a terminal where nobody types, without a display: no question, the program's clear failure, status 1" $? \
+        "status $status"
+      objects="$(find "$r/home/runner/paceward/build" -name '*.o' | wc -l)"
+      tests="$(find "$r/home/runner/paceward/build" -maxdepth 1 -type f -name '*_tests' | wc -l)"
+      [ "$tests" -eq 0 ] && [ -x "$r/home/runner/paceward/build/paceward" ]
+      record "run built the program alone" $? "$objects objects, $tests test programs"
+      as_user "$r" 'cd paceward && cmake --install build --prefix ~/installed' >>"$log" 2>&1
+      status=$?
+      installed="$(cd "$r/home/runner/installed" 2>/dev/null && find . -type f | sort)"
+      [ "$status" -eq 0 ] && grep -qx './bin/paceward' <<<"$installed" &&
+        grep -qx './share/man/man1/paceward.1.gz' <<<"$installed" &&
+        grep -qx './share/applications/paceward.desktop' <<<"$installed" &&
+        grep -qx './share/doc/paceward/README.md' <<<"$installed" &&
+        ! grep -q '^./share/paceward/' <<<"$installed"
+      record "cmake --install after run: program, manual page, desktop entry, icons, documents, no page" $? \
+        "status $status; $(wc -l <<<"$installed") files"
       printf '%s\n' "$add_run_script" >"$r/home/runner/runs/add.script"
       as_user "$r" 'cd runs && bash ~/paceward/tools/setup.sh run --script add.script' >>"$log" 2>&1
       status=$?
@@ -189,8 +251,9 @@ for command in "${commands[@]}"; do
         "status $status; 87.DAT: $(od -An -c "$r/home/runner/runs/87.DAT" 2>/dev/null | tr -s ' \n' ' ')"
       ;;
     test)
-      as_user "$r" 'cd paceward && bash tools/setup.sh test' >"$log" 2>&1
-      status=$?
+      : >"$log"
+      in_pty "$r" "$log" 'cd paceward && bash tools/setup.sh test'
+      status=$pty_status
       tail -25 "$log"
       node="$(as_user "$r" 'node --version' 2>&1) from $(chroot "$r" dpkg-query -W -f='${Package} ${Version}' nodejs 2>&1)"
       pages="$(grep -E '^# (pass|fail) ' "$log" | tr '\n' ' ')"
@@ -203,7 +266,10 @@ for command in "${commands[@]}"; do
     web)
       # The server runs in a session of its own, ended by its id when the requests are done.
       as_user "$r" "cd paceward || exit 1
-        PACEWARD_WEB_PORT=$web_port setsid bash tools/setup.sh web >~/web.log 2>&1 &
+        # In a terminal where nobody types, as in_pty does.
+        mkfifo ~/nobody-types
+        PACEWARD_WEB_PORT=$web_port setsid script -qec 'bash tools/setup.sh web' /dev/null \
+          <>~/nobody-types >~/web.log 2>&1 &
         server=\$!
         for i in \$(seq 900); do curl -fsS http://127.0.0.1:$web_port/ -o ~/index.html 2>/dev/null && break; sleep 1; done
         curl -fsS -D - -o /dev/null http://127.0.0.1:$web_port/paceward.wasm | tr -d '\r' | grep -i '^content-type'
@@ -214,14 +280,16 @@ for command in "${commands[@]}"; do
       record "web: the page and its .wasm (application/wasm) answer on 127.0.0.1" $?
       ;;
     bench)
-      as_user "$r" 'cd paceward && IDLE_SECONDS=3 bash tools/setup.sh bench' >"$log" 2>&1
-      status=$?
+      : >"$log"
+      in_pty "$r" "$log" 'cd paceward && IDLE_SECONDS=3 bash tools/setup.sh bench'
+      status=$pty_status
       tail -15 "$log"
       record "bench: the window under Xvfb" "$status" "status $status"
       ;;
     package)
-      as_user "$r" 'cd paceward && bash tools/setup.sh package' >"$log" 2>&1
-      status=$?
+      : >"$log"
+      in_pty "$r" "$log" 'cd paceward && bash tools/setup.sh package'
+      status=$pty_status
       tail -5 "$log"
       deb="$(cd "$r/home/runner/paceward/build" 2>/dev/null && ls paceward_*.deb 2>/dev/null)"
       record "package: $deb built, lintian without errors" "$status" "status $status"
@@ -241,6 +309,7 @@ for command in "${commands[@]}"; do
   esac
   # What the command installed by itself, on top of the fresh system.
   results+=("      $command installed $(($(installed_count "$r") - base_count)) packages of its own")
+  kill_inside "$r"
   unmount_all
   [ "${PACEWARD_FRESH_KEEP:-0}" = 0 ] && rm -rf "$r"
 done

@@ -40,15 +40,17 @@ install_missing() {
   ((${#missing[@]})) || return 0
   local as_root=()
   [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-  "${as_root[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 \
+  # Through env, as sudo's env_reset drops the variable: no package may ask
+  # a question in the terminal (console-setup-linux's keyboard layout would).
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 \
     install -y --no-install-recommends "${missing[@]}"
 }
 
 # tzdata: the zones of `paceward import --tz` (and of its tests), which
 # container images of Debian may leave out.
 native_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
-                 libgtest-dev libexpat1-dev console-setup-linux libcli11-dev tzdata)
+                 libexpat1-dev console-setup-linux libcli11-dev tzdata)
 # The page: Debian's emscripten (its JavaScript tools need node-acorn); make
 # and the build machine's own C++ compiler (for the font table generator)
 # come with build-essential; brotli writes the page compressed beside it.
@@ -76,7 +78,7 @@ packages=("${native_packages[@]}")
 # The tests also build the fuzz targets with Clang and its libFuzzer, click
 # in the window and sound its bell under an X server of their own, and
 # tools/format.sh --check needs clang-format.
-if [ "$what" = test ]; then packages+=(clang libclang-rt-14-dev xvfb xdotool clang-format); fi
+if [ "$what" = test ]; then packages+=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool clang-format); fi
 # The window benchmark needs the same X server and a hand on it.
 if [ "$what" = bench ]; then packages+=(xvfb xdotool bc); fi
 if [ "$what" = test ] && [ "$web_tests" != 0 ]; then
@@ -97,7 +99,12 @@ if [ "$what" = package ]; then
   web_build_dir=(-DPACEWARD_WEB_BUILD_DIR="$root/build-web")
   [ "$package_web" != 0 ] || web_build_dir=(-DPACEWARD_WEB_BUILD_DIR="$build_dir/no-page")
 fi
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPACEWARD_WERROR="$werror" "${web_build_dir[@]}" ${PACEWARD_CMAKE_ARGS:-}
+# Only the test command builds the tests, the fuzz replays and the import's
+# benchmark; the others need the program alone.
+tests=OFF
+[ "$what" = test ] && tests=ON
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPACEWARD_WERROR="$werror" \
+  -DPACEWARD_TESTS="$tests" "${web_build_dir[@]}" ${PACEWARD_CMAKE_ARGS:-}
 cmake --build "$build_dir" -j "$(nproc)"
 
 case "$what" in

@@ -29,3 +29,14 @@ for doc in README.md copyright changelog.gz docs/window.md docs/scripted-runs.md
            docs/import-export.md docs/activity-files.md docs/menu.png; do
   [ -s "$prefix/share/doc/paceward/$doc" ] || fail "no share/doc/paceward/$doc"
 done
+# The page goes along exactly when the configured page folder holds a built
+# page, each file it lists, and nothing of it otherwise.
+page="$(sed -n 's/^PACEWARD_WEB_BUILD_DIR:PATH=//p' "$build/CMakeCache.txt")"
+web="$prefix/share/paceward/web"
+if [ -f "$page/page-files.txt" ]; then
+  while read -r name; do
+    [ -z "$name" ] || cmp -s "$page/$name" "$web/$name" || fail "the page's $name is not in $web"
+  done <"$page/page-files.txt"
+else
+  [ ! -e "$web" ] || fail "$web installed without a built page in $page"
+fi
