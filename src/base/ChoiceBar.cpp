@@ -4,6 +4,7 @@
 
 #include "base/Location.h"
 #include "base/ProgramState.h"
+#include "platform/Keys.h"
 #include "screen/Keyboard.h"
 #include "screen/Pointer.h"
 
@@ -14,24 +15,28 @@ namespace {
 constexpr int kBarHeight = 8;
 constexpr int kPointerX = 62;
 
-std::int16_t barRowForPointer(std::span<const BarChoice> choices, BarFollow follow, int y,
-                              std::int16_t current) {
-  if (follow == BarFollow::OverRowsOnly) {
-    for (const BarChoice& choice : choices) {
-      if (choice.barY <= y && y < choice.barY + kBarHeight) return choice.barY;
-    }
-    return current;
-  }
-  std::int16_t lowest = choices.front().barY;
-  std::int16_t best = -1;
+// The row above or below the bar's, by screen position; the bar stays at the ends.
+std::int16_t neighbourRow(std::span<const BarChoice> choices, std::int16_t barY, bool down) {
+  std::optional<std::int16_t> next;
   for (const BarChoice& choice : choices) {
-    if (choice.barY < lowest) lowest = choice.barY;
-    if (choice.barY <= y && choice.barY > best) best = choice.barY;
+    const bool beyond = down ? choice.barY > barY : choice.barY < barY;
+    if (beyond && (!next || (down ? choice.barY < *next : choice.barY > *next))) next = choice.barY;
   }
-  return best >= 0 ? best : lowest;
+  return next.value_or(barY);
+}
+
+bool isExtendedKey(const KeyText& key, std::uint8_t scanCode) {
+  return key.size() == 2 && key[0] == '\0' && key[1] == static_cast<char>(scanCode);
 }
 
 }  // namespace
+
+std::optional<std::int16_t> barRowUnder(std::span<const BarChoice> choices, int y) {
+  for (const BarChoice& choice : choices) {
+    if (choice.barY <= y && y < choice.barY + kBarHeight) return choice.barY;
+  }
+  return std::nullopt;
+}
 
 void placeBar(ProgramState& state, std::int16_t barY) {
   if (!state.pointerPresent) return;
@@ -58,28 +63,54 @@ void hidePointer(ProgramState& state) {
   pointerHide(state.machine);
 }
 
-std::size_t chooseWithBar(ProgramState& state, std::span<const BarChoice> choices, BarFollow follow,
+std::size_t chooseWithBar(ProgramState& state, std::span<const BarChoice> choices,
                           BarPointer pointer, OtherKeyAction onOtherKey) {
   ChoiceBar& bar = state.choiceBar;
-  if (state.pointerPresent) pointerBeginClicks(state.machine);
+  PointerState& record = state.pointerState;
+  const auto moveBar = [&state, &bar, pointer] {
+    if (bar.previousBarY == bar.barY) return;
+    if (pointer == BarPointer::FollowsBar) hidePointer(state);
+    moveChoiceBar(state);
+    if (pointer == BarPointer::FollowsBar) showPointerAt(state);
+  };
+  int lastX = 0;
+  int lastY = 0;
+  if (state.pointerPresent) {
+    pointerBeginClicks(state.machine);
+    // Before the screen is first shown: the bar where the pointer rests.
+    pointerRead(state.machine, record);
+    lastX = record.x;
+    lastY = record.y;
+    if (const auto under = barRowUnder(choices, record.y)) bar.barY = *under;
+    moveBar();
+    bar.previousBarY = bar.barY;
+  }
   for (;;) {
     const KeyText key = upperCase(pollKey(state.machine));
-    bool clickedNow = false;
+    bool clicked = false;
+    bool entered = false;
     if (state.pointerPresent) {
-      clickedNow = pointerReadClick(state.machine, state.pointerState);
-      bar.barY = barRowForPointer(choices, follow, state.pointerState.y, bar.barY);
-      if (bar.previousBarY != bar.barY) {
-        if (pointer == BarPointer::FollowsBar) hidePointer(state);
-        moveChoiceBar(state);
-        if (pointer == BarPointer::FollowsBar) showPointerAt(state);
+      const bool pressed = pointerReadClick(state.machine, record);
+      const auto under = barRowUnder(choices, record.y);
+      const bool moved = record.x != lastX || record.y != lastY;
+      lastX = record.x;
+      lastY = record.y;
+      if (under && (moved || pressed)) bar.barY = *under;
+      clicked = pressed && under.has_value();
+      if (isExtendedKey(key, scan::Up) || isExtendedKey(key, scan::Down)) {
+        bar.barY = neighbourRow(choices, bar.barY, isExtendedKey(key, scan::Down));
       }
+      entered = key.size() == 1 && key[0] == static_cast<char>(character::Enter);
+      moveBar();
     }
     for (std::size_t i = 0; i < choices.size(); ++i) {
       const bool typed = key.size() == 1 && key[0] == choices[i].letter;
-      const bool clicked = bar.barY == choices[i].barY && clickedNow;
-      if (typed || clicked) return i;
+      const bool onBar = bar.barY == choices[i].barY;
+      if (typed || (onBar && (clicked || entered))) return i;
     }
-    if (!key.empty() && onOtherKey != nullptr) onOtherKey(state);
+    const bool barKey =
+        state.pointerPresent && (isExtendedKey(key, scan::Up) || isExtendedKey(key, scan::Down));
+    if (!key.empty() && !barKey && onOtherKey != nullptr) onOtherKey(state);
     bar.previousBarY = bar.barY;
   }
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "screen/Graphics.h"
@@ -28,12 +29,6 @@ struct BarChoice {
   std::int16_t barY;
 };
 
-// How the pointer's y picks the bar's row.
-enum class BarFollow {
-  OverRowsOnly,  // only a y over a choice row moves the bar (the menu)
-  NearestBand,   // every y picks a row: the lowest row at or above it, else the first
-};
-
 // Whether the pointer is put back over the bar when the bar moves.
 enum class BarPointer { FollowsBar, Untouched };
 
@@ -48,13 +43,20 @@ void hidePointer(ProgramState& state);
 // What a screen does with a key that takes none of its choices (a hint, say).
 using OtherKeyAction = void (*)(ProgramState& state);
 
+// The choice row under a pointer's y, if any; x is not looked at.
+std::optional<std::int16_t> barRowUnder(std::span<const BarChoice> choices, int y);
+
 // Polls the keyboard and the pointer without pause until a choice is taken:
-// its letter typed, or a click (the left button pressed alone since the
-// screen began to wait, see pointerReadClick) while the bar is on its row.
-// Choices are tested in the table's order, so the order decides between a
-// key and a click seen in the same pass. A key that takes no choice is
-// dropped, after onOtherKey when there is one. Returns the index of the choice.
-std::size_t chooseWithBar(ProgramState& state, std::span<const BarChoice> choices, BarFollow follow,
+// its letter typed, Enter on the bar's row, or a click (the left button
+// pressed alone since the screen began to wait, see pointerReadClick) on a
+// choice row; a click anywhere else does nothing. The bar starts under the
+// pointer when it rests on a choice row, before anything is shown, so it is
+// never seen elsewhere first; it follows the pointer over the rows when the
+// pointer moves, and Up and Down move it a row. Choices are tested in the
+// table's order, so the order decides between a key and a click seen in the
+// same pass. A key that takes no choice is dropped, after onOtherKey when
+// there is one. Returns the index of the choice.
+std::size_t chooseWithBar(ProgramState& state, std::span<const BarChoice> choices,
                           BarPointer pointer, OtherKeyAction onOtherKey = nullptr);
 
 }  // namespace paceward

@@ -39,8 +39,7 @@ constexpr std::array<ScreenText, 2> kDistanceLines{{
 }};
 constexpr ScreenText kSelectHint{14, 1, "           SELECT A OR B"};
 
-// The bar over the 5K line (row 15) and the 10K line (row 16); every pointer
-// y below the 10K line counts as the 5K line.
+// The bar over the 5K line (row 15) and the 10K line (row 16).
 constexpr std::array<BarChoice, 2> kDistanceChoices{{{'A', 112}, {'B', 120}}};
 constexpr std::array<RaceDistance, 2> kDistanceOfChoice{RaceDistance::FiveK, RaceDistance::TenK};
 
@@ -112,8 +111,8 @@ RaceDistance askDistance(ProgramState& state) {
   }
   // The menu's bar image; this screen moves it without touching the pointer.
   placeBar(state, kDistanceChoices.front().barY);
-  const std::size_t choice = chooseWithBar(state, kDistanceChoices, BarFollow::NearestBand,
-                                           BarPointer::Untouched, showSelectHint);
+  const std::size_t choice =
+      chooseWithBar(state, kDistanceChoices, BarPointer::Untouched, showSelectHint);
   return kDistanceOfChoice[choice];
 }
 

@@ -91,13 +91,12 @@ Confirmation confirmRun(ProgramState& state) {
       {{'C', kFirstChoiceBarY}, {'I', kSecondChoiceBarY}, {'R', kThirdChoiceBarY}}};
   static constexpr std::array<Confirmation, 3> kOutcomes{
       Confirmation::Correct, Confirmation::Incorrect, Confirmation::Cancel};
-  // Without C the bar starts on the redo row, and every y above it picks that row.
+  // Without C the bar starts on the redo row; only the rows offered take a click.
   const std::size_t first = noMiles ? 1 : 0;
   placeBar(state, kChoices[first].barY);
   // Unlike the menu, these screens move the bar without touching the pointer.
   const std::span<const BarChoice> offered = std::span(kChoices).subspan(first);
-  return kOutcomes[first +
-                   chooseWithBar(state, offered, BarFollow::NearestBand, BarPointer::Untouched)];
+  return kOutcomes[first + chooseWithBar(state, offered, BarPointer::Untouched)];
 }
 
 void writeTypedRun(ProgramState& state) {
@@ -133,7 +132,7 @@ AfterWriting askAddAnother(ProgramState& state) {
       {{'A', kFirstChoiceBarY}, {'R', kSecondChoiceBarY}}};
   static constexpr std::array<AfterWriting, 2> kOutcomes{AfterWriting::AnotherEntry,
                                                          AfterWriting::BackToMenu};
-  return kOutcomes[chooseWithBar(state, kChoices, BarFollow::NearestBand, BarPointer::Untouched)];
+  return kOutcomes[chooseWithBar(state, kChoices, BarPointer::Untouched)];
 }
 
 // Asks the year and opens its file for appending (creating it when missing);

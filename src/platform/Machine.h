@@ -66,6 +66,9 @@ struct KeyboardBuffer {
   std::deque<KeyPress> keys;
   // waitKey hands out an extended key in two reads; the scan code waits here.
   std::optional<std::uint8_t> pendingScanCode;
+  // A held key repeats, and its repeats sound no bell the press has sounded.
+  bool lastTakenRepeats = false;
+  bool bellForLastPress = false;
 };
 
 // The mouse driver's own state. The host sets the physical position and
@@ -81,6 +84,26 @@ struct MouseDriver {
   int leftPresses = 0;
   int buttonCount = 2;
   int visibility = -1;  // the arrow is drawn only while this is 0
+  // The pointer is a hand's on a mouse: when the program moves it, the driver
+  // keeps the hand's place, so what the screen shows is where the arrow is.
+  bool followsHand = false;
+  // A press that repeats a click (the second of a double click) is dropped
+  // when a screen began to wait since the click it repeats.
+  bool screenBegunSinceClick = true;
+};
+
+// One piece of a real-time host's input. Keys, moves and button changes wait
+// in one queue in the order they happened, so the program sees them so.
+struct InputEvent {
+  enum class Kind { Key, Move, Buttons };
+  Kind kind = Kind::Key;
+  KeyPress key{};
+  // Key: a held key's repeat. Buttons: a press within the desktop's
+  // double-click time and distance of the press before it.
+  bool repeat = false;
+  int x = 0;
+  int y = 0;
+  int buttons = 0;
 };
 
 struct Machine;
@@ -96,6 +119,9 @@ class MachineHost {
   // Time of day, in hundredths of a second since midnight.
   virtual std::int32_t timeOfDayCentiseconds() = 0;
   virtual void bell() {}
+  // Whether the mouse is in a person's hand from the start (a window, a page):
+  // the program's moves of the pointer then leave it where the hand has it.
+  virtual bool pointerFollowsHand() const { return false; }
 };
 
 // Thrown by a host to end the program at once (window closed, script used up).
@@ -116,10 +142,14 @@ struct Machine {
   MouseDriver mouse;
   FileSystem files;
   MachineHost* host = nullptr;
+  std::deque<InputEvent> input;
 
   // The oldest waiting key, asking the host for input first when none waits;
   // nothing when the host had none. A machine without a host can never be
   // given a key: reading one ends the program rather than waiting for good.
+  // Queued input is taken in its order: moves and button changes before a key
+  // reach the mouse driver first, and a button change ends the read, so the
+  // program reads the pointer before the keys that came after it.
   std::optional<KeyPress> takeKey();
 
   // Input from the host, in the PC's terms. Pointer input reaches the mouse
@@ -127,7 +157,11 @@ struct Machine {
   // A host gives every change of the buttons, in the order they happened.
   void pressKey(KeyPress key);
   bool movePointer(int x, int y);
-  bool setButtons(int buttons);
+  bool setButtons(int buttons, bool repeatClick = false);
+  // The same, queued by a real-time host to reach the program in order.
+  void queueKey(KeyPress key, bool repeat = false);
+  void queueMove(int x, int y);
+  void queueButtons(int buttons, bool repeatClick = false);
   std::int32_t timeOfDayCentiseconds();
   void bell();
 };

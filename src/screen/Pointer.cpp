@@ -38,7 +38,10 @@ void pointerRead(Machine& machine, PointerState& state) {
   state.y = static_cast<std::int16_t>(mouse.y);
 }
 
-void pointerBeginClicks(Machine& machine) { machine.mouse.leftPresses = 0; }
+void pointerBeginClicks(Machine& machine) {
+  machine.mouse.leftPresses = 0;
+  machine.mouse.screenBegunSinceClick = true;
+}
 
 bool pointerReadClick(Machine& machine, PointerState& state) {
   pointerRead(machine, state);
@@ -51,6 +54,9 @@ void pointerMoveTo(Machine& machine, PointerState& state, int x, int y) {
   // The position travels to the driver in the record, and stays there.
   state.x = static_cast<std::int16_t>(x);
   state.y = static_cast<std::int16_t>(y);
+  // A hand's mouse stays where the hand left it: the next read gives that
+  // place, so the screens follow the arrow the person sees.
+  if (machine.mouse.followsHand) return;
   machine.mouse.x = std::clamp(x, 0, kScreenWidth - 1);
   machine.mouse.y = std::clamp(y, 0, kScreenHeight - 1);
   ++machine.video.changeCount;

@@ -28,7 +28,8 @@ void pointerMoveTo(Machine& machine, PointerState& state, int x, int y);  // fun
 // pointerReadClick reads the pointer into the record (as pointerRead) and
 // tells whether such a press came since the last read or the beginning,
 // however soon it was released; several presses between two reads are one
-// click, since the screen takes one choice.
+// click, since the screen takes one choice. The press that repeats a click
+// (a double click's second) on the screen that click chose is no click.
 void pointerBeginClicks(Machine& machine);
 bool pointerReadClick(Machine& machine, PointerState& state);
 

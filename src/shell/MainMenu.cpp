@@ -120,8 +120,7 @@ void drawMainMenu(ProgramState& state) {
         }
         drawMainMenu(state);
         const TestOrder order = testOrder();
-        const std::size_t taken =
-            chooseWithBar(state, order.bar, BarFollow::OverRowsOnly, BarPointer::FollowsBar);
+        const std::size_t taken = chooseWithBar(state, order.bar, BarPointer::FollowsBar);
         menuChoices()[order.tableIndex[taken]].action(state);
       });
     } catch (const BackToMainMenu&) {

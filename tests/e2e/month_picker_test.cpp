@@ -74,10 +74,19 @@ TEST_P(MonthPicking, TakesTheMonthOfItsKeysAndClicks) {
 const PickCase kPickCases[] = {
     {"KeyFive", {}, {"type 5"}, 5},
     {"KeyNine", {}, {"type 9"}, 9},
-    {"ZeroLettersAndOtherKeysDoNothing",
+    {"ZeroLettersAndOtherKeysDoNothing", {}, {"type 0", "type x", "key F1", "key Up", "type 7"}, 7},
+    // Left and Right move the box a month, and Enter takes the boxed month.
+    {"EnterTakesTheBoxedMonth", {}, {"key Enter"}, 1},
+    {"RightTwiceThenEnter", {}, {"key Right Right Enter"}, 3},
+    {"LeftStopsAtJanuary", {}, {"key Left Enter"}, 1},
+    {"RightStopsAtDecember", {"mouse 500 100 0"}, {"key Right Enter"}, 12},
+    {"LeftFromWhereThePointerPutTheBox", {}, {"mouse 250 100 0", "key Left Enter"}, 4},
+    {"APointerMoveAfterTheKeysPutsTheBoxUnderIt",
      {},
-     {"type 0", "type x", "key F1", "key Enter", "type 7"},
-     7},
+     {"key Right Right", "mouse 320 100 0", "key Enter"},
+     8},
+    // The box starts under a pointer that rests over a month.
+    {"BoxStartsUnderTheRestingPointer", {"mouse 320 20 0"}, {"key Enter"}, 8},
     {"OneThenZero", {}, {"type 1", "type 0", "wait 2"}, 10},
     {"OneThenOne", {}, {"type 1", "type 1", "wait 2"}, 11},
     {"OneAndTwoTypedTogether", {}, {"type 12", "wait 2"}, 12},
@@ -115,7 +124,11 @@ const PickCase kPickCases[] = {
     // A press and its release between two reads are one click.
     {"PressAndReleaseBetweenTwoReads", {}, {"mouse 250 100 1 0"}, 5},
     {"PressAndReleaseOfTheRightButtonTakeNothing", {}, {"mouse 250 100 2 0", "type 7"}, 7},
-    {"KeyOneThenAClickInTheWindowIsStillOne", {}, {"type 1", "mouse 450 100 1 0", "wait 2"}, 1},
+    // A click in the window after the key 1 takes the clicked month at once,
+    // and the 1 is dropped.
+    {"KeyOneThenAClickInTheWindowTakesTheClickedMonth", {}, {"type 1", "mouse 450 100 1 0"}, 12},
+    {"KeyOneThenAClickOnMay", {}, {"type 1", "wait 0.5", "mouse 250 100 1 0"}, 5},
+    {"KeyOneThenAClickOnJanuary", {}, {"type 1", "mouse 100 100 1 0"}, 1},
 };
 
 std::string pickName(const ::testing::TestParamInfo<MonthPicking::ParamType>& param) {

@@ -354,7 +354,7 @@ int barRow(const ShotPicture& picture) {
   return found;
 }
 
-TEST(MainMenuPointer, BarFollowsThePointerRowsAndAClickTakesTheRowUnderIt) {
+TEST(MainMenuPointer, BarFollowsThePointerRowsAndOnlyAClickOnARowChooses) {
   ScriptRun run = prepareRun();
   auto script = toMenu();
   const std::vector<std::pair<int, int>> moves{{87, 11},  {88, 12}, {143, 18},
@@ -363,14 +363,18 @@ TEST(MainMenuPointer, BarFollowsThePointerRowsAndAClickTakesTheRowUnderIt) {
     script.push_back("mouse 100 " + std::to_string(y) + " 0");
     script.push_back("shot y" + std::to_string(y));
   }
-  script.push_back("mouse 600 199 1");  // a click far below the rows takes the bar's row: Y
+  script.push_back("mouse 600 199 1");  // a click far below the rows takes nothing
   script.push_back("mouse 600 199 0");
+  script.push_back("shot blank");
+  script.push_back("mouse 600 127 1");  // on row 16: Y
+  script.push_back("mouse 600 127 0");
   typeLine(script, "87");
   script.push_back("shot chosen");
 
   EXPECT_EQ(play(run, script), kScriptUsedUp);
   for (const auto& [y, row] : moves)
     EXPECT_EQ(barRow(run.shotPicture("y" + std::to_string(y))), row) << "pointer y " << y;
+  EXPECT_EQ(barRow(run.shotPicture("blank")), 16) << "the menu stays, the bar where it was";
   EXPECT_EQ(fromColumn(textShot(run, "chosen")[9], 1, 24), "Data file was not found.");
 }
 

@@ -83,8 +83,18 @@ struct ChoiceCase {
 const ChoiceCase kCases[] = {
     {"119 and the left button", 119, 1, {}, Outcome::FiveK, false, 0},
     {"120 and the left button", 120, 1, {}, Outcome::TenK, false, 0},
-    {"0 and the left button", 0, 1, {}, Outcome::FiveK, false, 0},
-    {"199 and the left button", 199, 1, {}, Outcome::TenK, false, 0},
+    {"a click on row 3 takes nothing", 20, 1, {}, Outcome::StillAsking, false, 15},
+    {"a click below the rows takes nothing", 199, 1, {}, Outcome::StillAsking, false, 15},
+    {"127 and the left button", 127, 1, {}, Outcome::TenK, false, 0},
+    {"Down moves the bar, with no hint",
+     0,
+     0,
+     {extendedKey(scan::Down)},
+     Outcome::StillAsking,
+     false,
+     16},
+    {"Down and Enter", 0, 0, {extendedKey(scan::Down), ordinaryKey(13)}, Outcome::TenK, false, 0},
+    {"Enter takes the bar's row", 0, 0, {ordinaryKey(13)}, Outcome::FiveK, false, 0},
     {"119 and both buttons", 119, 3, {}, Outcome::StillAsking, false, 15},
     {"120 and both buttons", 120, 3, {}, Outcome::StillAsking, false, 16},
     {"120 and the right button", 120, 2, {}, Outcome::StillAsking, false, 16},
@@ -152,13 +162,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DistanceChoice, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
-// The bar moves by exclusive-or as the pointer's y crosses 120, and back:
-// each time exactly one of the two rows is lit, whatever the pointer's x.
-TEST(DistanceChoice, BarFollowsThePointerAcross120) {
+// The bar moves by exclusive-or as the pointer's y crosses 120, and back,
+// and stays where it was off the two rows: each time exactly one of the two
+// rows is lit, whatever the pointer's x.
+TEST(DistanceChoice, BarFollowsThePointerOverItsRows) {
   AdviceRun advice(true);
   advice.host.addText("20\r");
-  const std::pair<int, int> moves[] = {{120, 16}, {119, 15}, {199, 16},
-                                       {0, 15},   {112, 15}, {121, 16}};
+  const std::pair<int, int> moves[] = {{120, 16}, {119, 15}, {199, 15}, {127, 16},
+                                       {0, 16},   {112, 15}, {121, 16}, {40, 16}};
   std::vector<std::vector<int>> seen;
   for (const auto& [y, row] : moves) {
     advice.host.steps.push_back([y = y](Machine& m) { m.movePointer(y % 2 == 0 ? 0 : 639, y); });

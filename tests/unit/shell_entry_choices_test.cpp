@@ -32,11 +32,12 @@ struct RunAtConfirmation {
   }
 };
 
-TEST(EntryChoices, ConfirmationBarRowsFollowThePointerY) {
+// The bar follows the pointer over the choice rows only; off them it stays.
+TEST(EntryChoices, ConfirmationBarFollowsThePointerOverItsRows) {
   RunAtConfirmation entry;
   entry.expectBarOn(15, "at first");
-  const std::pair<int, int> moves[] = {{127, 16}, {128, 17}, {199, 17}, {120, 16},
-                                       {119, 15}, {0, 15},   {150, 17}};
+  const std::pair<int, int> moves[] = {{127, 16}, {128, 17}, {199, 17}, {120, 16}, {119, 15},
+                                       {0, 15},   {135, 17}, {136, 17}, {36, 17}};
   for (const auto& [y, row] : moves) {
     entry.run.mouse(300, y, 0);
     entry.expectBarOn(row, "pointer y " + std::to_string(y));
@@ -44,12 +45,12 @@ TEST(EntryChoices, ConfirmationBarRowsFollowThePointerY) {
   EXPECT_EQ(entry.run.run(), std::nullopt);
 }
 
-TEST(EntryChoices, AddAnotherBarRowsFollowThePointerY) {
+TEST(EntryChoices, AddAnotherBarFollowsThePointerOverItsRows) {
   RunAtConfirmation entry;
   entry.run.type("C");
   entry.run.waitUntil(addAnotherShown, "the add-another screen");
   entry.expectBarOn(15, "at first");
-  const std::pair<int, int> moves[] = {{120, 16}, {119, 15}, {199, 16}, {0, 15}};
+  const std::pair<int, int> moves[] = {{120, 16}, {119, 15}, {199, 15}, {127, 16}, {0, 16}};
   for (const auto& [y, row] : moves) {
     entry.run.mouse(300, y, 0);
     entry.expectBarOn(row, "pointer y " + std::to_string(y));
@@ -58,24 +59,28 @@ TEST(EntryChoices, AddAnotherBarRowsFollowThePointerY) {
 }
 
 // A key and a left click seen in the same pass: correct is tested before
-// incorrect, incorrect before cancel. After a write the button is still
-// down: the add-another screen waits until it is released and pressed again,
-// and then takes the row under the pointer.
+// incorrect, incorrect before cancel; a click off the choice rows takes
+// nothing. After a write the button is still down: the add-another screen
+// waits until it is released and pressed again, and then takes the row
+// under the pointer.
 TEST(EntryChoices, KeyAndClickInOnePassTakeTheEarlierChoice) {
-  enum class Next { Form, Menu };
+  enum class Next { Form, Menu, Confirmation };
   struct Case {
     const char* key;
     int pointerY;
     bool written;
+    int addAnotherY;  // where the add-another screen is clicked after a write
     Next next;
   };
   const Case cases[] = {
-      {"R", 100, true, Next::Form},   // correct by click before cancel by key; then another entry
-      {"c", 150, true, Next::Menu},   // correct by key before cancel by click; then return
-      {"I", 150, false, Next::Form},  // incorrect by key before cancel by click
-      {"R", 125, false, Next::Form},  // incorrect by click before cancel by key
-      {"r", 0, true, Next::Form},     // the correct row also takes every y above row 16
-      {"x", 140, false, Next::Menu},  // cancel by click alone
+      {"R", 116, true, 116, Next::Form},  // correct by click before cancel by key; another entry
+      {"c", 130, true, 124, Next::Menu},  // correct by key before cancel by click; then return
+      {"I", 130, false, 0, Next::Form},   // incorrect by key before cancel by click
+      {"R", 125, false, 0, Next::Form},   // incorrect by click before cancel by key
+      {"r", 0, false, 0, Next::Menu},     // a click above the rows takes nothing, r cancels
+      {"x", 133, false, 0, Next::Menu},   // cancel by click alone
+      {"x", 140, false, 0, Next::Confirmation},  // below the rows: nothing
+      {"x", 36, false, 0, Next::Confirmation},   // on the date line: nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " with the pointer at y " + std::to_string(c.pointerY));
@@ -85,13 +90,16 @@ TEST(EntryChoices, KeyAndClickInOnePassTakeTheEarlierChoice) {
       entry.run.waitUntil(addAnotherShown, "the add-another screen", 3);
       entry.run.idle(3);
       entry.run.waitUntil(addAnotherShown, "still the add-another screen, the button held", 1);
-      entry.run.mouse(300, c.pointerY, 0);
-      entry.run.mouse(300, c.pointerY, 1);
+      entry.run.mouse(300, c.addAnotherY, 0);
+      entry.run.mouse(300, c.addAnotherY, 1);
     }
-    if (c.next == Next::Form) {
-      entry.run.waitUntil(kindPromptShown, "the form", 3);
-    } else {
-      entry.run.waitUntil(menuShown, "the menu", 3);
+    switch (c.next) {
+      case Next::Form: entry.run.waitUntil(kindPromptShown, "the form", 3); break;
+      case Next::Menu: entry.run.waitUntil(menuShown, "the menu", 3); break;
+      case Next::Confirmation:
+        entry.run.idle(3);
+        entry.run.waitUntil(confirmationShown, "still the confirmation screen", 1);
+        break;
     }
     EXPECT_EQ(entry.run.run(), std::nullopt);
     EXPECT_EQ(entry.yearFile(), c.written ? kWorkedExampleLine : "");

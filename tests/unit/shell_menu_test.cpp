@@ -192,13 +192,22 @@ TEST(MainMenu, EarlierChoiceWinsWhenKeyAndClickMeet) {
   }
 }
 
-TEST(MainMenu, ClickOutsideTheRowsTakesTheChoiceUnderTheBar) {
-  ProgramRun run;
-  run.type("x");
-  run.mouse(10, 140, 0);  // bar to row 18
-  run.idle(2);
-  run.mouse(639, 20, 1);  // above the rows: the bar stays on E
-  EXPECT_EQ(run.run(), 0);
+// A click off the choice rows takes nothing, not even the bar's row; the
+// same press on a row then chooses.
+TEST(MainMenu, ClickOutsideTheRowsTakesNothing) {
+  for (const int y : {20, 79, 144, 190}) {
+    SCOPED_TRACE("a click at y " + std::to_string(y));
+    ProgramRun run;
+    run.type("x");
+    run.mouse(10, 140, 0);  // bar to row 18
+    run.idle(2);
+    run.mouse(639, y, 1);  // the bar stays on E, and nothing is chosen
+    run.idle(3);
+    run.waitUntil(menuShown, "still the menu", 1);
+    run.mouse(639, y, 0);
+    run.mouse(10, 140, 1);  // E
+    EXPECT_EQ(run.run(), 0);
+  }
 }
 
 TEST(MainMenu, WithoutPointerNoClickChooses) {

@@ -22,6 +22,7 @@ int runHostedProgram(const HostOptions& options, MachineHost& host,
     auto machine = std::make_unique<Machine>();
     machine->adapter = options.adapter;
     machine->mouse.installed = options.mousePresent;
+    machine->mouse.followsHand = host.pointerFollowsHand();
     machine->host = &host;
     if (fileCalls) machine->files.setSystemCalls(std::move(fileCalls));
     auto state = std::make_unique<ProgramState>(*machine);

@@ -326,6 +326,9 @@ void ScriptPlayer::keyboardStarved(Machine& machine) {
         for (const KeyPress& key : line.keys) machine.pressKey(key);
         return;
       case ScriptLine::Kind::Mouse:
+        // From the first mouse line on the script is the hand on the mouse:
+        // the program's moves of the pointer leave it where the line put it.
+        machine.mouse.followsHand = true;
         machine.movePointer(line.x, line.y);
         for (int buttons : line.buttons) machine.setButtons(buttons);
         return;

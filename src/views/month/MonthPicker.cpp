@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/Location.h"
+#include "platform/Keys.h"
 #include "screen/Graphics.h"
 #include "screen/Keyboard.h"
 #include "screen/LineInput.h"
@@ -81,13 +82,72 @@ void drawChoices(Machine& machine) {
   }
 }
 
-// Draws the box, captures it and wipes it again, then lights month 1.
-void makeHighlight(Machine& machine, ImageBuffer& boxImage) {
+// Draws the box, captures it and wipes it again, then lights the month at boxX.
+void makeHighlight(Machine& machine, ImageBuffer& boxImage, std::int16_t boxX) {
   fillBox(machine, kDrawnBoxTopLeft, kDrawnBoxBottomRight, kBoxColor);
   captureImage(machine, kDrawnBoxTopLeft, kDrawnBoxBottomRight, boxImage);
   xorImage(machine, kDrawnBoxTopLeft, boxImage);
-  xorImage(machine, {kMonthBoxes.front().boxX, kBoxTop}, boxImage);
+  xorImage(machine, {boxX, kBoxTop}, boxImage);
 }
+
+// The month whose box starts at boxX, 1 to 12.
+std::size_t boxIndex(std::int16_t boxX) {
+  for (std::size_t i = 0; i < kMonthBoxes.size(); ++i) {
+    if (kMonthBoxes[i].boxX == boxX) return i;
+  }
+  return 0;
+}
+
+bool isExtendedKey(const KeyText& key, std::uint8_t scanCode) {
+  return key.size() == 2 && key[0] == '\0' && key[1] == static_cast<char>(scanCode);
+}
+
+// The box, where it is drawn, and the pointer's place at the last read.
+class MonthBoxes {
+ public:
+  MonthBoxes(Machine& machine, PointerState& pointer) : machine_(machine), pointer_(pointer) {
+    // Before anything is shown: the box under the pointer where it rests.
+    pointerRead(machine_, pointer_);
+    lastX_ = pointer_.x;
+    lastY_ = pointer_.y;
+    boxX_ = boxXForPointer(pointer_.x, kMonthBoxes.front().boxX);
+    makeHighlight(machine_, image_, boxX_);
+    drawnX_ = boxX_;
+  }
+
+  // Reads the pointer; the box follows it when it moved, and Left and Right
+  // move it a month. Returns whether the left button was pressed alone.
+  bool follow(const KeyText& key) {
+    const bool clicked = pointerReadClick(machine_, pointer_);
+    if (clicked || pointer_.x != lastX_ || pointer_.y != lastY_) {
+      boxX_ = boxXForPointer(pointer_.x, boxX_);
+    }
+    lastX_ = pointer_.x;
+    lastY_ = pointer_.y;
+    const std::size_t month = boxIndex(boxX_);
+    if (isExtendedKey(key, scan::Left) && month > 0) boxX_ = kMonthBoxes[month - 1].boxX;
+    if (isExtendedKey(key, scan::Right) && month + 1 < kMonthBoxes.size())
+      boxX_ = kMonthBoxes[month + 1].boxX;
+    if (boxX_ != drawnX_) {
+      // Exclusive-or twice: the old place comes back, the new one lights up.
+      xorImage(machine_, {drawnX_, kBoxTop}, image_);
+      xorImage(machine_, {boxX_, kBoxTop}, image_);
+      drawnX_ = boxX_;
+    }
+    return clicked;
+  }
+
+  std::int16_t boxedMonth() const { return static_cast<std::int16_t>(boxIndex(boxX_) + 1); }
+
+ private:
+  Machine& machine_;
+  PointerState& pointer_;
+  ImageBuffer image_{kBoxImageBytes};
+  std::int16_t boxX_ = 0;
+  std::int16_t drawnX_ = 0;
+  int lastX_ = 0;
+  int lastY_ = 0;
+};
 
 // Seconds from start to now; past midnight the clock starts again at 0,
 // which must not make the window longer.
@@ -104,38 +164,34 @@ bool spellsAMonth(double value) { return value > 0 && value < 13; }
 void monthPicker(ProgramState& state) {
   ScreenScope scope(state, Location::kSharedScreens);
   Machine& machine = state.machine;
-  ImageBuffer boxImage(kBoxImageBytes);
   drawChoices(machine);
-  makeHighlight(machine, boxImage);
-
-  std::int16_t boxX = kMonthBoxes.front().boxX;
-  std::int16_t previousBoxX = boxX;
+  // A button already down counts only once it is released and pressed again.
+  pointerBeginClicks(machine);
+  MonthBoxes boxes(machine, state.pointerState);
   state.selectedMonth = 0;
   KeyText keyText;
-  PointerState& pointer = state.pointerState;
-  // Tested on every pass, the first included; a button already down counts
-  // only once it is released and pressed again.
-  pointerBeginClicks(machine);
   bool clicked = false;
+  // Tested on every pass, the first included.
   for (;;) {
     keyText = pollKey(machine);
-    clicked = pointerReadClick(machine, pointer);
-    boxX = boxXForPointer(pointer.x, boxX);
-    if (boxX != previousBoxX) {
-      // Exclusive-or twice: the old place comes back, the new one lights up.
-      xorImage(machine, {previousBoxX, kBoxTop}, boxImage);
-      xorImage(machine, {boxX, kBoxTop}, boxImage);
-      previousBoxX = boxX;
-    }
+    clicked = boxes.follow(keyText);
+    if (keyText.size() == 1 && keyText[0] == static_cast<char>(character::Enter)) clicked = true;
     if (spellsAMonth(numberFromText(keyText)) || clicked) break;
   }
 
-  if (numberFromText(keyText) == 1) {
-    // The whole window is waited out, and every key in it is kept.
+  if (!clicked && numberFromText(keyText) == 1) {
+    // The whole window is waited out, and every key in it is kept, unless a
+    // click takes the month under the pointer instead of the 1.
     const float start = secondsSinceMidnight(machine);
     float elapsed = 0.0f;
     while (elapsed < kSecondDigitSeconds) {
-      keyText += pollKey(machine);
+      const KeyText key = pollKey(machine);
+      keyText += key;
+      if (boxes.follow(key)) {
+        state.selectedMonth = boxes.boxedMonth();
+        clearScreen(machine);
+        return;
+      }
       elapsed = secondsSince(machine, start);
     }
   }
@@ -143,8 +199,7 @@ void monthPicker(ProgramState& state) {
   const double typed = numberFromText(keyText);
   // In month order, so a key and a click together give the lower month.
   for (std::int16_t month = 1; month <= 12; ++month) {
-    const bool boxedHere = boxX == kMonthBoxes[static_cast<std::size_t>(month - 1)].boxX;
-    if (typed == month || (boxedHere && clicked)) {
+    if (typed == month || (clicked && boxes.boxedMonth() == month)) {
       state.selectedMonth = month;
       break;
     }
