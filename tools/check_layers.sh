@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a header of a layer above its own.
+# Fails when a source file includes a header of a layer above its own, or of
+# another room of its own layer (run entry, the views, coaching and import and
+# export stand side by side). Includes in quotes and in angle brackets count
+# alike: the compiler finds the project's headers either way.
 # From the bottom: the emulated PC, the screen runtime, the log, the program's
 # base, the year-file screens, the other screens, the shell, the hosts.
 set -euo pipefail
@@ -42,10 +45,16 @@ while IFS= read -r file; do
       echo "check_layers: $file includes $included; a host includes only its own folder and hosts/common" >&2
       status=1
     fi
+    # The rooms of one layer do not lean on each other.
+    if [ "$own" -eq 5 ] && [ "$theirs" -eq 5 ] && [ "${file%%/*}" != "${included%%/*}" ]; then
+      echo "check_layers: $file includes $included; ${file%%/*}/ and ${included%%/*}/ stand side by side" >&2
+      status=1
+    fi
     if [ "$theirs" -gt "$own" ]; then
       echo "check_layers: $file includes $included, a layer above its own" >&2
       status=1
     fi
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  done < <(sed -n -e 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' \
+                 -e 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/\1/p' "$file")
 done < <(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort)
 exit $status

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Formats the C++ sources under src/ and tests/ by .clang-format (Debian's
-# clang-format 14).
+# Formats the C++ sources under src/, tests/, tools/ and bench/ by
+# .clang-format (Debian's clang-format 14).
 #   tools/format.sh          rewrites every file that differs, in place
 #   tools/format.sh --check  changes nothing; names each file that would
 #                            change and fails when there is one
@@ -15,7 +15,7 @@ case "${1:-}" in
 esac
 command -v clang-format >/dev/null || { echo "format.sh: clang-format is not installed" >&2; exit 69; }
 
-mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')
+mapfile -t files < <(git ls-files -- {src,tests,tools,bench}/'*'.{cpp,h})
 if [ "$check" = 0 ]; then
   clang-format -i --style=file -- "${files[@]}"
   exit 0

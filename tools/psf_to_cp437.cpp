@@ -121,7 +121,8 @@ std::optional<FontMap> parsePsf2(const std::vector<std::uint8_t>& bytes) {
       int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
       char32_t value = extra == 0 ? lead : lead & (0x3F >> extra);
       ++at;
-      for (int i = 0; i < extra && at < bytes.size(); ++i) value = (value << 6) | (bytes[at++] & 0x3F);
+      for (int i = 0; i < extra && at < bytes.size(); ++i)
+        value = (value << 6) | (bytes[at++] & 0x3F);
       if (!inSequence) map.emplace(value, glyph);
     }
   }
@@ -155,17 +156,25 @@ std::optional<Arms> boxArms(std::uint8_t code) {
 // top-left), a double line on 2 and 4. Joins are approximate but continuous.
 Glyph drawBox(const Arms& arms) {
   Glyph g{};
-  auto set = [&g](int x, int y) { g[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x); };
+  auto set = [&g](int x, int y) {
+    g[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
+  };
   auto vertical = [&](int weight, int from, int to) {
     for (int y = from; y <= to; ++y) {
       if (weight == 1) set(3, y);
-      if (weight == 2) { set(2, y); set(4, y); }
+      if (weight == 2) {
+        set(2, y);
+        set(4, y);
+      }
     }
   };
   auto horizontal = [&](int weight, int from, int to) {
     for (int x = from; x <= to; ++x) {
       if (weight == 1) set(x, 3);
-      if (weight == 2) { set(x, 2); set(x, 4); }
+      if (weight == 2) {
+        set(x, 2);
+        set(x, 4);
+      }
     }
   };
   vertical(arms.up, 0, 4);
@@ -181,7 +190,9 @@ constexpr Glyph kThinVerticalLine = {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0
 
 std::optional<Glyph> drawnGlyph(std::uint8_t code) {
   switch (code) {
-    case 0: case 32: case 255: return Glyph{};
+    case 0:
+    case 32:
+    case 255: return Glyph{};
     case 16: return Glyph{0x80, 0xE0, 0xF8, 0xFE, 0xF8, 0xE0, 0x80, 0x00};
     case 17: return Glyph{0x02, 0x0E, 0x3E, 0xFE, 0x3E, 0x0E, 0x02, 0x00};
     case 158: return Glyph{0xF8, 0xCC, 0xCC, 0xFA, 0xC6, 0xCF, 0xC6, 0xC7};
@@ -246,11 +257,13 @@ int main(int argc, char** argv) {
     } else if (auto glyph = drawnGlyph(c)) {
       table[c] = *glyph;
       ++drawn;
-      if (report && code != 0) std::fprintf(stderr, "drawn: %d U+%04X\n", code, unsigned(paceward::cp437ToUnicode(c)));
+      if (report && code != 0)
+        std::fprintf(stderr, "drawn: %d U+%04X\n", code, unsigned(paceward::cp437ToUnicode(c)));
     } else {
       table[c] = kFallbackBox;
       ++boxed;
-      if (report) std::fprintf(stderr, "missing: %d U+%04X\n", code, unsigned(paceward::cp437ToUnicode(c)));
+      if (report)
+        std::fprintf(stderr, "missing: %d U+%04X\n", code, unsigned(paceward::cp437ToUnicode(c)));
     }
   }
   // The two graphic characters the program prints must look exactly so:

@@ -40,7 +40,8 @@ bool number(const char* text, int& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5 && argc != 9) return fail("usage: shot_picture SHOT.png OUT.png WIDTH HEIGHT [X Y W H]");
+  if (argc != 5 && argc != 9)
+    return fail("usage: shot_picture SHOT.png OUT.png WIDTH HEIGHT [X Y W H]");
   int width = 0, height = 0;
   if (!number(argv[3], width) || !number(argv[4], height) || width == 0 || height == 0) {
     return fail("bad output size");
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
 
   png_image shot{};
   shot.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&shot, argv[1])) return fail(std::string(argv[1]) + ": " + shot.message);
+  if (!png_image_begin_read_from_file(&shot, argv[1]))
+    return fail(std::string(argv[1]) + ": " + shot.message);
   shot.format = PNG_FORMAT_RGB;
   std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(shot));
   if (!png_image_finish_read(&shot, nullptr, rgb.data(), 0, nullptr)) {
@@ -69,16 +71,19 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(partWidth) * partHeight);
   for (int row = 0; row < partHeight; ++row) {
     for (int column = 0; column < partWidth; ++column) {
-      const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y + row) * shotWidth + x + column) * 3];
+      const std::uint8_t* p =
+          &rgb[(static_cast<std::size_t>(y + row) * shotWidth + x + column) * 3];
       int index = 0;
-      while (index < colors && (palette[index].r != p[0] || palette[index].g != p[1] || palette[index].b != p[2])) {
+      while (index < colors &&
+             (palette[index].r != p[0] || palette[index].g != p[1] || palette[index].b != p[2])) {
         ++index;
       }
       if (index == colors) {
         if (colors == 16) return fail("more than 16 colours: not a snapshot");
         palette[colors++] = Rgb{p[0], p[1], p[2]};
       }
-      indices[static_cast<std::size_t>(row) * partWidth + column] = static_cast<std::uint8_t>(index);
+      indices[static_cast<std::size_t>(row) * partWidth + column] =
+          static_cast<std::uint8_t>(index);
     }
   }
 
@@ -89,8 +94,8 @@ int main(int argc, char** argv) {
   const int scaledHeight = std::max(1, static_cast<int>(shownHeight * fit + 0.5));
   std::vector<std::uint32_t> scaled(static_cast<std::size_t>(scaledWidth) * scaledHeight);
   paceward::PictureScaler scaler;
-  scaler.scale(indices.data(), partWidth, partHeight, palette, scaledWidth, scaledHeight, scaled.data(),
-               scaledWidth, paceward::PixelLayout{});
+  scaler.scale(indices.data(), partWidth, partHeight, palette, scaledWidth, scaledHeight,
+               scaled.data(), scaledWidth, paceward::PixelLayout{});
 
   std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 3);
   for (std::size_t i = 0; i < out.size(); i += 3) {

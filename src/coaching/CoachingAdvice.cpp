@@ -16,7 +16,7 @@
 #include "screen/LineInput.h"
 #include "screen/NumberFormat.h"
 #include "screen/TextScreen.h"
-#include "views/ViewEnding.h"
+#include "base/ViewEnding.h"
 
 namespace paceward {
 

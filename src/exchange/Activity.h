@@ -42,6 +42,9 @@ struct ReadResult {
   std::vector<ReadProblem> problems;  // rows skipped, the rest read on
   bool refused = false;               // the whole file is refused (refusal says why)
   std::string refusal;
+  // The activity files an export's rows name (Strava's Filename column),
+  // relative to the export's own folder: each is its row, not a run of its own.
+  std::vector<std::string> namedFiles;
 };
 
 }  // namespace paceward::exchange

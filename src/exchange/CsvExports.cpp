@@ -192,6 +192,7 @@ ReadResult readStravaCsv(std::string_view content, const std::string& fileName) 
   const auto movingColumns = header->columns("Moving Time");
   const auto elapsedColumns = header->columns("Elapsed Time");
   const auto workoutColumns = header->columns("Workout Type");
+  const auto fileColumns = header->columns("Filename");
 
   CsvRow row;
   while (reader.next(row)) {
@@ -200,6 +201,10 @@ ReadResult readStravaCsv(std::string_view content, const std::string& fileName) 
       rows.problem("the row has " + std::to_string(row.fields.size()) + " fields, the header " +
                    std::to_string(header->names.size()));
       continue;
+    }
+    // The row is the activity, read or not: the file it names is not another.
+    if (const std::string_view file = fieldOr(row, fileColumns); !file.empty()) {
+      result.namedFiles.emplace_back(file);
     }
     Activity activity;
     activity.where = rows.where();

@@ -7,16 +7,17 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 
 #include "exchange/Calendar.h"
 #include "exchange/CsvExports.h"
 #include "exchange/FitReader.h"
 #include "exchange/GpxReader.h"
+#include "exchange/ImportSources.h"
+#include "exchange/InputLimits.h"
 #include "exchange/RacePattern.h"
 #include "exchange/TcxReader.h"
 #include "exchange/YearFiles.h"
@@ -325,8 +326,7 @@ void importYear(Import& import, YearPlan& plan) {
   summary(added, already, addedWord);
 }
 
-bool usageProblems(Import& import, const std::vector<ImportInput>& inputs,
-                   std::vector<FileKind>& kinds) {
+bool badOptions(Import& import) {
   const ImportOptions& options = import.options;
   std::string usage;
   if (!options.racePattern.empty()) {
@@ -341,82 +341,192 @@ bool usageProblems(Import& import, const std::vector<ImportInput>& inputs,
     usage += "--tz: \"" + options.timeZone +
              "\" is not a time zone of this system (one such as Europe/Berlin or UTC)\n";
   }
-  for (const ImportInput& input : inputs) {
-    kinds.push_back(kindOf(input.content));
-    if (kinds.back() == FileKind::Garmin && !options.units) {
-      usage += input.name +
-               ": a Garmin Activities.csv gives distances in the account's unit, which it does "
-               "not name: say which with --units km or --units mi\n";
-    }
-  }
   if (usage.empty()) return false;
   import.outcome.status = kExitUsage;
   import.outcome.messages += usage + "nothing imported\n";
   return true;
 }
 
-}  // namespace
+bool isActivityFile(FileKind kind) {
+  return kind == FileKind::Fit || kind == FileKind::Gpx || kind == FileKind::Tcx;
+}
 
-ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOptions& options) {
+std::string lastName(const std::string& location) {
+  const std::size_t slash = location.rfind('/');
+  return lowerCase(slash == std::string::npos ? location : location.substr(slash + 1));
+}
+
+// The files found, read one at a time. An activities.csv names its rows'
+// activity files: such a file is its row already, never a second run, so
+// the activities of activity files wait until every file is read.
+class Reading final : public FoundFiles {
+ public:
+  explicit Reading(Import& import) : import_(import) {}
+
+  bool wanted(const std::string& name, const std::string& location,
+              std::string_view start) override {
+    if (rowFiles_.count(placeOf(location)) != 0) {
+      ++filesOfRows_;
+      return false;
+    }
+    const FileKind kind = kindOf(start);
+    // A CSV that is no export is left aside (a profile, bikes, comments),
+    // unless it is named as Strava names its export: one in another
+    // language must be told.
+    if (kind == FileKind::Unknown ||
+        (kind == FileKind::OtherCsv && lastName(location) != "activities.csv")) {
+      notActivityFiles_.push_back(name);
+      return false;
+    }
+    return true;
+  }
+
+  void take(FoundFile&& file) override {
+    const FileKind kind = kindOf(file.content);
+    if (!file.named && (kind == FileKind::Unknown || kind == FileKind::OtherCsv) &&
+        lastName(file.location) != "activities.csv") {
+      notActivityFiles_.push_back(file.name);
+      return;
+    }
+    if (isActivityFile(kind) && file.content.size() > kMostActivityFileBytes) {
+      problem(kExitDataError, file.name + ": larger than " +
+                                  std::to_string(kMostActivityFileBytes >> 20) +
+                                  " MiB, more than any activity file; nothing imported from it");
+      return;
+    }
+    if (kind == FileKind::Garmin && !import_.options.units) {
+      usage_ += file.name +
+                ": a Garmin Activities.csv gives distances in the account's unit, which it does "
+                "not name: say which with --units km or --units mi\n";
+      return;
+    }
+    const ImportInput input{file.name, std::move(file.content)};
+    ReadResult read = readFile(input, kind, import_.options);
+    if (read.refused) {
+      problem(kExitDataError, input.name + ": " + read.refusal + "; nothing imported from it");
+      return;
+    }
+    for (const ReadProblem& found : read.problems) {
+      problem(kExitDataError, found.where + ": " + found.message + "; not imported");
+    }
+    const std::string place = isActivityFile(kind) ? placeOf(file.location) : std::string();
+    if (!place.empty() && rowFiles_.count(place) != 0) {
+      ++filesOfRows_;
+      return;
+    }
+    for (const std::string& named : read.namedFiles) {
+      rowFiles_.insert(placeBeside(file.location, named));
+    }
+    for (Activity& activity : read.activities) activities_.push_back({std::move(activity), place});
+  }
+
+  void problem(int status, const std::string& message) override {
+    status_ = std::max(status_, status);
+    messages_ += message + "\n";
+    // A file that could not be opened is told even when a usage problem stops the import.
+    if (status == kExitNoInput) openingMessages_ += message + "\n";
+  }
+
+  // Into the year files' plans, in the order read; false, with nothing
+  // planned, for a usage problem.
+  bool plan() {
+    if (!usage_.empty()) {
+      import_.outcome.status = kExitUsage;
+      import_.outcome.messages += openingMessages_ + usage_ + "nothing imported\n";
+      return false;
+    }
+    import_.outcome.status = std::max(import_.outcome.status, status_);
+    import_.outcome.messages += messages_;
+    std::set<std::string> fileOfRow;
+    for (const Pending& pending : activities_) {
+      if (!pending.place.empty() && rowFiles_.count(pending.place) != 0) {
+        fileOfRow.insert(pending.place);
+        continue;
+      }
+      planActivity(import_, pending.activity);
+    }
+    filesOfRows_ += static_cast<int>(fileOfRow.size());
+    return true;
+  }
+
+  // The summary's last lines: the files left aside.
+  std::string summary() const {
+    std::string text;
+    if (!notActivityFiles_.empty()) {
+      constexpr std::size_t kNamesShown = 5;
+      text += "not activity files: " + std::to_string(notActivityFiles_.size()) + " (";
+      for (std::size_t i = 0; i < notActivityFiles_.size() && i < kNamesShown; ++i) {
+        text += (i > 0 ? ", " : "") + notActivityFiles_[i];
+      }
+      if (notActivityFiles_.size() > kNamesShown) {
+        text += " and " + std::to_string(notActivityFiles_.size() - kNamesShown) + " more";
+      }
+      text += ")\n";
+    }
+    if (filesOfRows_ > 0) {
+      text += "activity files that are rows of an activities.csv: " + std::to_string(filesOfRows_) +
+              " (each imported once, as its row)\n";
+    }
+    return text;
+  }
+
+ private:
+  struct Pending {
+    Activity activity;
+    std::string place;  // the activity file's, for one of a row; empty for a CSV's row
+  };
+
+  Import& import_;
+  std::set<std::string> rowFiles_;  // the places of the files activities.csv rows name
+  std::vector<Pending> activities_;
+  std::vector<std::string> notActivityFiles_;
+  int filesOfRows_ = 0;
+  std::string usage_;
+  std::string messages_;
+  std::string openingMessages_;
+  int status_ = kExitOk;
+};
+
+ImportOutcome importFound(const std::function<void(FoundFiles&)>& open,
+                          const ImportOptions& options) {
   Import import(options);
-  std::vector<FileKind> kinds;
-  if (usageProblems(import, inputs, kinds)) return import.outcome;
+  if (badOptions(import)) return import.outcome;
+  Reading reading(import);
+  {
+    const ZoneScope zone(options.timeZone);
+    open(reading);
+    if (!reading.plan()) return import.outcome;
+  }
   std::error_code error;
   if (!std::filesystem::is_directory(options.directory, error)) {
     import.fail(kExitCannotCreate,
                 options.directory.string() + ": not a directory; nothing imported");
     return import.outcome;
   }
-  {
-    const ZoneScope zone(options.timeZone);
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-      const ReadResult read = readFile(inputs[i], kinds[i], options);
-      if (read.refused) {
-        import.fail(kExitDataError,
-                    inputs[i].name + ": " + read.refusal + "; nothing imported from it");
-        continue;
-      }
-      for (const ReadProblem& problem : read.problems) {
-        import.fail(kExitDataError, problem.where + ": " + problem.message + "; not imported");
-      }
-      for (const Activity& activity : read.activities) planActivity(import, activity);
-    }
-  }
   std::vector<YearPlan*> order;
   for (auto& [year, plan] : import.years) order.push_back(&plan);
   if (order.empty()) import.outcome.report += "no activities to import\n";
   for (YearPlan* plan : order) importYear(import, *plan);
+  import.outcome.report += reading.summary();
   return import.outcome;
 }
 
+}  // namespace
+
+ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOptions& options) {
+  return importFound(
+      [&](FoundFiles& files) {
+        for (const ImportInput& input : inputs) openBytes(input.name, input.content, files);
+      },
+      options);
+}
+
 ImportOutcome importPaths(const std::vector<std::string>& paths, const ImportOptions& options) {
-  std::vector<ImportInput> inputs;
-  std::string unreadable;
-  for (const std::string& path : paths) {
-    std::ifstream stream(path, std::ios::binary);
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-      unreadable += path + ": is a directory, not a file; not imported\n";
-      continue;
-    }
-    if (!stream) {
-      unreadable += path + ": cannot be opened (" + std::strerror(errno) + "); not imported\n";
-      continue;
-    }
-    std::ostringstream content;
-    content << stream.rdbuf();
-    if (stream.bad()) {
-      unreadable += path + ": cannot be read (" + std::strerror(errno) + "); not imported\n";
-      continue;
-    }
-    inputs.push_back({path, content.str()});
-  }
-  ImportOutcome outcome = importFiles(inputs, options);
-  if (!unreadable.empty()) {
-    outcome.messages = unreadable + outcome.messages;
-    if (outcome.status != kExitUsage) outcome.status = std::max(outcome.status, kExitNoInput);
-  }
-  return outcome;
+  return importFound(
+      [&](FoundFiles& files) {
+        for (const std::string& path : paths) openPath(path, files);
+      },
+      options);
 }
 
 }  // namespace paceward::exchange

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "exchange/FitReader.h"
@@ -179,6 +181,42 @@ TEST(FitReader, KnowsItsFilesByTheirHeader) {
   EXPECT_FALSE(looksLikeFit("<?xml version=\"1.0\"?><gpx/>"));
   EXPECT_FALSE(looksLikeFit(std::string("\x0E\x20\x4E\x08\0\0\0\0.FTT", 12)));
   EXPECT_FALSE(looksLikeFit(std::string("\x0E\x20\x4E\x08\0\0\0\0.FI", 11)));
+}
+
+// Checksums that fitCrc did not make, so a wrong entry in its table cannot
+// hide behind the test files of FitFile, which use it too.
+TEST(FitReader, AgreesWithChecksumsMadeElsewhere) {
+  // A course file GPSBabel 1.8.0 wrote from park-laps.gpx beside it
+  // (gpsbabel -i gpx -f park-laps.gpx -o garmin_fit -F park-laps.fit): both
+  // checksums pass, and it holds laps but no session.
+  std::ifstream in(PACEWARD_SOURCE_DIR "/tests/unit/files/park-laps.fit", std::ios::binary);
+  const std::string course{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(course.size(), 320u);
+  const ReadResult refused = readFit(course, "park-laps.fit");
+  EXPECT_TRUE(refused.refused);
+  EXPECT_EQ(refused.refusal, "a FIT file with no session (not an activity file)");
+
+  // An activity laid out byte by byte from the protocol: the header (protocol
+  // 2.0, profile 21.32), a file id, a session of 2021-04-11 07:30:00 UTC
+  // (running, 10,500 m, 3725.5 s elapsed, 3650.25 s on the timer), its
+  // checksums computed bit by bit apart from this program.
+  const std::string activity(
+      "\x0E\x20\x54\x08\x44\x00\x00\x00.FIT\xBC\x12"
+      "\x40\x00\x00\x00\x00\x02\x00\x01\x00\x04\x04\x86"
+      "\x00\x04\x78\x59\xD5\x3A"
+      "\x41\x00\x00\x12\x00\x07\xFD\x04\x86\x02\x04\x86\x05\x01\x00\x06\x01\x00\x07\x04\x86\x08"
+      "\x04\x86\x09\x04\x86"
+      "\x01\x06\x68\xD5\x3A\x78\x59\xD5\x3A\x01\x00\xBC\xD8\x38\x00\xCA\xB2\x37\x00\x90\x05\x10"
+      "\x00"
+      "\x4A\x38",
+      84);
+  const ReadResult read = readFit(activity, "session.fit");
+  ASSERT_FALSE(read.refused) << read.refusal;
+  ASSERT_EQ(read.activities.size(), 1u);
+  EXPECT_EQ(read.activities[0].sport, "running");
+  EXPECT_EQ(read.activities[0].start.secondsSince1970, 1618126200);
+  EXPECT_DOUBLE_EQ(read.activities[0].distanceMetres, 10500);
+  EXPECT_DOUBLE_EQ(read.activities[0].movingSeconds, 3650.25);
 }
 
 TEST(FitCrc, IsCrc16WithThePolynomialA001) {

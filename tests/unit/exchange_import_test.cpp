@@ -243,6 +243,29 @@ TEST_F(ImportTest, BadRowsAndFilesAreNamedAndTheRestIsImported) {
   EXPECT_EQ(bytesOf("18.DAT"), "T, 9  12 18 3.11  25  0 \r\n");
 }
 
+// A two-digit year file holds 1969 to 2068: the last moment before and the
+// first after each end of that window.
+TEST_F(ImportTest, TheYearsOfTwoDigitFilesEndAt1969And2068) {
+  const std::string strava =
+      "Activity Date,Activity Type,Distance,Moving Time\n"
+      "\"Dec 31, 1968, 11:59:59 PM\",Run,5.0,1500\n"
+      "\"Jan 1, 1969, 12:00:00 AM\",Run,5.0,1500\n"
+      "\"Dec 31, 2068, 11:59:59 PM\",Run,5.0,1500\n"
+      "\"Jan 1, 2069, 12:00:00 AM\",Run,5.0,1500\n";
+  ImportOptions options;
+  options.directory = directory;
+  options.timeZone = "UTC";
+  const ImportOutcome outcome = importFiles({{"a.csv", strava}}, options);
+  EXPECT_EQ(outcome.status, 65);
+  EXPECT_EQ(outcome.messages,
+            "a.csv:2: an activity of 1968-12-31 is outside the years 1969 to 2068 that two-digit "
+            "year files hold; not imported\n"
+            "a.csv:5: an activity of 2069-01-01 is outside the years 1969 to 2068 that two-digit "
+            "year files hold; not imported\n");
+  EXPECT_EQ(bytesOf("69.DAT"), "T, 1  1 69 3.11  25  0 \r\n");
+  EXPECT_EQ(bytesOf("68.DAT"), "T, 12  31 68 3.11  25  0 \r\n");
+}
+
 TEST_F(ImportTest, AFullDiskLeavesWholeLinesAndTheNextImportAddsTheRest) {
   ImportOptions options = berlin(directory);
   auto calls = std::make_shared<paceward::testing::FaultyCalls>();

@@ -372,8 +372,9 @@ TEST_F(FileFaultsTest, AFileHeldElsewhereIsWaitedForAFewSecondsAtMost) {
               }),
               kDiskNotReady);
     const auto waited = steady_clock::now() - started;
-    EXPECT_GE(waited, kLockWait - std::chrono::milliseconds(50));
-    EXPECT_LE(waited, kLockWait + std::chrono::milliseconds(1500));
+    // Three seconds, as the runner is told: not the constant read back.
+    EXPECT_GE(waited, std::chrono::milliseconds(3000 - 50));
+    EXPECT_LE(waited, std::chrono::milliseconds(3000 + 1500));
     EXPECT_EQ(fileBytes(), kBefore);
   }
   std::thread lettingGo([holder] {

@@ -1,7 +1,9 @@
 // A zip archive of whole files, stored as they are (no compression: year
 // files are small, and a stored entry is the file byte for byte), so that
 // "Download all" gives one file to keep rather than one download per file,
-// which browsers hold back after the first.
+// which browsers hold back after the first. And the inflating of the zip and
+// gzip files the import opens (WebInflate.cpp), by the browser's own
+// DecompressionStream.
 
 var PageZip = (function () {
   'use strict';
@@ -77,5 +79,46 @@ var PageZip = (function () {
     return new Blob([...parts, ...central, new Uint8Array(end.buffer)], { type: 'application/zip' });
   }
 
-  return { storedZip, crc32 };
+  // The bytes of a raw deflate stream or a gzip file, at most `most` of
+  // them; 0 when the stream ended, 1 when it held more, 2 when it is broken.
+  // The bytes wait for takeInflated.
+  let inflated = new Uint8Array(0);
+  async function inflate(bytes, gzip, most) {
+    const reader = new Blob([bytes]).stream()
+      .pipeThrough(new DecompressionStream(gzip ? 'gzip' : 'deflate-raw')).getReader();
+    const chunks = [];
+    let size = 0;
+    let status = 0;
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        size += value.length;
+        if (size > most) {
+          status = 1;
+          reader.cancel().catch(() => {});
+          break;
+        }
+      }
+    } catch (error) {
+      status = 2;
+    }
+    inflated = new Uint8Array(Math.min(size, most));
+    let at = 0;
+    for (const chunk of chunks) {
+      if (at >= inflated.length) break;
+      const part = chunk.subarray(0, inflated.length - at);
+      inflated.set(part, at);
+      at += part.length;
+    }
+    return status;
+  }
+  const inflatedSize = () => inflated.length;
+  function takeInflated(buffer) {
+    HEAPU8.set(inflated, buffer);
+    inflated = new Uint8Array(0);
+  }
+
+  return { storedZip, crc32, inflate, inflatedSize, takeInflated };
 })();

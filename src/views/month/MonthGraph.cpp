@@ -15,7 +15,7 @@
 #include "screen/NumberFormat.h"
 #include "screen/Templates.h"
 #include "screen/TextScreen.h"
-#include "views/ViewEnding.h"
+#include "base/ViewEnding.h"
 #include "views/month/MonthGraphScale.h"
 #include "views/month/MonthPicker.h"
 #include "yearfiles/YearLoading.h"

@@ -10,7 +10,7 @@
 #include "screen/Templates.h"
 #include "screen/TextScreen.h"
 #include "views/RunRow.h"
-#include "views/ViewEnding.h"
+#include "base/ViewEnding.h"
 #include "views/month/MonthPicker.h"
 #include "views/month/MonthTableRuns.h"
 #include "yearfiles/YearLoading.h"

@@ -11,7 +11,7 @@
 #include "screen/Templates.h"
 #include "screen/TextScreen.h"
 #include "views/RunRow.h"
-#include "views/ViewEnding.h"
+#include "base/ViewEnding.h"
 #include "views/year/RaceResults.h"
 #include "yearfiles/YearLoading.h"
 

@@ -17,7 +17,7 @@
 #include "screen/NumberFormat.h"
 #include "screen/Templates.h"
 #include "screen/TextScreen.h"
-#include "views/ViewEnding.h"
+#include "base/ViewEnding.h"
 #include "views/year/YearSummary.h"
 #include "yearfiles/YearLoading.h"
 

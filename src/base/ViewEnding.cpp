@@ -1,6 +1,6 @@
 // How every view ends: the prompt at row 25, column 50, then a key or a click.
 
-#include "views/ViewEnding.h"
+#include "base/ViewEnding.h"
 
 #include "base/WaitForKeyOrClick.h"
 #include "screen/TextScreen.h"

@@ -1,0 +1,379 @@
+// The import's inputs opened up: folders walked, zip and gzip files opened,
+// each file found handed over on its own.
+
+#include "exchange/ImportSources.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "exchange/Import.h"
+#include "exchange/Inflate.h"
+#include "exchange/InputLimits.h"
+#include "exchange/Zip.h"
+
+namespace paceward::exchange {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file on disk, read by its place.
+class FileSource final : public ByteSource {
+ public:
+  FileSource(std::ifstream& stream, std::uint64_t size) : stream_(stream), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  bool read(std::uint64_t offset, std::size_t length, std::string& into) override {
+    if (offset > size_ || length > size_ - offset) return false;
+    into.resize(length);
+    stream_.clear();
+    stream_.seekg(static_cast<std::streamoff>(offset));
+    stream_.read(into.data(), static_cast<std::streamsize>(length));
+    return static_cast<std::size_t>(stream_.gcount()) == length;
+  }
+
+ private:
+  std::ifstream& stream_;
+  std::uint64_t size_;
+};
+
+enum class Got { Whole, Cut, Broken };
+
+// One file to open up, wherever its bytes are.
+class Bytes {
+ public:
+  virtual ~Bytes() = default;
+  // Up to `most` bytes from the start, or all of them (Whole).
+  virtual Got start(std::size_t most, std::string& out, std::string& why) = 0;
+  virtual Got whole(std::size_t most, std::string& out, std::string& why) = 0;
+  // Its bytes read by their place, where they can be without reading them all.
+  virtual ByteSource* source() { return nullptr; }
+};
+
+class MemoryBytes final : public Bytes {
+ public:
+  explicit MemoryBytes(std::string bytes) : bytes_(std::move(bytes)), source_(bytes_) {}
+  Got start(std::size_t most, std::string& out, std::string&) override {
+    out.assign(bytes_, 0, std::min(most, bytes_.size()));
+    return bytes_.size() <= most ? Got::Whole : Got::Cut;
+  }
+  Got whole(std::size_t most, std::string& out, std::string&) override {
+    if (bytes_.size() > most) return Got::Cut;
+    out = std::move(bytes_);
+    bytes_.clear();
+    return Got::Whole;
+  }
+  ByteSource* source() override { return &source_; }
+
+ private:
+  std::string bytes_;
+  MemorySource source_;
+};
+
+class DiskBytes final : public Bytes {
+ public:
+  DiskBytes(std::ifstream& stream, std::uint64_t size) : source_(stream, size) {}
+  Got start(std::size_t most, std::string& out, std::string& why) override {
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(most, source_.size()));
+    if (!source_.read(0, length, out)) {
+      why = std::string("cannot be read (") + std::strerror(errno) + ")";
+      return Got::Broken;
+    }
+    return length == source_.size() ? Got::Whole : Got::Cut;
+  }
+  Got whole(std::size_t most, std::string& out, std::string& why) override {
+    if (source_.size() > most) return Got::Cut;
+    return start(most, out, why);
+  }
+  ByteSource* source() override { return &source_; }
+
+ private:
+  FileSource source_;
+};
+
+class ZipEntryBytes final : public Bytes {
+ public:
+  ZipEntryBytes(ByteSource& archive, const ZipEntry& entry) : archive_(archive), entry_(entry) {}
+  Got start(std::size_t most, std::string& out, std::string& why) override {
+    return got(readZipEntry(archive_, entry_, most, out, why));
+  }
+  Got whole(std::size_t most, std::string& out, std::string& why) override {
+    return start(most, out, why);
+  }
+
+ private:
+  static Got got(EntryRead read) {
+    switch (read) {
+      case EntryRead::Whole: return Got::Whole;
+      case EntryRead::Cut: return Got::Cut;
+      case EntryRead::Broken: break;
+    }
+    return Got::Broken;
+  }
+  ByteSource& archive_;
+  const ZipEntry& entry_;
+};
+
+class GzipBytes final : public Bytes {
+ public:
+  explicit GzipBytes(std::string packed) : packed_(std::move(packed)) {}
+  Got start(std::size_t most, std::string& out, std::string& why) override {
+    switch (inflateGzip(packed_, most, out)) {
+      case Inflated::Whole: return Got::Whole;
+      case Inflated::Cut: return Got::Cut;
+      case Inflated::Broken: break;
+    }
+    why = "its gzip data is damaged";
+    return Got::Broken;
+  }
+  Got whole(std::size_t most, std::string& out, std::string& why) override {
+    return start(most, out, why);
+  }
+
+ private:
+  std::string packed_;
+};
+
+std::string megabytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// Entries and folder contents in one order: at each level the files first,
+// then the subfolders, each in byte order; so an export's own CSV comes
+// before the activity files in its subfolders.
+bool placedBefore(std::string_view a, std::string_view b) {
+  for (;;) {
+    const std::size_t aEnd = a.find('/');
+    const std::size_t bEnd = b.find('/');
+    const bool aFile = aEnd == std::string_view::npos;
+    const bool bFile = bEnd == std::string_view::npos;
+    if (aFile != bFile) return aFile;
+    const std::string_view aPart = a.substr(0, aEnd);
+    const std::string_view bPart = b.substr(0, bEnd);
+    if (aPart != bPart || aFile) return aPart < bPart;
+    a.remove_prefix(aEnd + 1);
+    b.remove_prefix(bEnd + 1);
+  }
+}
+
+// Folders deeper than any export's: a loop of bind mounts ends here.
+constexpr int kDeepestFolder = 32;
+
+class Opening {
+ public:
+  explicit Opening(FoundFiles& files) : files_(files) {}
+
+  void path(const std::string& given) {
+    const std::string shown = shownName(given);
+    std::error_code error;
+    const fs::path path(given);
+    const std::string location = (fs::absolute(path, error).lexically_normal()).generic_string();
+    const fs::file_status status = fs::status(path, error);
+    if (fs::is_directory(status)) {
+      folder(path, shown, location, 0);
+      return;
+    }
+    if (error || !fs::exists(status)) {
+      files_.problem(kExitNoInput, shown + ": cannot be opened (" +
+                                       (error ? error.message() : std::string("no such file")) +
+                                       "); not imported");
+      return;
+    }
+    if (!fs::is_regular_file(status)) {
+      files_.problem(kExitNoInput, shown + ": not a regular file; not imported");
+      return;
+    }
+    diskFile(path, shown, location, true, 0);
+  }
+
+  void bytes(const std::string& name, std::string content) {
+    MemoryBytes bytes(std::move(content));
+    file(shownName(name), placeOf(name), true, 0, bytes);
+  }
+
+ private:
+  void diskFile(const fs::path& path, const std::string& name, const std::string& location,
+                bool named, int depth) {
+    std::ifstream stream(path, std::ios::binary);
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (!stream || error) {
+      files_.problem(kExitNoInput, name + ": cannot be opened (" +
+                                       (error ? error.message() : std::strerror(errno)) +
+                                       "); not imported");
+      return;
+    }
+    DiskBytes bytes(stream, size);
+    file(name, location, named, depth, bytes);
+  }
+
+  void folder(const fs::path& path, const std::string& name, const std::string& location,
+              int depth) {
+    if (depth > kDeepestFolder) {
+      files_.problem(kExitDataError, name + ": folders nested deeper than " +
+                                         std::to_string(kDeepestFolder) + "; not read");
+      return;
+    }
+    std::vector<std::pair<std::string, bool>> children;  // name, a folder
+    std::error_code error;
+    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+      std::error_code statusError;
+      const fs::file_status own = it->symlink_status(statusError);
+      // A link to a folder is not followed: a walk of links can go round for ever.
+      if (fs::is_directory(own)) {
+        children.emplace_back(it->path().filename().string(), true);
+      } else if (fs::is_regular_file(it->status(statusError))) {
+        children.emplace_back(it->path().filename().string(), false);
+      }
+    }
+    if (error) {
+      files_.problem(kExitNoInput, name + ": the folder cannot be read (" + error.message() +
+                                       "); what it holds is not imported");
+      return;
+    }
+    std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? !a.second : a.first < b.first;
+    });
+    for (const auto& [child, isFolder] : children) {
+      const std::string childName = name + (name.ends_with('/') ? "" : "/") + shownName(child);
+      const std::string childLocation = location + (location.ends_with('/') ? "" : "/") + child;
+      if (isFolder) {
+        folder(path / child, childName, childLocation, depth + 1);
+      } else {
+        diskFile(path / child, childName, childLocation, false, 0);
+      }
+    }
+  }
+
+  void zip(const std::string& name, const std::string& location, int depth, ByteSource& source) {
+    const ZipListing listing = listZip(source);
+    if (!listing.refusal.empty()) {
+      files_.problem(kExitDataError, name + ": " + listing.refusal + "; nothing imported from it");
+      return;
+    }
+    std::vector<const ZipEntry*> entries;
+    for (const ZipEntry& entry : listing.entries) {
+      if (entry.isFolder()) continue;
+      if (const std::string why = unsafeEntryName(entry.name); !why.empty()) {
+        files_.problem(kExitDataError,
+                       name + ": " + why + " (" + shownName(entry.name) + "); not imported");
+        continue;
+      }
+      entries.push_back(&entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const ZipEntry* a, const ZipEntry* b) {
+      return placedBefore(a->name, b->name);
+    });
+    for (const ZipEntry* entry : entries) {
+      ZipEntryBytes bytes(source, *entry);
+      file(name + "/" + shownName(entry->name), location + "/" + entry->name, false, depth, bytes);
+    }
+  }
+
+  // One file: an archive is opened, anything else handed over when wanted.
+  void file(const std::string& name, const std::string& location, bool named, int depth,
+            Bytes& bytes) {
+    std::string start;
+    std::string why;
+    const Got started = bytes.start(kStartBytes, start, why);
+    if (started == Got::Broken) {
+      files_.problem(kExitDataError, name + ": " + why + "; not imported");
+      return;
+    }
+    const bool isZip = looksLikeZip(start);
+    if (isZip || looksLikeGzip(start)) {
+      if (depth >= kMostArchiveNesting) {
+        files_.problem(kExitDataError, name + ": archives nested more than " +
+                                           std::to_string(kMostArchiveNesting) +
+                                           " deep; not opened");
+        return;
+      }
+      ByteSource* source = isZip ? bytes.source() : nullptr;
+      if (source != nullptr) {
+        zip(name, location, depth + 1, *source);
+        return;
+      }
+      std::string packed;
+      const Got got = started == Got::Whole ? (packed = std::move(start), Got::Whole)
+                                            : bytes.whole(kMostInnerArchiveBytes, packed, why);
+      if (got != Got::Whole) {
+        files_.problem(
+            kExitDataError,
+            name + ": " +
+                (got == Got::Cut ? "larger than " + megabytes(kMostInnerArchiveBytes) : why) +
+                "; not opened");
+        return;
+      }
+      if (isZip) {
+        MemoryBytes inner(std::move(packed));
+        zip(name, location, depth + 1, *inner.source());
+      } else {
+        GzipBytes inner(std::move(packed));
+        file(name, location, named, depth + 1, inner);
+      }
+      return;
+    }
+    if (!named && !files_.wanted(name, location, start)) return;
+    FoundFile found{name, location, {}, named};
+    if (started == Got::Whole) {
+      found.content = std::move(start);
+    } else {
+      start.clear();
+      const Got got = bytes.whole(kMostCsvBytes, found.content, why);
+      if (got != Got::Whole) {
+        files_.problem(kExitDataError,
+                       name + ": " +
+                           (got == Got::Cut ? "larger than " + megabytes(kMostCsvBytes) : why) +
+                           "; not imported");
+        return;
+      }
+    }
+    files_.take(std::move(found));
+  }
+
+  FoundFiles& files_;
+};
+
+}  // namespace
+
+void openPath(const std::string& path, FoundFiles& files) { Opening(files).path(path); }
+
+void openBytes(const std::string& name, std::string content, FoundFiles& files) {
+  Opening(files).bytes(name, std::move(content));
+}
+
+std::string placeOf(std::string_view location) {
+  std::string place(location);
+  std::replace(place.begin(), place.end(), '\\', '/');
+  if (place.size() > 3 && place.ends_with(".gz")) place.resize(place.size() - 3);
+  return place;
+}
+
+std::string placeBeside(std::string_view exportLocation, std::string_view relative) {
+  const std::size_t slash = exportLocation.rfind('/');
+  std::string folder(slash == std::string_view::npos ? std::string_view{}
+                                                     : exportLocation.substr(0, slash + 1));
+  const std::string path = placeOf(relative);
+  std::string_view rest(path);
+  while (rest.starts_with("./")) rest.remove_prefix(2);
+  return folder + std::string(rest);
+}
+
+std::string shownName(std::string_view name) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (const char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code == 0x7F) {
+      shown += "\\x";
+      shown += kHex[code >> 4];
+      shown += kHex[code & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+}  // namespace paceward::exchange
