@@ -5,6 +5,10 @@
 //  - the same 10,000 activities with 3,000 runs a year over three years,
 //    every year past the 365 a year file holds, so each is refused whole
 //    after the reading and the checks;
+//  - a Strava export as downloaded: a zip of activities.csv and the 1,000
+//    activity files its rows name (GPX, gzipped FIT and TCX of an hour's
+//    track each), beside a profile and photos; then the same 1,000 files in
+//    a zip without the CSV, so that each is inflated and read;
 //  - 40 year files of 365 runs exported to one CSV.
 // Each figure is the median of five rounds.
 //
@@ -22,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "../tests/ArchiveWriter.h"
+#include "../tests/unit/exchange_FitFile.h"
 #include "exchange/Export.h"
 #include "exchange/Import.h"
 #include "log/YearFileFormat.h"
@@ -99,6 +105,101 @@ std::string stravaExport(int years, int runsPerYear) {
   return csv;
 }
 
+// An hour's run of 1,000 points, as a GPX, TCX or FIT file would record it.
+std::string activityFile(int kind, long start) {
+  constexpr int kPoints = 1000;
+  char time[32];
+  const auto isoTime = [&](long at) {
+    const std::time_t t = at;
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return std::string(time);
+  };
+  std::string file;
+  char point[256];
+  if (kind == 0) {
+    file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx creator=\"StravaGPX\" version=\"1.1\" "
+        "xmlns=\"http://www.topografix.com/GPX/1/1\">\n <metadata><time>" +
+        isoTime(start) +
+        "</time></metadata>\n <trk><name>Morning Run</name><type>9</type><trkseg>\n";
+    for (int i = 0; i < kPoints; ++i) {
+      std::snprintf(
+          point, sizeof point,
+          "  <trkpt lat=\"51.%06d\" lon=\"-0.%06d\"><ele>%d.4</ele><time>%s</time></trkpt>\n",
+          100000 + i * 90, 200000 + i * 37, 20 + i % 15, isoTime(start + i * 3.6).c_str());
+      file += point;
+    }
+    return file + " </trkseg></trk>\n</gpx>\n";
+  }
+  if (kind == 1) {
+    file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrainingCenterDatabase "
+        "xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\"><Activities>"
+        "<Activity Sport=\"Running\"><Id>" +
+        isoTime(start) + "</Id><Lap StartTime=\"" + isoTime(start) +
+        "\"><TotalTimeSeconds>3600</TotalTimeSeconds><DistanceMeters>10000</DistanceMeters>"
+        "<Track>\n";
+    for (int i = 0; i < kPoints; ++i) {
+      std::snprintf(
+          point, sizeof point,
+          "<Trackpoint><Time>%s</Time><Position><LatitudeDegrees>51.%06d</LatitudeDegrees>"
+          "<LongitudeDegrees>-0.%06d</LongitudeDegrees></Position><DistanceMeters>%d.0"
+          "</DistanceMeters></Trackpoint>\n",
+          isoTime(start + i * 3.6).c_str(), 100000 + i * 90, 200000 + i * 37, i * 10);
+      file += point;
+    }
+    return file + "</Track></Lap></Activity></Activities></TrainingCenterDatabase>\n";
+  }
+  const auto at = static_cast<std::uint32_t>(start - exchange::kFitEpochSince1970);
+  exchange::testing::FitFile fit;
+  fit.define(1, 20, {{253, 4}, {0, 4}, {1, 4}, {5, 4}});
+  for (int i = 0; i < kPoints; ++i) {
+    fit.data(
+        1,
+        {at + static_cast<std::uint32_t>(i * 3.6), static_cast<std::uint64_t>(613566756 + i * 1000),
+         static_cast<std::uint64_t>(4294000000u - i * 400), static_cast<std::uint64_t>(i * 1000)});
+  }
+  fit.define(0, 18, exchange::testing::kSessionFields);
+  fit.data(0, {at + 3600, at, 1, 0, 3600000, 3590000, 1000000});
+  return fit.bytes();
+}
+
+// Strava's export of 1,000 activities, or the activity files alone.
+std::string stravaZip(bool withCsv) {
+  paceward::testing::ZipWriter zip;
+  std::string csv =
+      "Activity ID,Activity Date,Activity Name,Activity Type,Elapsed Time,Distance,"
+      "Filename,Elapsed Time,Moving Time,Distance,Workout Type\n";
+  const char* const suffixes[] = {".gpx", ".tcx.gz", ".fit.gz"};
+  for (int i = 0; i < 1000; ++i) {
+    const long start =
+        1451649600 + static_cast<long>(i) * 94608;  // 2016 to 2018, about a day apart
+    const std::string name = "activities/" + std::to_string(7000000 + i) + suffixes[i % 3];
+    const std::string file = activityFile(i % 3, start);
+    zip.add(
+        name, i % 3 == 0 ? file : paceward::testing::gzipped(file),
+        i % 3 == 0 ? paceward::testing::ZipWriter::Deflated : paceward::testing::ZipWriter::Stored);
+    const std::time_t t = start;
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    char date[64];
+    std::strftime(date, sizeof date, "\"%b %d, %Y, %I:%M:%S %p\"", &parts);
+    csv += std::to_string(7000000 + i) + "," + date + ",Morning Run,Run,3650,10.00," + name +
+           ",3650.0,3590.0,10000.0,\n";
+  }
+  if (!withCsv) return zip.bytes();
+  zip.add("activities.csv", csv);
+  zip.add("profile.csv", "Athlete ID,Email Address\n1,a@example.org\n");
+  for (int i = 0; i < 20; ++i) {
+    std::string photo = "\xFF\xD8\xFF\xE0";
+    for (int k = 0; k < 200000; ++k) photo.push_back(static_cast<char>((k * 2654435761u) >> 24));
+    zip.add("media/" + std::to_string(i) + ".jpg", photo, paceward::testing::ZipWriter::Stored);
+  }
+  return zip.bytes();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +230,29 @@ int main(int argc, char** argv) {
         "import of 10,000 activities, %d runs a year over %d years: %.0f ms CPU, %.0f ms on the "
         "clock (status %d)\n",
         perYear, years, figures.cpu * 1000, figures.wall * 1000, outcome.status);
+    std::fputs(outcome.report.c_str(), stdout);
+  }
+
+  for (const bool withCsv : {true, false}) {
+    if (exportOnly) break;
+    const fs::path file = root / "export.zip";
+    const std::string zip = stravaZip(withCsv);
+    std::ofstream(file, std::ios::binary) << zip;
+    exchange::ImportOptions options;
+    options.directory = folder;
+    options.timeZone = "UTC";
+    exchange::ImportOutcome outcome;
+    const Figures figures = measure(
+        [&] {
+          fs::remove_all(folder);
+          fs::create_directories(folder);
+        },
+        [&] { outcome = exchange::importPaths({file.string()}, options); });
+    std::printf(
+        "import of a zip of %s1,000 activity files (%zu MB): %.0f ms CPU, %.0f ms on the clock "
+        "(status %d)\n",
+        withCsv ? "activities.csv, 20 photos and " : "", zip.size() >> 20, figures.cpu * 1000,
+        figures.wall * 1000, outcome.status);
     std::fputs(outcome.report.c_str(), stdout);
   }
 

@@ -15,7 +15,8 @@ namespace paceward::testing {
 // A deflate stream; windowBits -15 raw (a zip entry's), 16 + 15 gzip.
 inline std::string deflated(const std::string& bytes, int windowBits = -15) {
   z_stream stream{};
-  if (deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) !=
+      Z_OK) {
     throw std::runtime_error("deflateInit2");
   }
   std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 32, '\0');

@@ -256,12 +256,13 @@ for command in "${commands[@]}"; do
       status=$pty_status
       tail -25 "$log"
       node="$(as_user "$r" 'node --version' 2>&1) from $(chroot "$r" dpkg-query -W -f='${Package} ${Version}' nodejs 2>&1)"
-      pages="$(grep -E '^# (pass|fail) ' "$log" | tr '\n' ' ')"
-      native="$(grep -E 'tests passed|tests failed' "$log" | head -1)"
+      # In a terminal node's runner reports in its spec form (ℹ, ✖), else in TAP.
+      pages="$(grep -a -E '^(# |ℹ )(pass|fail) ' "$log" | tr -d '\r' | tr '\n' ' ')"
+      native="$(grep -a -E 'tests passed|tests failed' "$log" | head -1 | tr -d '\r')"
       [ "$status" -eq 0 ] && [[ "$node" == v18.* ]]
       record "test (node $node)" $? "status $status; $native; page tests: $pages"
       # The tests that failed, by name (native and page).
-      while read -r line; do results+=("        $line"); done < <(grep -E '\((Failed|Timeout)\)|^ *not ok ' "$log")
+      while read -r line; do results+=("        $line"); done < <(grep -a -E '\((Failed|Timeout)\)|^ *not ok |^ *✖ ' "$log" | tr -d '\r')
       ;;
     web)
       # The server runs in a session of its own, ended by its id when the requests are done.

@@ -16,6 +16,11 @@ struct ProgramEnd : ControlTransfer {
 // Abandons what is running and draws the main menu again; caught by the menu loop.
 struct BackToMainMenu : ControlTransfer {};
 
+// Gives up asking for a year: back to the main menu with the year that was
+// loaded before, if any. The load that asked puts that year's names back;
+// caught by the menu loop as any BackToMainMenu.
+struct BackToLoadedYear : BackToMainMenu {};
+
 // Abandons what is running for the new-year road (a year asked for, its file
 // created, run entry), then the main menu; caught by the menu loop.
 struct StartNewYear : ControlTransfer {};

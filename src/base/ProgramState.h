@@ -41,10 +41,13 @@ struct ProgramState {
   bool pointerPresent = false;                 // a mouse driver answered the reset
   PointerState pointerState;                   // the shared record of the latest pointer call
   ColorMode colorMode = ColorMode::TwoColors;  // asked through showsColors
-  ChoiceBar choiceBar;                // the highlight bar of the menu and the choice screens
-  TrainingLog log;                    // the loaded year; logEnd 0 when none is
-  std::string yearText;               // as typed at the last year prompt
-  std::string yearFileName;           // yearText + ".DAT"
+  ChoiceBar choiceBar;       // the highlight bar of the menu and the choice screens
+  TrainingLog log;           // the loaded year; logEnd 0 when none is
+  std::string yearText;      // as typed at the last year prompt
+  std::string yearFileName;  // yearText + ".DAT"
+  // The year the command line named ("87" for 87.DAT), loaded before the
+  // menu is first drawn; cleared once taken.
+  std::optional<std::string> startingYear;
   RunLine typedRun;                   // the run being typed in run entry; kept between passes
   std::int16_t selectedMonth = 0;     // the month the month views asked for: 1-12, 0 when none fits
   std::unique_ptr<DosFile> yearFile;  // file 1: the year file, open for reading or appending

@@ -9,6 +9,7 @@
 
 #include "base/ChoiceBar.h"
 #include "base/Location.h"
+#include "entry/RunChecks.h"
 #include "log/YearFileFormat.h"
 #include "platform/BasicError.h"
 #include "yearfiles/ErrorRouting.h"
@@ -37,6 +38,11 @@ void askForRun(ProgramState& state) {
   Machine& machine = state.machine;
   RunLine& run = state.typedRun;
   clearScreen(machine);
+  // No file yet: the year is named before its first run makes one, so that a
+  // mistyped year is seen before anything is written.
+  if (!state.yearFile) {
+    printTextAt(machine, 5, 1, "NEW YEAR: " + state.yearFileName, PrintEnding::NewLine);
+  }
   moveCursor(machine, 8, 1);
   run.kind = inputText(machine, "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ", QuestionMark::No);
   if (run.kind == "t") run.kind = "T";
@@ -72,13 +78,13 @@ void showTypedRun(ProgramState& state) {
 }
 
 Confirmation confirmRun(ProgramState& state) {
-  // A run of 0 miles has no pace, and no view could show its year: it is only
-  // redone or cancelled, never written.
-  const bool noMiles = state.typedRun.miles == 0;
+  // A run no view could show (no pace, a day that is not in the year, a kind
+  // no table knows) is only redone or cancelled, never written.
+  const std::optional<RunRefusal> refusal =
+      refusalOf(state.typedRun, yearOfYearFile(state.yearFileName));
   moveCursor(state.machine, 15, 1);
-  if (noMiles) {
-    printText(state.machine, "           A RUN OF 0 MILES CANNOT BE ADDED, REDO OR CANCEL",
-              PrintEnding::NewLine);
+  if (refusal) {
+    printText(state.machine, refusalLine(*refusal), PrintEnding::NewLine);
   } else {
     printText(state.machine, "           IF CORRECT,                                     TYPE `C'",
               PrintEnding::NewLine);
@@ -92,7 +98,7 @@ Confirmation confirmRun(ProgramState& state) {
   static constexpr std::array<Confirmation, 3> kOutcomes{
       Confirmation::Correct, Confirmation::Incorrect, Confirmation::Cancel};
   // Without C the bar starts on the redo row; only the rows offered take a click.
-  const std::size_t first = noMiles ? 1 : 0;
+  const std::size_t first = refusal ? 1 : 0;
   placeBar(state, kChoices[first].barY);
   // Unlike the menu, these screens move the bar without touching the pointer.
   const std::span<const BarChoice> offered = std::span(kChoices).subspan(first);
@@ -100,22 +106,23 @@ Confirmation confirmRun(ProgramState& state) {
 }
 
 void writeTypedRun(ProgramState& state) {
-  bool retried = false;
-  runFileStep(state, [&state, &retried] {
-    // A retry (C on the drive-not-ready screen) opens the year file again by
-    // its name: the file or its drive that went away is back only under the
-    // name, never under the open file that failed.
-    if (retried) {
+  // A new year's file is made by its first run, and a retry (C on the
+  // drive-not-ready screen) opens the year file again by its name: the file
+  // or its drive that went away is back only under the name, never under the
+  // open file that failed.
+  bool reopen = !state.yearFile;
+  runFileStep(state, [&state, &reopen] {
+    if (reopen) {
       try {
         state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Append);
       } catch (const BasicError& error) {
-        // The name opened the file once: it is no bad name now, and asking
-        // for another would send the run to another year.
+        // The name was taken before the form: it is no bad name now, and
+        // asking for another would send the run to another year.
         if (error.code == kBadFileName) raiseError(kDiskNotReady);
         throw;
       }
     }
-    retried = true;
+    reopen = true;
     writeRunLine(*state.yearFile, state.typedRun, state.yearFileName);
   });
 }
@@ -135,17 +142,26 @@ AfterWriting askAddAnother(ProgramState& state) {
   return kOutcomes[chooseWithBar(state, kChoices, BarPointer::Untouched)];
 }
 
-// Asks the year and opens its file for appending (creating it when missing);
-// a bad name is asked for again, like any other opening of the year.
+// Asks the year and opens its file for appending when it has one; a new
+// year's file is made only when its first run is confirmed. A bad name is
+// asked for again, like any other opening of the year.
 void openYearForAppending(ProgramState& state) {
+  state.yearFile.reset();
   state.yearFileName = askYearFileName(state);
   runFileStep(state, [&state] {
-    state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Append);
+    FileSystem& files = state.machine.files;
+    if (!isValidDosFileName(state.yearFileName)) raiseError(kBadFileName);
+    // Anything under the name (a file, or what cannot be one) is opened as
+    // it always was, and meets the same screens.
+    if (!files.list(state.yearFileName).entries.empty()) {
+      state.yearFile = files.open(state.yearFileName, OpenMode::Append);
+    }
   });
 }
 
 // The form, the typed run and its choices, until the runner goes back to the
-// menu. The year file is open for appending.
+// menu. The year file is open for appending, or a new year's is still to be
+// made by its first run.
 void runEntryForm(ProgramState& state) {
   for (;;) {
     ScreenScope form(state, Location::kMenuAndEntry);

@@ -25,6 +25,14 @@ struct Activity {
   double distanceMetres = 0;
   double movingSeconds = 0;  // moving (timer) time; the total time where none is given
   std::string where;         // "FILE:LINE" or "FILE" for messages
+  // From the program's own export, the line's kind and miles as they stand;
+  // empty and 0 elsewhere (the import decides the kind, the miles come from
+  // the distance).
+  std::string kind;
+  float miles = 0;
+  // Track points not trusted and left out: at 0,0, unreadable, out of range,
+  // or too far from their neighbours for any runner to reach.
+  int pointsLeftOut = 0;
 };
 
 // The unit of a Garmin Activities.csv's distances: the account's, which the

@@ -7,6 +7,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -172,7 +174,87 @@ std::optional<CivilTime> parseIsoDate(std::string_view text) {
   return time;
 }
 
+// The length of the UTF-8 character at `at` and its code; 0 when the bytes
+// there are no UTF-8 character.
+std::size_t utf8At(std::string_view text, std::size_t at, std::uint32_t& code) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = lead < 0x80                   ? 1
+                       : lead >= 0xC2 && lead < 0xE0 ? 2
+                       : lead >= 0xE0 && lead < 0xF0 ? 3
+                       : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                     : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  code = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3F);
+  }
+  // Overlong forms, surrogates and codes past Unicode are not UTF-8.
+  static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[length] || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) return 0;
+  return length;
+}
+
+bool isUnicodeSpace(std::uint32_t code) {
+  return code == 0xA0 || code == 0x1680 || (code >= 0x2000 && code <= 0x200A) || code == 0x202F ||
+         code == 0x205F || code == 0x3000;
+}
+
+// Characters that show as nothing, or as a space, or not at all.
+bool isInvisible(std::uint32_t code) {
+  return code < 0x20 || (code >= 0x7F && code < 0xA0) || isUnicodeSpace(code) || code == 0xAD ||
+         code == 0x34F || code == 0x61C || code == 0x180E || (code >= 0x200B && code <= 0x200F) ||
+         (code >= 0x2028 && code <= 0x202E) || (code >= 0x2060 && code <= 0x206F) ||
+         (code >= 0xFE00 && code <= 0xFE0F) || code == 0xFEFF ||
+         (code >= 0xFFF0 && code <= 0xFFFB) || (code >= 0xE0000 && code <= 0xE0FFF);
+}
+
+// The text with every Unicode space and tab as a plain space.
+std::string withPlainSpaces(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    std::uint32_t code = 0;
+    const std::size_t length = utf8At(text, at, code);
+    if (length > 1 && isUnicodeSpace(code)) {
+      plain += ' ';
+      at += length;
+    } else {
+      plain += text[at] == '\t' ? ' ' : text[at];
+      ++at;
+    }
+  }
+  return plain;
+}
+
 }  // namespace
+
+std::string shownText(std::string_view text) {
+  std::string shown = "\"";
+  for (std::size_t at = 0; at < text.size();) {
+    std::uint32_t code = 0;
+    const std::size_t length = utf8At(text, at, code);
+    char escape[16];
+    if (length == 0) {
+      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(text[at]));
+      shown += escape;
+      ++at;
+      continue;
+    }
+    if (isInvisible(code)) {
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(code));
+      shown += escape;
+    } else if (code == '\\' || code == '"') {
+      shown += '\\';
+      shown += static_cast<char>(code);
+    } else {
+      shown.append(text.substr(at, length));
+    }
+    at += length;
+  }
+  return shown + "\"";
+}
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -227,8 +309,9 @@ std::int64_t secondsFromCivil(const CivilTime& time) {
          time.minute * 60 + time.second;
 }
 
-std::optional<CivilTime> parseDateTime(std::string_view text) {
-  text = trimmed(text);
+std::optional<CivilTime> parseDateTime(std::string_view given) {
+  const std::string plain = withPlainSpaces(given);
+  const std::string_view text = trimmed(plain);
   if (text.empty()) return std::nullopt;
   std::optional<CivilTime> time;
   if (!std::isdigit(static_cast<unsigned char>(text.front()))) {

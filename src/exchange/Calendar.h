@@ -27,6 +27,8 @@ bool isValidDate(int year, int month, int day);
 // "Sep 12, 2018, 3:02:23 PM" or "12 Sep 2018, 15:02:23" (Strava, as its
 // English and its British English write it) or "2018-09-12 15:02:23" (Garmin,
 // and ISO 8601 with a T or a trailing Z); nothing when it is none of them.
+// Any Unicode space (the narrow no-break space Strava writes before PM, a
+// no-break space, a thin space) or a tab counts as a space.
 std::optional<CivilTime> parseDateTime(std::string_view text);
 
 // Seconds of "1:02:03", "45:10", "00:45:10.4" or a plain number of seconds;
@@ -59,5 +61,12 @@ class ZoneScope {
 bool isKnownZone(const std::string& zone);
 
 std::string_view trimmed(std::string_view text);
+
+// A text from a file as a message shows it, in double quotes: control
+// characters, invisible ones (spaces other than the plain one, zero-width
+// and direction marks, byte-order marks) and bytes that are not UTF-8 are
+// written as \u202F or \xFF, and a backslash or a quote with a backslash
+// before it, so what is shown is never mistaken for what was expected.
+std::string shownText(std::string_view text);
 
 }  // namespace paceward::exchange

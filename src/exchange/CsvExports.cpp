@@ -3,6 +3,8 @@
 #include "exchange/CsvExports.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "exchange/Calendar.h"
@@ -18,11 +20,12 @@ bool sameName(std::string_view a, std::string_view b) {
   a = trimmed(a);
   b = trimmed(b);
   if (a.size() != b.size()) return false;
+  // In any case, and "moving_time" for "Moving Time" (Strava's older layout).
+  const auto folded = [](char c) {
+    return c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
+    if (folded(a[i]) != folded(b[i])) return false;
   }
   return true;
 }
@@ -77,6 +80,25 @@ const std::vector<Wanted>& stravaColumns() {
   return columns;
 }
 
+// Strava's older layout (2019 and before): lower-case names, one distance
+// in kilometres.
+const std::vector<Wanted>& olderStravaColumns() {
+  static const std::vector<Wanted> columns = {
+      {{"date"}}, {{"type"}}, {{"distance"}}, {{"moving_time", "elapsed_time"}}};
+  return columns;
+}
+
+// The program's own export (kExportHeader).
+const std::vector<Wanted>& ownExportColumns() {
+  static const std::vector<Wanted> columns = {{{"date"}}, {{"kind"}}, {{"miles"}}, {{"time"}}};
+  return columns;
+}
+
+bool isOlderStravaHeader(const Header& header) {
+  return !header.has("Activity Date") && header.has("date") && header.has("type") &&
+         (header.has("elapsed_time") || header.has("moving_time"));
+}
+
 const std::vector<Wanted>& garminColumns() {
   static const std::vector<Wanted> columns = {
       {{"Activity Type"}}, {{"Date"}}, {{"Distance"}}, {{"Moving Time", "Time", "Elapsed Time"}}};
@@ -102,7 +124,7 @@ std::string joined(const std::vector<std::string>& names) {
   return text;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) { return shownText(text); }
 
 // A row's field, or nothing when the row is too short for the column.
 std::optional<std::string_view> fieldAt(const CsvRow& row, std::size_t column) {
@@ -163,7 +185,8 @@ bool looksLikeCsv(std::string_view content) {
 CsvLayout csvLayoutOf(std::string_view content) {
   const auto header = headerOf(content);
   if (!header) return CsvLayout::Unknown;
-  if (header->has("Activity Date")) return CsvLayout::Strava;
+  if (header->has("Activity Date") || isOlderStravaHeader(*header)) return CsvLayout::Strava;
+  if (missingColumns(*header, ownExportColumns()).empty()) return CsvLayout::OwnExport;
   if (header->has("Activity Type") && header->has("Date")) return CsvLayout::Garmin;
   return CsvLayout::Unknown;
 }
@@ -183,11 +206,16 @@ std::string unknownCsvRefusal(std::string_view content) {
 ReadResult readStravaCsv(std::string_view content, const std::string& fileName) {
   ReadResult result;
   CsvReader reader(content);
-  const auto header = exportHeader(reader, stravaColumns(), "a Strava activities.csv", result);
+  const bool older = [&] {
+    const auto first = headerOf(content);
+    return first && isOlderStravaHeader(*first);
+  }();
+  const auto header = exportHeader(reader, older ? olderStravaColumns() : stravaColumns(),
+                                   "a Strava activities.csv", result);
   if (!header) return result;
-  const auto dateColumn = header->columns("Activity Date").front();
-  const auto typeColumn = header->columns("Activity Type").front();
-  const auto nameColumns = header->columns("Activity Name");
+  const auto dateColumn = header->columns(older ? "date" : "Activity Date").front();
+  const auto typeColumn = header->columns(older ? "type" : "Activity Type").front();
+  const auto nameColumns = header->columns(older ? "name" : "Activity Name");
   const auto distanceColumns = header->columns("Distance");
   const auto movingColumns = header->columns("Moving Time");
   const auto elapsedColumns = header->columns("Elapsed Time");
@@ -247,9 +275,15 @@ ReadResult readStravaCsv(std::string_view content, const std::string& fileName) 
     }
     activity.distanceMetres = metres.value_or(0);
 
-    // Moving time first, then the elapsed time (the later, exact column first).
+    const std::string_view workout = fieldOr(row, workoutColumns);
+    const auto workoutType = parseNumber(workout);
+    activity.markedRace = (workoutType && *workoutType == 1) || sameName(workout, "Race");
+
+    // Moving time first, then the elapsed time (the later, exact column
+    // first); a race the other way round: its result includes its stops.
     std::vector<std::size_t> timeColumns = movingColumns;
-    timeColumns.insert(timeColumns.end(), elapsedColumns.rbegin(), elapsedColumns.rend());
+    const auto elapsedAt = activity.markedRace ? timeColumns.begin() : timeColumns.end();
+    timeColumns.insert(elapsedAt, elapsedColumns.rbegin(), elapsedColumns.rend());
     for (const std::size_t column : timeColumns) {
       const std::string_view text = fieldAt(row, column).value_or("");
       if (text.empty()) continue;
@@ -262,10 +296,6 @@ ReadResult readStravaCsv(std::string_view content, const std::string& fileName) 
       break;
     }
     if (rows.failed) continue;
-
-    const std::string_view workout = fieldOr(row, workoutColumns);
-    const auto workoutType = parseNumber(workout);
-    activity.markedRace = (workoutType && *workoutType == 1) || sameName(workout, "Race");
     result.activities.push_back(std::move(activity));
   }
   return result;
@@ -334,6 +364,61 @@ ReadResult readGarminCsv(std::string_view content, const std::string& fileName, 
       break;
     }
     if (rows.failed) continue;
+    result.activities.push_back(std::move(activity));
+  }
+  return result;
+}
+
+ReadResult readOwnExportCsv(std::string_view content, const std::string& fileName) {
+  ReadResult result;
+  CsvReader reader(content);
+  const auto header = exportHeader(reader, ownExportColumns(), "this program's export", result);
+  if (!header) return result;
+  const auto dateColumn = header->columns("date").front();
+  const auto kindColumn = header->columns("kind").front();
+  const auto milesColumn = header->columns("miles").front();
+  const auto timeColumn = header->columns("time").front();
+
+  CsvRow row;
+  while (reader.next(row)) {
+    RowReader rows{fileName, result, &row};
+    Activity activity;
+    activity.where = rows.where();
+    activity.sport = "Run";  // the export holds runs only
+    const std::string_view dateText = fieldAt(row, dateColumn).value_or("");
+    const auto date = parseDateTime(dateText);
+    if (!date || dateText.size() != 10) {
+      rows.problem("the date " + quoted(dateText) + " is not a date like \"1987-03-15\"");
+      continue;
+    }
+    activity.start = {secondsFromCivil(*date), false};
+    const std::string_view kind = fieldAt(row, kindColumn).value_or("");
+    activity.kind = kind == "training" ? std::string("T")
+                    : kind == "race"   ? std::string("R")
+                                       : std::string(kind);
+    if (activity.kind.empty()) {
+      rows.problem("a run without a kind");
+      continue;
+    }
+    // The miles exactly as the year file held them: the export writes the
+    // shortest text that reads back as the same single.
+    const std::string milesText(fieldAt(row, milesColumn).value_or(""));
+    char* end = nullptr;
+    const float miles = std::strtof(milesText.c_str(), &end);
+    if (milesText.empty() || end != milesText.c_str() + milesText.size() || !(miles > 0) ||
+        !std::isfinite(miles)) {
+      rows.problem("the miles " + quoted(milesText) + " are not a distance");
+      continue;
+    }
+    activity.miles = miles;
+    activity.distanceMetres = static_cast<double>(miles) * kMetresPerMile;
+    const std::string_view timeText = fieldAt(row, timeColumn).value_or("");
+    const auto seconds = parseDuration(timeText);
+    if (!seconds) {
+      rows.problem("the time " + quoted(timeText) + " is not a time like \"0:40:30\"");
+      continue;
+    }
+    activity.movingSeconds = *seconds;
     result.activities.push_back(std::move(activity));
   }
   return result;

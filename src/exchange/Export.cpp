@@ -97,12 +97,19 @@ void appendClock(std::string& text, long long totalSeconds) {
   appendWhole(text, totalSeconds % 60, 2);
 }
 
-// m:ss, the whole minutes and seconds derivePace gives.
+// h:mm:ss of the whole minutes and seconds derivePace gives, so that
+// spreadsheets read a pace as a duration (6:27 would be six hours).
 void appendPace(std::string& text, const RunRecord& record) {
   if (!(std::fabs(record.paceMinutes) < 1e15f)) {
-    text += realText(record.paceMinutes);
+    // Past the range of whole numbers: hours and minutes as the single holds them.
+    text += realText(std::floor(record.paceMinutes / 60));
+    text += ':';
+    appendWhole(text, static_cast<long long>(std::fmod(record.paceMinutes, 60.0f)), 2);
   } else {
-    appendWhole(text, static_cast<long long>(record.paceMinutes));
+    const auto minutes = static_cast<long long>(record.paceMinutes);
+    appendWhole(text, minutes / 60);
+    text += ':';
+    appendWhole(text, minutes % 60, 2);
   }
   text += ':';
   appendWhole(text, static_cast<long long>(record.paceSeconds), 2);

@@ -27,6 +27,10 @@ namespace {
 
 constexpr std::size_t kMinHeaderSize = 12;
 constexpr std::uint16_t kSessionMessage = 18;
+constexpr std::uint16_t kActivityMessage = 34;
+constexpr std::uint8_t kLocalTimestampField = 5;  // of the activity message
+// A local time further than this from the instant is no zone's.
+constexpr std::int64_t kMostZoneOffsetSeconds = 18 * 3600;
 constexpr std::uint8_t kTimestampField = 253;
 constexpr std::uint8_t kStartTimeField = 2;
 constexpr std::uint8_t kSportField = 5;
@@ -221,6 +225,7 @@ class FitDecoder {
       }
       const Definition& definition = *local[type];
       Session session;
+      std::uint32_t localTimestamp = kInvalid32;
       for (const FieldDefinition& field : definition.fields) {
         if (data.size() - at < field.size) return ended(recordStart);
         if (field.number == kTimestampField && field.size == 4) {
@@ -232,6 +237,9 @@ class FitDecoder {
         }
         if (definition.message == kSessionMessage) {
           take(session, field, data.substr(at), definition.bigEndian);
+        } else if (definition.message == kActivityMessage && field.number == kLocalTimestampField &&
+                   field.size == 4) {
+          localTimestamp = unsignedAt(data, at, 4, definition.bigEndian);
         }
         at += field.size;
       }
@@ -240,6 +248,15 @@ class FitDecoder {
       if (definition.message == kSessionMessage) {
         if (timestamp) session.timestamp = *timestamp;
         sessions_.push_back(session);
+      } else if (definition.message == kActivityMessage && timestamp &&
+                 localTimestamp != kInvalid32 && *timestamp >= kFirstAbsoluteTime) {
+        // The activity's local time beside its instant: the runner's zone
+        // where the watch was, which gives the sessions their day.
+        const std::int64_t offset =
+            static_cast<std::int64_t>(localTimestamp) - static_cast<std::int64_t>(*timestamp);
+        if (offset >= -kMostZoneOffsetSeconds && offset <= kMostZoneOffsetSeconds) {
+          localOffset_ = offset;
+        }
       }
     }
     return std::nullopt;
@@ -299,8 +316,8 @@ class FitDecoder {
     // "fitness_equipment treadmill".
     activity.sport = sportName(session.sport);
     if (const char* sub = subSportName(session.subSport)) activity.sport += std::string(" ") + sub;
-    activity.start.secondsSince1970 = kFitEpochSince1970 + *start;
-    activity.start.isUtc = true;
+    activity.start.secondsSince1970 = kFitEpochSince1970 + *start + localOffset_.value_or(0);
+    activity.start.isUtc = !localOffset_;
     activity.distanceMetres = session.distance / 100.0;
     activity.movingSeconds = time / 1000.0;
     activity.where = std::string(source_);
@@ -310,6 +327,7 @@ class FitDecoder {
   std::string_view content_;
   std::string_view source_;
   std::vector<Session> sessions_;
+  std::optional<std::int64_t> localOffset_;  // local time less UTC, from the activity message
 };
 
 }  // namespace

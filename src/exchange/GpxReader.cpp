@@ -41,6 +41,88 @@ std::string sportOfType(std::string_view type) {
   return std::string(type);
 }
 
+// Whether a runner could go from one point to the other in the time between
+// them; a point without a time can be reached from anywhere.
+bool reachable(const TrackPoint& from, const TrackPoint& to) {
+  if (!from.time || !to.time) return true;
+  const double metres = haversineMetres(from.latitude, from.longitude, to.latitude, to.longitude);
+  return metres <=
+         kFastestRunMetresPerSecond * std::max(0.0, *to.time - *from.time) + kPositionNoiseMetres;
+}
+
+}  // namespace
+
+SegmentMeasure measureSegment(const std::vector<TrackPoint>& points) {
+  SegmentMeasure measure;
+  if (points.empty()) return measure;
+  // Runs of points each reachable from the one before; the longest run is
+  // trusted, and the runs on either side of it that can be reached from the
+  // points kept. A lone glitch is a run of its own that cannot be reached.
+  std::vector<std::pair<std::size_t, std::size_t>> runs;  // [begin, end)
+  std::size_t begin = 0;
+  for (std::size_t i = 1; i <= points.size(); ++i) {
+    if (i == points.size() || !reachable(points[i - 1], points[i])) {
+      runs.emplace_back(begin, i);
+      begin = i;
+    }
+  }
+  std::size_t longest = 0;
+  for (std::size_t r = 1; r < runs.size(); ++r) {
+    if (runs[r].second - runs[r].first > runs[longest].second - runs[longest].first) longest = r;
+  }
+  std::vector<bool> kept(runs.size(), false);
+  kept[longest] = true;
+  std::size_t lastKept = runs[longest].second - 1;
+  for (std::size_t r = longest + 1; r < runs.size(); ++r) {
+    if (reachable(points[lastKept], points[runs[r].first])) {
+      kept[r] = true;
+      lastKept = runs[r].second - 1;
+    }
+  }
+  std::size_t firstKept = runs[longest].first;
+  for (std::size_t r = longest; r-- > 0;) {
+    if (reachable(points[runs[r].second - 1], points[firstKept])) {
+      kept[r] = true;
+      firstKept = runs[r].first;
+    }
+  }
+  // Along the points kept; the time between two timed points counts as
+  // moving when the way between them was covered fast enough.
+  const TrackPoint* previous = nullptr;
+  const TrackPoint* previousTimed = nullptr;
+  double sinceTimed = 0;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    if (!kept[r]) {
+      measure.leftOut += static_cast<int>(runs[r].second - runs[r].first);
+      continue;
+    }
+    for (std::size_t i = runs[r].first; i < runs[r].second; ++i) {
+      const TrackPoint& point = points[i];
+      if (previous) {
+        const double metres = haversineMetres(previous->latitude, previous->longitude,
+                                              point.latitude, point.longitude);
+        measure.metres += metres;
+        sinceTimed += metres;
+      }
+      previous = &point;
+      if (!point.time) continue;
+      if (!measure.first) measure.first = *point.time;
+      measure.last = *point.time;
+      if (previousTimed) {
+        const double seconds = *point.time - *previousTimed->time;
+        if (seconds > 0 && sinceTimed >= kSlowestMovingMetresPerSecond * seconds) {
+          measure.movingSeconds += seconds;
+        }
+      }
+      previousTimed = &point;
+      sinceTimed = 0;
+    }
+  }
+  return measure;
+}
+
+namespace {
+
 class GpxEvents final : public XmlEvents {
  public:
   GpxEvents(std::string_view source, ReadResult& result) : source_(source), result_(result) {}
@@ -58,22 +140,20 @@ class GpxEvents final : public XmlEvents {
     } else if (!track_) {
       return;
     } else if (name == "trkseg" && parent == "trk") {
-      havePrevious_ = false;
+      segment_.clear();
     } else if (name == "trkpt" && parent == "trkseg") {
+      pointLine_ = line;
       const auto latitude = xmlNumber(xmlAttribute(attributes, "lat").value_or(""));
       const auto longitude = xmlNumber(xmlAttribute(attributes, "lon").value_or(""));
-      if (!latitude || !longitude || std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180) {
-        fail(line, "a track point without a latitude and longitude in degrees");
-        return;
+      // A point that cannot be read, or a receiver's 0,0 before it has a
+      // fix, is left out; the rest of the track is still the run.
+      pointKept_ = latitude && longitude && std::fabs(*latitude) <= 90 &&
+                   std::fabs(*longitude) <= 180 && !(*latitude == 0 && *longitude == 0);
+      if (pointKept_) {
+        segment_.push_back({*latitude, *longitude, std::nullopt});
+      } else {
+        ++track_->leftOut;
       }
-      pointLine_ = line;
-      if (havePrevious_) {
-        track_->metres +=
-            haversineMetres(previousLatitude_, previousLongitude_, *latitude, *longitude);
-      }
-      previousLatitude_ = *latitude;
-      previousLongitude_ = *longitude;
-      havePrevious_ = true;
     }
   }
 
@@ -88,9 +168,14 @@ class GpxEvents final : public XmlEvents {
         fail(pointLine_, "a track point time that is not an ISO 8601 time: \"" +
                              std::string(trimXmlSpace(text_)).substr(0, 40) + "\"");
       } else {
-        if (!track_->first) track_->first = *time;
-        track_->last = *time;
+        if (!track_->zone) track_->zone = *time;
+        if (time->isUtc != track_->zone->isUtc) track_->zoneChanged = true;
+        if (pointKept_ && !segment_.empty()) {
+          segment_.back().time = time->secondsSince1970;
+        }
       }
+    } else if (name == "trkseg" && parent == "trk") {
+      finishSegment();
     } else if (name == "type" && parent == "trk") {
       track_->sport = sportOfType(trimXmlSpace(text_));
       track_->typed = true;
@@ -112,14 +197,33 @@ class GpxEvents final : public XmlEvents {
     long line = 0;
     std::string sport, name;
     bool typed = false;
-    double metres = 0;
-    std::optional<IsoTime> first, last;
+    double metres = 0, movingSeconds = 0;
+    std::optional<double> first, last;
+    std::optional<IsoTime> zone;  // the first point's time, with its offset
+    bool zoneChanged = false, backwards = false;
+    int leftOut = 0;
     bool bad = false;
   };
 
   void fail(long line, std::string message) {
     if (!track_->bad) result_.problems.push_back({place(source_, line), std::move(message)});
     track_->bad = true;
+  }
+
+  void finishSegment() {
+    const SegmentMeasure measure = measureSegment(segment_);
+    segment_.clear();
+    pointKept_ = false;
+    Track& track = *track_;
+    track.metres += measure.metres;
+    track.movingSeconds += measure.movingSeconds;
+    track.leftOut += measure.leftOut;
+    if (measure.first) {
+      // The start is the first trusted timed point; a point before it that was left out is not.
+      if (!track.first || *measure.first < *track.first) track.first = measure.first;
+      if (!track.last || *measure.last > *track.last) track.last = measure.last;
+      if (*measure.last < *measure.first) track.backwards = true;
+    }
   }
 
   void finishTrack() {
@@ -130,8 +234,7 @@ class GpxEvents final : public XmlEvents {
       result_.problems.push_back({place(source_, track.line), "a track with no timed points"});
       return;
     }
-    if (track.last->secondsSince1970 < track.first->secondsSince1970 ||
-        track.last->isUtc != track.first->isUtc) {
+    if (track.backwards || track.zoneChanged) {
       result_.problems.push_back(
           {place(source_, track.line), "a track whose times run backwards or change their zone"});
       return;
@@ -141,11 +244,12 @@ class GpxEvents final : public XmlEvents {
     // to a runner's log.
     activity.sport = track.typed ? track.sport : "running";
     activity.name = track.name;
-    activity.start.secondsSince1970 =
-        static_cast<std::int64_t>(std::floor(track.first->secondsSince1970));
-    activity.start.isUtc = track.first->isUtc;
+    IsoTime start = *track.zone;
+    start.secondsSince1970 = *track.first;
+    activity.start = activityStart(start);
     activity.distanceMetres = track.metres;
-    activity.movingSeconds = track.last->secondsSince1970 - track.first->secondsSince1970;
+    activity.movingSeconds = track.movingSeconds;
+    activity.pointsLeftOut = track.leftOut;
     activity.where = std::string(source_);
     result_.activities.push_back(std::move(activity));
   }
@@ -155,8 +259,8 @@ class GpxEvents final : public XmlEvents {
   std::vector<std::string> path_;
   std::string text_;
   std::optional<Track> track_;
-  bool havePrevious_ = false;
-  double previousLatitude_ = 0, previousLongitude_ = 0;
+  std::vector<TrackPoint> segment_;
+  bool pointKept_ = false;
   long pointLine_ = 0;
 };
 
@@ -165,7 +269,9 @@ class GpxEvents final : public XmlEvents {
 ReadResult readGpx(std::string_view content, std::string_view source) {
   ReadResult result;
   GpxEvents events(source, result);
-  settleXmlReading(result, parseXml(content, events), "a GPX file with no track");
+  std::string storage;
+  settleXmlReading(result, parseXml(xmlDocumentText(content, storage), events),
+                   "a GPX file with no track");
   return result;
 }
 

@@ -20,6 +20,7 @@
 #include "exchange/InputLimits.h"
 #include "exchange/RacePattern.h"
 #include "exchange/TcxReader.h"
+#include "exchange/YearAdditions.h"
 #include "exchange/YearFiles.h"
 #include "log/TrainingLog.h"
 #include "log/YearFileFormat.h"
@@ -68,16 +69,10 @@ bool isRunSport(std::string_view sport) {
 
 namespace {
 
-struct PlannedRun {
-  std::int64_t localSeconds = 0;  // when it started, local time, for the order
-  std::size_t sequence = 0;       // the order read, for runs starting together
-  std::string bytes;              // the year file line
-};
-
 struct YearPlan {
   int year = 0;
   std::string fileName;
-  std::vector<PlannedRun> runs;
+  std::vector<IncomingRun> runs;
   std::map<std::string, int> skipped;  // why, how many
 };
 
@@ -109,7 +104,7 @@ struct Import {
 };
 
 // What each file is, by its content; nothing when it is nothing this import reads.
-enum class FileKind { Strava, Garmin, Gpx, Tcx, Fit, OtherCsv, Unknown };
+enum class FileKind { Strava, Garmin, OwnExport, Gpx, Tcx, Fit, OtherCsv, Unknown };
 
 FileKind kindOf(std::string_view content) {
   if (looksLikeFit(content)) return FileKind::Fit;
@@ -119,9 +114,19 @@ FileKind kindOf(std::string_view content) {
   switch (csvLayoutOf(content)) {
     case CsvLayout::Strava: return FileKind::Strava;
     case CsvLayout::Garmin: return FileKind::Garmin;
+    case CsvLayout::OwnExport: return FileKind::OwnExport;
     case CsvLayout::Unknown: break;
   }
   return looksLikeCsv(content) ? FileKind::OtherCsv : FileKind::Unknown;
+}
+
+SourceRank rankOf(FileKind kind) {
+  switch (kind) {
+    case FileKind::Fit: return SourceRank::Fit;
+    case FileKind::Tcx: return SourceRank::Tcx;
+    case FileKind::Gpx: return SourceRank::Gpx;
+    default: return SourceRank::Csv;
+  }
 }
 
 ReadResult readFile(const ImportInput& input, FileKind kind, const ImportOptions& options) {
@@ -129,6 +134,7 @@ ReadResult readFile(const ImportInput& input, FileKind kind, const ImportOptions
   switch (kind) {
     case FileKind::Strava: return readStravaCsv(input.content, input.name);
     case FileKind::Garmin: return readGarminCsv(input.content, input.name, *options.units);
+    case FileKind::OwnExport: return readOwnExportCsv(input.content, input.name);
     case FileKind::Fit: return readFit(input.content, input.name);
     case FileKind::Gpx: return readGpx(input.content, input.name);
     case FileKind::Tcx: return readTcx(input.content, input.name);
@@ -153,9 +159,70 @@ std::string isoDate(const CivilTime& time) {
   return text;
 }
 
+// The lines a year file holds now, each as the program would write it again
+// (so spacing typed by hand does not matter). False when the file cannot be
+// read to its end.
+bool readLines(Import& import, const YearPlan& plan, DosFile& file, std::vector<FileLine>& lines) {
+  RunRecord record;
+  try {
+    while (recordFollows(file)) {
+      readRunRecord(file, record);
+      RunLine line{record.kind,  record.month,   record.day,
+                   record.miles, record.minutes, record.seconds};
+      const double seconds = static_cast<double>(record.minutes) * 60 + record.seconds;
+      lines.push_back({figuresOf(static_cast<int>(record.month), record.day, record.miles, seconds),
+                       runLineBytes(line, plan.fileName)});
+    }
+  } catch (const BasicError& error) {
+    const bool damaged = error.code == kInputPastEnd || error.code == kOverflow;
+    import.fail(damaged ? kExitDataError : kExitIoError,
+                plan.fileName + ":" + std::to_string(lines.size() + 1) + ": cannot be read (" +
+                    errorText(error.code) + "); nothing imported into it");
+    return false;
+  }
+  return true;
+}
+
+bool readYearFile(Import& import, const YearPlan& plan, std::vector<FileLine>& lines) {
+  std::unique_ptr<DosFile> file;
+  try {
+    file = import.files.open(plan.fileName, OpenMode::Input);
+  } catch (const BasicError& error) {
+    if (error.code == kFileNotFound) return true;
+    import.fail(kExitIoError, plan.fileName + ": cannot be read (" + errorText(error.code) +
+                                  "); nothing imported into it");
+    return false;
+  }
+  return readLines(import, plan, *file, lines);
+}
+
+std::string skippedText(const std::map<std::string, int>& skipped, int& total) {
+  total = 0;
+  std::string reasons;
+  for (const auto& [why, count] : skipped) {
+    total += count;
+    reasons += (reasons.empty() ? "" : ", ") + std::to_string(count) + " " + why;
+  }
+  return reasons.empty() ? "" : " (" + reasons + ")";
+}
+
+// A line as a message shows it, without the blank the program ends it with.
+std::string shown(std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+std::string dayText(int year, const CombinedDay& day) {
+  CivilTime time;
+  time.year = year;
+  time.month = day.month;
+  time.day = day.day;
+  return isoDate(time) + " (" + std::to_string(day.runs) + " runs)";
+}
+
 // One activity into its year's plan: a run as its line, anything else counted
 // with the reason it is left out.
-void planActivity(Import& import, const Activity& activity) {
+void planActivity(Import& import, const Activity& activity, std::size_t file, SourceRank rank) {
   const CivilTime local = activity.start.isUtc ? localFromUtc(activity.start.secondsSince1970)
                                                : civilFromSeconds(activity.start.secondsSince1970);
   if (local.year < kFirstYear || local.year > kLastYear) {
@@ -170,7 +237,9 @@ void planActivity(Import& import, const Activity& activity) {
     plan.skipped[activity.sport.empty() ? std::string("without a sport") : activity.sport] += 1;
     return;
   }
-  const double miles = roundedToHundredths(activity.distanceMetres / kMetresPerMile);
+  const double miles = activity.miles > 0
+                           ? static_cast<double>(activity.miles)
+                           : roundedToHundredths(activity.distanceMetres / kMetresPerMile);
   if (!(miles > 0)) {
     plan.skipped["without a distance"] += 1;
     return;
@@ -185,145 +254,161 @@ void planActivity(Import& import, const Activity& activity) {
     plan.skipped["too far or too long for one run"] += 1;
     return;
   }
-  const long long seconds = std::llround(activity.movingSeconds);
   const bool race = activity.markedRace || (import.races && import.races->matches(activity.name));
-  RunLine line;
-  line.kind = race ? "R" : "T";
-  line.month = static_cast<float>(local.month);
-  line.day = static_cast<std::int16_t>(local.day);
-  line.miles = static_cast<float>(miles);
-  line.minutes = static_cast<float>(seconds / 60);
-  line.seconds = static_cast<float>(seconds % 60);
-  plan.runs.push_back(
-      {secondsFromCivil(local), import.sequence++, runLineBytes(line, plan.fileName)});
-}
-
-// The lines a year file holds now, each as the program would write it again
-// (so spacing typed by hand does not matter), and how many runs. False
-// when the file cannot be read to its end.
-bool readYearFile(Import& import, const YearPlan& plan, std::set<std::string>& lines, int& count) {
-  std::unique_ptr<DosFile> file;
-  try {
-    file = import.files.open(plan.fileName, OpenMode::Input);
-  } catch (const BasicError& error) {
-    if (error.code == kFileNotFound) return true;
-    import.fail(kExitIoError, plan.fileName + ": cannot be read (" + errorText(error.code) +
-                                  "); nothing imported into it");
-    return false;
-  }
-  RunRecord record;
-  try {
-    while (recordFollows(*file)) {
-      readRunRecord(*file, record);
-      RunLine line{record.kind,  record.month,   record.day,
-                   record.miles, record.minutes, record.seconds};
-      lines.insert(runLineBytes(line, plan.fileName));
-      ++count;
-    }
-  } catch (const BasicError& error) {
-    const bool damaged = error.code == kInputPastEnd || error.code == kOverflow;
-    import.fail(damaged ? kExitDataError : kExitIoError,
-                plan.fileName + ":" + std::to_string(count + 1) + ": cannot be read (" +
-                    errorText(error.code) + "); nothing imported into it");
-    return false;
-  }
-  return true;
-}
-
-std::string lineText(const std::string& bytes) {
-  return bytes.substr(0, bytes.size() >= 2 ? bytes.size() - 2 : 0);
-}
-
-std::string skippedText(const YearPlan& plan, int& total) {
-  total = 0;
-  std::string reasons;
-  for (const auto& [why, count] : plan.skipped) {
-    total += count;
-    reasons += (reasons.empty() ? "" : ", ") + std::to_string(count) + " " + why;
-  }
-  return reasons.empty() ? "" : " (" + reasons + ")";
+  IncomingRun run;
+  run.localSeconds = secondsFromCivil(local);
+  run.sequence = import.sequence++;
+  run.file = file;
+  run.rank = rank;
+  run.kind = !activity.kind.empty() ? activity.kind : race ? "R" : "T";
+  run.miles = activity.distanceMetres / kMetresPerMile;
+  run.statedMiles = activity.miles;
+  run.seconds = activity.movingSeconds;
+  run.month = local.month;
+  run.day = local.day;
+  run.where = activity.where;
+  plan.runs.push_back(std::move(run));
 }
 
 void importYear(Import& import, YearPlan& plan) {
-  std::stable_sort(plan.runs.begin(), plan.runs.end(),
-                   [](const PlannedRun& a, const PlannedRun& b) {
-                     return a.localSeconds != b.localSeconds ? a.localSeconds < b.localSeconds
-                                                             : a.sequence < b.sequence;
-                   });
+  const ImportOptions& options = import.options;
+  ImportOutcome& outcome = import.outcome;
   int skipped = 0;
-  const std::string skippedReasons = skippedText(plan, skipped);
-  const auto summary = [&](int added, int already, const char* addedWord) {
-    import.outcome.report += plan.fileName + ": " + std::to_string(added) + " " + addedWord + ", " +
-                             std::to_string(already) + " already there, " +
-                             std::to_string(skipped) + " skipped" + skippedReasons + "\n";
+  AdditionRules rules;
+  rules.fileName = plan.fileName;
+  rules.capacity = TrainingLog{}.logCapacity;
+  rules.keepClose = options.keepClose;
+  rules.combineDays = options.combineDays;
+  const char* addedWord = options.dryRun ? "to add" : "added";
+  const auto summary = [&](const YearAdditions& additions, int added) {
+    std::map<std::string, int> reasons = plan.skipped;
+    if (!additions.closeToOtherFile.empty()) {
+      reasons["close to a run of another file"] +=
+          static_cast<int>(additions.closeToOtherFile.size());
+    }
+    const std::string skippedReasons = skippedText(reasons, skipped);
+    for (const LeftOut& run : additions.closeToOtherFile) {
+      outcome.report += "close to a run of another file, not added to " + plan.fileName + ": " +
+                        shown(run.line) + " (" + run.where + "); kept " + shown(run.beside) + " (" +
+                        run.besideWhere + ")\n";
+    }
+    for (const LeftOut& run : additions.closeToFile) {
+      outcome.report += "close to a run already in the file, not added to " + plan.fileName + ": " +
+                        shown(run.line) + " (" + run.where + "); the file has " +
+                        shown(run.beside) + "\n";
+    }
+    const std::string close = additions.closeToFile.empty()
+                                  ? ""
+                                  : ", " + std::to_string(additions.closeToFile.size()) +
+                                        " close to a run already in the file";
+    outcome.report += plan.fileName + ": " + std::to_string(added) + " " + addedWord + ", " +
+                      std::to_string(additions.already) + " already there" + close + ", " +
+                      std::to_string(skipped) + " skipped" + skippedReasons + "\n";
+    if (added > 0 && !additions.combinedDays.empty()) {
+      std::string days;
+      for (const CombinedDay& day : additions.combinedDays) {
+        days += (days.empty() ? "" : ", ") + dayText(plan.year, day);
+      }
+      outcome.report +=
+          plan.fileName + ": days with their training runs on one line: " + days + "\n";
+    }
   };
-  const char* addedWord = import.options.dryRun ? "to add" : "added";
   if (plan.runs.empty()) {
-    summary(0, 0, addedWord);
+    summary({}, 0);
     return;
   }
-  std::set<std::string> there;
-  int count = 0;
-  if (!readYearFile(import, plan, there, count)) {
-    import.outcome.report += plan.fileName + ": not read, nothing added\n";
-    return;
-  }
-  // A line the file holds already is not added again: a second import adds
-  // nothing, one cut short goes on where it stopped, and an activity given
-  // twice (the same export named twice) goes in once.
-  std::vector<const PlannedRun*> toAdd;
-  int already = 0;
-  for (const PlannedRun& run : plan.runs) {
-    if (there.insert(run.bytes).second) {
-      toAdd.push_back(&run);
-    } else {
-      ++already;
+  const auto refuse = [&](const YearAdditions& additions) {
+    const int total = additions.linesThere + additions.linesRefused;
+    std::string combinedText;
+    if (additions.linesCombined && !options.combineDays) {
+      combinedText = *additions.linesCombined <= rules.capacity
+                         ? "; with --combine-days (each day's training runs on one line) it "
+                           "would hold " +
+                               std::to_string(*additions.linesCombined)
+                         : "; even with --combine-days it would hold " +
+                               std::to_string(*additions.linesCombined);
     }
-  }
-  const int total = count + static_cast<int>(toAdd.size());
-  if (!toAdd.empty() && total > TrainingLog{}.logCapacity) {
-    import.fail(kExitDataError, plan.fileName + ": refused: " + std::to_string(count) +
-                                    " runs there and " + std::to_string(toAdd.size()) +
-                                    " to add make " + std::to_string(total) +
-                                    ", past the 365 a year file can hold; nothing written");
-    import.outcome.report += plan.fileName + ": refused, " + std::to_string(total) +
-                             " runs would pass the 365 a year holds; nothing added\n";
+    const std::string lines = options.combineDays && additions.linesCombined ? " lines" : " runs";
+    import.fail(kExitDataError,
+                plan.fileName + ": refused: " + std::to_string(additions.linesThere) + lines +
+                    " there and " + std::to_string(additions.linesRefused) + " to add make " +
+                    std::to_string(total) + ", past the 365 a year file can hold" + combinedText +
+                    "; nothing written");
+    outcome.report += plan.fileName + ": refused, " + std::to_string(total) + lines +
+                      " would pass the 365 a year holds" + combinedText + "; nothing added\n";
+  };
+
+  // A first look without the lock: only a year with something to add is
+  // opened to append (which makes a new year's file).
+  std::vector<FileLine> there;
+  if (!readYearFile(import, plan, there)) {
+    outcome.report += plan.fileName + ": not read, nothing added\n";
     return;
   }
-  if (import.options.dryRun) {
-    for (const PlannedRun* run : toAdd) {
-      import.outcome.report += "would add to " + plan.fileName + ": " + lineText(run->bytes) + "\n";
+  YearAdditions additions = chooseAdditions(plan.runs, there, rules);
+  if (additions.refused) {
+    refuse(additions);
+    return;
+  }
+  if (options.dryRun) {
+    for (const std::string& line : additions.lines) {
+      outcome.report += "would add to " + plan.fileName + ": " +
+                        line.substr(0, line.size() >= 2 ? line.size() - 2 : 0) + "\n";
     }
-    summary(static_cast<int>(toAdd.size()), already, addedWord);
+    summary(additions, additions.runsAdded);
     return;
   }
-  int added = 0;
-  if (!toAdd.empty()) {
-    std::unique_ptr<DosFile> file;
-    try {
-      // Created empty when missing, as run entry creates a new year.
-      file = import.files.open(plan.fileName, OpenMode::Append);
-    } catch (const BasicError& error) {
-      import.fail(kExitCannotCreate, plan.fileName + ": cannot be opened for adding runs (" +
-                                         errorText(error.code) + "); nothing added");
-      import.outcome.report += plan.fileName + ": not opened, nothing added\n";
+  if (additions.lines.empty()) {
+    summary(additions, 0);
+    return;
+  }
+  std::unique_ptr<DosFile> file;
+  try {
+    // Created empty when missing, as run entry creates a new year.
+    file = import.files.open(plan.fileName, OpenMode::Append);
+  } catch (const BasicError& error) {
+    import.fail(kExitCannotCreate, plan.fileName + ": cannot be opened for adding runs (" +
+                                       errorText(error.code) + "); nothing added");
+    outcome.report += plan.fileName + ": not opened, nothing added\n";
+    return;
+  }
+  std::size_t attempted = 0;
+  try {
+    // The file is held from the look at its lines to the sync of the new
+    // ones, so two imports at once cannot both add a run: the second waits,
+    // then finds the first one's lines there.
+    file->holdLock();
+    there.clear();
+    if (!readLines(import, plan, *file, there)) {
+      outcome.report += plan.fileName + ": not read, nothing added\n";
       return;
     }
-    try {
-      // Each line on its own, on disk before the next: a kill or a full disk
-      // leaves whole lines, and the next import adds the rest.
-      for (const PlannedRun* run : toAdd) {
-        file->appendLine(run->bytes);
-        ++added;
-      }
-      file->close();
-    } catch (const BasicError& error) {
-      import.fail(kExitIoError, plan.fileName + ": writing failed after " + std::to_string(added) +
-                                    " of " + std::to_string(toAdd.size()) + " runs (" +
-                                    errorText(error.code) + ")");
+    additions = chooseAdditions(plan.runs, there, rules);
+    if (additions.refused) {
+      refuse(additions);
+      return;
     }
+    // All of the year's new lines in one write and one sync: a kill or a
+    // full disk leaves the file as it was or with all of them, and the next
+    // import adds what is missing.
+    std::string bytes;
+    for (const std::string& line : additions.lines) bytes += line;
+    attempted = additions.lines.size();
+    if (!bytes.empty()) file->appendLine(bytes);
+    file->close();
+  } catch (const BasicError& error) {
+    import.fail(kExitIoError,
+                attempted == 0
+                    ? plan.fileName + ": cannot be held for adding runs (" + errorText(error.code) +
+                          "); nothing added"
+                    : plan.fileName + ": writing failed (" + errorText(error.code) + "); " +
+                          (attempted == 1 ? std::string("the new line is")
+                                          : "the " + std::to_string(attempted) + " new lines are") +
+                          " not in it");
+    outcome.report += plan.fileName + ": not written, nothing added\n";
+    return;
   }
-  summary(added, already, addedWord);
+  summary(additions, additions.runsAdded);
 }
 
 bool badOptions(Import& import) {
@@ -417,7 +502,16 @@ class Reading final : public FoundFiles {
     for (const std::string& named : read.namedFiles) {
       rowFiles_.insert(placeBeside(file.location, named));
     }
-    for (Activity& activity : read.activities) activities_.push_back({std::move(activity), place});
+    const std::size_t fileNumber = files_++;
+    int pointsLeftOut = 0;
+    for (Activity& activity : read.activities) {
+      pointsLeftOut += activity.pointsLeftOut;
+      activities_.push_back({std::move(activity), place, fileNumber, rankOf(kind)});
+    }
+    if (pointsLeftOut > 0) {
+      pointsLeftOut_ += input.name + ": " + std::to_string(pointsLeftOut) +
+                        " track points left out (at 0,0, unreadable, or out of reach)\n";
+    }
   }
 
   void problem(int status, const std::string& message) override {
@@ -443,7 +537,7 @@ class Reading final : public FoundFiles {
         fileOfRow.insert(pending.place);
         continue;
       }
-      planActivity(import_, pending.activity);
+      planActivity(import_, pending.activity, pending.file, pending.rank);
     }
     filesOfRows_ += static_cast<int>(fileOfRow.size());
     return true;
@@ -451,7 +545,7 @@ class Reading final : public FoundFiles {
 
   // The summary's last lines: the files left aside.
   std::string summary() const {
-    std::string text;
+    std::string text = pointsLeftOut_;
     if (!notActivityFiles_.empty()) {
       constexpr std::size_t kNamesShown = 5;
       text += "not activity files: " + std::to_string(notActivityFiles_.size()) + " (";
@@ -473,17 +567,21 @@ class Reading final : public FoundFiles {
  private:
   struct Pending {
     Activity activity;
-    std::string place;  // the activity file's, for one of a row; empty for a CSV's row
+    std::string place;     // the activity file's, for one of a row; empty for a CSV's row
+    std::size_t file = 0;  // which file of the import, in the order read
+    SourceRank rank = SourceRank::Csv;
   };
 
   Import& import_;
   std::set<std::string> rowFiles_;  // the places of the files activities.csv rows name
   std::vector<Pending> activities_;
+  std::size_t files_ = 0;
   std::vector<std::string> notActivityFiles_;
   int filesOfRows_ = 0;
   std::string usage_;
   std::string messages_;
   std::string openingMessages_;
+  std::string pointsLeftOut_;  // a line for each file some of whose track points were left out
   int status_ = kExitOk;
 };
 

@@ -21,6 +21,12 @@ struct ImportOptions {
   // --tz: a zone such as Europe/Berlin; empty: the machine's.
   std::string timeZone;
   bool dryRun = false;  // --dry-run: print the lines, write nothing
+  // --keep-close: a run close to one already there (or to one of another
+  // file of the import) is added all the same.
+  bool keepClose = false;
+  // --combine-days: a year that would pass the 365 runs a year file holds
+  // gets each day's training runs on one line.
+  bool combineDays = false;
   // The year files' system calls; none: the host's own (tests put faults in).
   std::shared_ptr<SystemCalls> systemCalls;
 };

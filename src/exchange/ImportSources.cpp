@@ -51,6 +51,8 @@ class Bytes {
   virtual Got whole(std::size_t most, std::string& out, std::string& why) = 0;
   // Its bytes read by their place, where they can be without reading them all.
   virtual ByteSource* source() { return nullptr; }
+  // True when its bytes are inflated, not read as they are.
+  virtual bool inflated() const { return false; }
 };
 
 class MemoryBytes final : public Bytes {
@@ -103,6 +105,7 @@ class ZipEntryBytes final : public Bytes {
   Got whole(std::size_t most, std::string& out, std::string& why) override {
     return start(most, out, why);
   }
+  bool inflated() const override { return true; }
 
  private:
   static Got got(EntryRead read) {
@@ -132,6 +135,7 @@ class GzipBytes final : public Bytes {
   Got whole(std::size_t most, std::string& out, std::string& why) override {
     return start(most, out, why);
   }
+  bool inflated() const override { return true; }
 
  private:
   std::string packed_;
@@ -274,6 +278,7 @@ class Opening {
   // One file: an archive is opened, anything else handed over when wanted.
   void file(const std::string& name, const std::string& location, bool named, int depth,
             Bytes& bytes) {
+    if (inflatedPast_) return;
     std::string start;
     std::string why;
     const Got started = bytes.start(kStartBytes, start, why);
@@ -297,6 +302,7 @@ class Opening {
       std::string packed;
       const Got got = started == Got::Whole ? (packed = std::move(start), Got::Whole)
                                             : bytes.whole(kMostInnerArchiveBytes, packed, why);
+      if (got == Got::Whole && !inflate(name, bytes, packed.size())) return;
       if (got != Got::Whole) {
         files_.problem(
             kExitDataError,
@@ -329,10 +335,25 @@ class Opening {
         return;
       }
     }
+    if (!inflate(name, bytes, found.content.size())) return;
     files_.take(std::move(found));
   }
 
+  // Counts what is inflated; false, once told, past the most one import inflates.
+  bool inflate(const std::string& name, const Bytes& bytes, std::size_t size) {
+    if (!bytes.inflated()) return true;
+    inflated_ += size;
+    if (inflated_ <= kMostInflatedBytes) return true;
+    inflatedPast_ = true;
+    files_.problem(kExitDataError, name + ": past the " + std::to_string(kMostInflatedBytes >> 30) +
+                                       " GiB one import inflates from archives; it and the "
+                                       "files after it are not read");
+    return false;
+  }
+
   FoundFiles& files_;
+  std::uint64_t inflated_ = 0;
+  bool inflatedPast_ = false;
 };
 
 }  // namespace

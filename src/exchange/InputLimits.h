@@ -4,6 +4,7 @@
 // memory.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace paceward::exchange {
 
@@ -13,6 +14,10 @@ inline constexpr std::size_t kMostCsvBytes = std::size_t{256} << 20;
 inline constexpr std::size_t kMostActivityFileBytes = std::size_t{64} << 20;
 // An archive inside an archive, or a gzip file, inflated into memory to be read.
 inline constexpr std::size_t kMostInnerArchiveBytes = std::size_t{1} << 30;
+// All that one import inflates from archives and gzip files: an export's
+// activity files are a few GiB at most; past this a zip bomb of many
+// entries, each within its limit, is stopped.
+inline constexpr std::uint64_t kMostInflatedBytes = std::uint64_t{16} << 30;
 // Archives inside archives: a Garmin export is a zip of zips, a Strava one a
 // zip of gzip files; four levels leave room for an export zipped again.
 inline constexpr int kMostArchiveNesting = 4;

@@ -2,6 +2,7 @@
 
 #include "exchange/IsoTime.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "exchange/XmlEvents.h"
@@ -89,6 +90,7 @@ std::optional<IsoTime> parseIsoTime(std::string_view text) {
     if (offsetHours > 23 || offsetMinutes > 59) return std::nullopt;
     offsetSeconds = sign * (offsetHours * 3600LL + offsetMinutes * 60LL);
     time.isUtc = true;  // turned to UTC below
+    time.offsetSeconds = static_cast<int>(offsetSeconds);
   } else {
     time.isUtc = false;
   }
@@ -98,6 +100,14 @@ std::optional<IsoTime> parseIsoTime(std::string_view text) {
       hour * 3600LL + minute * 60LL + second - offsetSeconds;
   time.secondsSince1970 = static_cast<double>(whole) + fraction;
   return time;
+}
+
+StartTime activityStart(const IsoTime& time) {
+  const auto whole = static_cast<std::int64_t>(std::floor(time.secondsSince1970));
+  if (time.isUtc && time.offsetSeconds && *time.offsetSeconds != 0) {
+    return {whole + *time.offsetSeconds, false};
+  }
+  return {whole, time.isUtc};
 }
 
 }  // namespace paceward::exchange

@@ -2,6 +2,7 @@
 
 #include "exchange/TcxReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -34,7 +35,7 @@ class TcxEvents final : public XmlEvents {
     const std::string grandparent = path_.size() < 2 ? std::string() : path_[path_.size() - 2];
     path_.emplace_back(name);
     text_.clear();
-    if (name == "Activity" && parent == "Activities" && grandparent == "TrainingCenterDatabase") {
+    if (name == "Activity" && isActivityPlace(parent, grandparent)) {
       activity_ = Current{};
       activity_->line = line;
       activity_->sport = xmlAttribute(attributes, "Sport").value_or("");
@@ -46,6 +47,8 @@ class TcxEvents final : public XmlEvents {
         }
       }
       lapLine_ = line;
+      activity_->lapHasDistance = false;
+      activity_->lapTrackpointMetres.reset();
     }
   }
 
@@ -54,8 +57,18 @@ class TcxEvents final : public XmlEvents {
     path_.pop_back();
     const std::string_view parent = path_.empty() ? std::string_view() : path_.back();
     if (!activity_) return;
-    if (parent == "Lap" && path_.size() >= 2 && path_[path_.size() - 2] == "Activity" &&
-        (name == "TotalTimeSeconds" || name == "DistanceMeters")) {
+    const std::string_view grandparent =
+        path_.size() < 2 ? std::string_view() : std::string_view(path_[path_.size() - 2]);
+    if (name == "DistanceMeters" && parent == "Trackpoint") {
+      // A running total from the activity's start: the last one of a lap
+      // stands in for a lap that gives no distance of its own.
+      if (const auto value = xmlNumber(text_); value && *value >= 0) {
+        activity_->lapTrackpointMetres = *value;
+      }
+    } else if (name == "Lap" && parent == "Activity") {
+      finishLap();
+    } else if (parent == "Lap" && grandparent == "Activity" &&
+               (name == "TotalTimeSeconds" || name == "DistanceMeters")) {
       // Only the lap's own totals: a track point's DistanceMeters is a running sum.
       const auto value = xmlNumber(text_);
       if (!value || *value < 0) {
@@ -67,12 +80,13 @@ class TcxEvents final : public XmlEvents {
         activity_->timedLaps++;
       } else {
         activity_->metres += *value;
+        activity_->lapHasDistance = true;
       }
     } else if (name == "Id" && parent == "Activity") {
       activity_->id = parseIsoTime(text_);
     } else if (name == "Notes" && parent == "Activity") {
       activity_->notes = trimXmlSpace(text_);
-    } else if (name == "Activity" && parent == "Activities") {
+    } else if (name == "Activity" && isActivityPlace(parent, grandparent)) {
       finishActivity();
     }
     text_.clear();
@@ -90,7 +104,26 @@ class TcxEvents final : public XmlEvents {
     int laps = 0, timedLaps = 0;
     double seconds = 0, metres = 0;
     bool bad = false;
+    bool lapHasDistance = false;
+    std::optional<double> lapTrackpointMetres;  // the lap's last track point's total
+    double metresBeforeLap = 0;                 // the total at the end of the lap before
   };
+
+  // An activity of its own, or one sport of a multisport session.
+  static bool isActivityPlace(std::string_view parent, std::string_view grandparent) {
+    return (parent == "Activities" && grandparent == "TrainingCenterDatabase") ||
+           ((parent == "FirstSport" || parent == "NextSport") &&
+            grandparent == "MultiSportSession");
+  }
+
+  void finishLap() {
+    Current& current = *activity_;
+    if (!current.lapTrackpointMetres) return;
+    if (!current.lapHasDistance) {
+      current.metres += std::max(0.0, *current.lapTrackpointMetres - current.metresBeforeLap);
+    }
+    current.metresBeforeLap = *current.lapTrackpointMetres;
+  }
 
   void fail(long line, std::string message) {
     if (!activity_->bad) result_.problems.push_back({place(source_, line), std::move(message)});
@@ -112,9 +145,7 @@ class TcxEvents final : public XmlEvents {
     Activity activity;
     activity.sport = current.sport;
     activity.name = current.notes;
-    activity.start.secondsSince1970 =
-        static_cast<std::int64_t>(std::floor(start->secondsSince1970));
-    activity.start.isUtc = start->isUtc;
+    activity.start = activityStart(*start);
     activity.distanceMetres = current.metres;
     activity.movingSeconds = current.seconds;
     activity.where = std::string(source_);
@@ -134,7 +165,9 @@ class TcxEvents final : public XmlEvents {
 ReadResult readTcx(std::string_view content, std::string_view source) {
   ReadResult result;
   TcxEvents events(source, result);
-  settleXmlReading(result, parseXml(content, events), "a TCX file with no activity");
+  std::string storage;
+  settleXmlReading(result, parseXml(xmlDocumentText(content, storage), events),
+                   "a TCX file with no activity");
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include "exchange/XmlEvents.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace paceward::exchange {
@@ -13,7 +14,95 @@ bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'
 
 bool isNameEnd(char c) { return isXmlSpace(c) || c == '>' || c == '/'; }
 
+void appendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// UTF-16 of that byte order as UTF-8; a surrogate without its pair, or an odd
+// last byte, becomes U+FFFD, which the parsers then read as any character.
+std::string utf8FromUtf16(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto unit = [&](std::size_t at) {
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    return static_cast<std::uint32_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+  };
+  constexpr std::uint32_t kReplacement = 0xFFFD;
+  std::size_t at = 0;
+  for (; at + 1 < bytes.size(); at += 2) {
+    const std::uint32_t code = unit(at);
+    if (code >= 0xD800 && code < 0xDC00 && at + 3 < bytes.size()) {
+      const std::uint32_t low = unit(at + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        appendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+        at += 2;
+        continue;
+      }
+    }
+    appendUtf8(out, code >= 0xD800 && code < 0xE000 ? kReplacement : code);
+  }
+  if (at < bytes.size()) appendUtf8(out, kReplacement);
+  return out;
+}
+
 }  // namespace
+
+std::string_view xmlDocumentText(std::string_view document, std::string& storage) {
+  std::optional<bool> utf16BigEndian;
+  std::size_t markSize = 0;
+  if (document.starts_with("\xFE\xFF")) {
+    utf16BigEndian = true;
+    markSize = 2;
+  } else if (document.starts_with("\xFF\xFE")) {
+    utf16BigEndian = false;
+    markSize = 2;
+  } else if (document.starts_with(std::string_view("\0<\0?", 4))) {
+    utf16BigEndian = true;
+  } else if (document.starts_with(std::string_view("<\0?\0", 4))) {
+    utf16BigEndian = false;
+  }
+  std::string_view text = document;
+  if (utf16BigEndian) {
+    storage = utf8FromUtf16(document.substr(markSize), *utf16BigEndian);
+    text = storage;
+  }
+  const std::size_t mark = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  std::size_t declaration = mark;
+  while (declaration < text.size() && isXmlSpace(text[declaration])) ++declaration;
+  const bool declared = text.substr(declaration).starts_with("<?xml") &&
+                        declaration + 5 < text.size() && isXmlSpace(text[declaration + 5]);
+  if (!declared) return text;
+  const auto end = text.find("?>", declaration);
+  if (end == std::string_view::npos) return text;
+  if (!utf16BigEndian && declaration == mark) return text;
+  if (!utf16BigEndian) storage.assign(text);
+  // The declaration first, then the white space that stood before it; a
+  // declaration that names UTF-16 is blanked out, the text now being UTF-8.
+  const std::string before(text.substr(mark, declaration - mark));
+  std::string declarationText(text.substr(declaration, end + 2 - declaration));
+  if (utf16BigEndian) {
+    for (char& c : declarationText) {
+      if (c != '\n') c = ' ';
+    }
+  }
+  storage.replace(mark, end + 2 - mark, declarationText + before);
+  return storage;
+}
 
 void settleXmlReading(ReadResult& result, const XmlOutcome& outcome,
                       std::string_view nothingFound) {
@@ -87,9 +176,11 @@ long documentTypeLine(std::string_view document) {
   return line;
 }
 
-std::string rootElementName(std::string_view document) {
+std::string rootElementName(std::string_view whole) {
   // Only the first bytes are looked at.
   constexpr std::size_t kLookAt = 4096;
+  std::string storage;
+  const std::string_view document = xmlDocumentText(whole.substr(0, 2 * kLookAt), storage);
   std::string_view rest = document.substr(0, kLookAt);
   std::size_t doctypeAt;
   skipProlog(rest, doctypeAt);

@@ -35,6 +35,13 @@ struct XmlOutcome {
   long line = 0;        // where, 0 where the parser cannot say
 };
 
+// The document as both parsers take it: UTF-16 (with a byte-order mark, or
+// without one where "<?" shows its byte order) is turned into UTF-8 in
+// `storage`, its declaration blanked out (it names the encoding no longer
+// used); white space before the XML declaration (every Strava TCX has some)
+// is moved after it, so each element keeps its line.
+std::string_view xmlDocumentText(std::string_view document, std::string& storage);
+
 // Parses a whole document. Nothing outside it is ever fetched: a document
 // with a document type declaration (where entities and external DTDs live)
 // is refused before anything in it is expanded.

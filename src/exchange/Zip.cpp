@@ -173,7 +173,9 @@ std::string unsafeEntryName(std::string_view name) {
   return {};
 }
 
-ZipListing listZip(ByteSource& source) {
+namespace {
+
+ZipListing listEntries(ByteSource& source) {
   ZipListing listing;
   Directory directory;
   if (!findDirectory(source, directory, listing.refusal)) return listing;
@@ -252,6 +254,14 @@ ZipListing listZip(ByteSource& source) {
     }
     free = end;
   }
+  return listing;
+}
+
+}  // namespace
+
+ZipListing listZip(ByteSource& source) {
+  ZipListing listing = listEntries(source);
+  if (!listing.refusal.empty()) listing.entries.clear();
   return listing;
 }
 

@@ -4,9 +4,12 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "hosts/common/CommandLine.h"
+#include "hosts/common/StartingYear.h"
 #include "hosts/script/ScriptHost.h"
 #include "hosts/window/WindowHost.h"
 
@@ -24,10 +27,19 @@ int main(int argc, char** argv) {
   if (command.command != paceward::CommandLine::Command::Program) {
     return paceward::runExchangeCommand(command, stdout, stderr);
   }
-  const paceward::HostOptions& options = command.host;
+  paceward::HostOptions options = command.host;
   if (options.showVersion) {
     std::printf("paceward %s\n", PACEWARD_VERSION);
     return 0;
+  }
+  if (options.yearFile) {
+    // Checked before any window opens, so that a wrong file is said at once.
+    auto starting = paceward::startingYearOf(*options.yearFile);
+    if (const auto* message = std::get_if<std::string>(&starting)) {
+      std::fputs(message->c_str(), stderr);
+      return paceward::kExitNotAYearFile;
+    }
+    options.startingYear = std::get<paceward::StartingYear>(std::move(starting));
   }
   if (options.scriptPath) return paceward::runScriptHost(options);
   return paceward::runWindowHost(options);

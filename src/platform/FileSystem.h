@@ -15,6 +15,10 @@
 
 namespace paceward {
 
+namespace hostfiles {
+class FileLock;
+}
+
 enum class OpenMode { Input, Append };
 
 // An append whose failure could not be undone: the bytes it tried to write,
@@ -55,7 +59,9 @@ class DosFile {
   OpenMode mode() const { return mode_; }
   const std::string& name() const { return name_; }
 
-  // Input: true when no unread byte is left.
+  // Input, or an append file that holds its lock (holdLock): the reads
+  // below, from the file's start on.
+  // True when no unread byte is left.
   bool atEnd();
   // Input: the next byte without taking it; -1 at the end.
   int peekByte();
@@ -75,6 +81,11 @@ class DosFile {
   // Append: the bytes as they are, as one piece at the end of the file, synced.
   // A write that fails leaves the file as it was before and raises the code.
   void appendBytes(std::string_view bytes);
+  // Append: takes the file's lock and keeps it until the file is closed, so
+  // that what is read of it here and what is appended after are one step for
+  // other copies of the program: none appends or reads in between. Waits as
+  // an append does (kLockWait, then 71).
+  void holdLock();
   // Append: true when the file's last line holds more than blanks (and the DOS
   // end-of-file mark, Ctrl+Z) and has no line end yet, so that a line appended
   // there would run into it.
@@ -84,6 +95,8 @@ class DosFile {
  private:
   // Raises 52 once the file is closed, 54 when it was opened the other way.
   void requireOpenFor(OpenMode mode) const;
+  // Raises 52 once the file is closed, 54 for an append file without its lock held.
+  void requireReadable() const;
   void fill();
   void append(std::string_view bytes, bool endLastLineFirst);
   void appendNow(std::string_view bytes, bool endLastLineFirst);
@@ -106,7 +119,8 @@ class DosFile {
   int descriptor_ = -1;
   OpenMode mode_;
   std::string name_;
-  std::filesystem::path directory_;  // of an append file; empty: not checked
+  std::filesystem::path directory_;            // of an append file; empty: not checked
+  std::unique_ptr<hostfiles::FileLock> held_;  // holdLock's, until close
   std::vector<char> buffer_;
   std::size_t position_ = 0;       // next byte of buffer_
   std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]

@@ -100,6 +100,7 @@ void DosFile::close() {
     settleAtClose(std::find(open.begin(), open.end(), *identity_) != open.end());
     identity_.reset();
   }
+  held_.reset();
   // Appended lines were synced as they were written, so a failing close
   // loses nothing.
   ::close(descriptor_);
@@ -113,6 +114,11 @@ void DosFile::requireOpenFor(OpenMode mode) const {
   if (mode_ != mode) raiseError(kBadFileMode);
 }
 
+void DosFile::requireReadable() const {
+  if (descriptor_ < 0) raiseError(kBadFileNumber);
+  if (mode_ != OpenMode::Input && !held_) raiseError(kBadFileMode);
+}
+
 // Reads at the file's own offset, so that going back to an earlier place
 // needs no system call that could fail in turn.
 void DosFile::fill() {
@@ -120,8 +126,10 @@ void DosFile::fill() {
   onOpenFile([&] {
     const std::uint64_t start = offset();
     // Another copy's append is never seen half done (a run cut at a page's
-    // end): appends hold the file from their first byte to their sync.
-    FileLock lock(*layer_->calls, descriptor_, LOCK_SH);
+    // end): appends hold the file from their first byte to their sync. A
+    // file whose lock is held already is read under that.
+    std::optional<FileLock> lock;
+    if (!held_) lock.emplace(*layer_->calls, descriptor_, LOCK_SH);
     buffer_.resize(kChunk);
     const ssize_t got = retryingInterrupts([&] {
       return layer_->calls->pread(descriptor_, buffer_.data(), kChunk, static_cast<off_t>(start));
@@ -139,7 +147,7 @@ void DosFile::fill() {
 }
 
 void DosFile::seek(std::uint64_t target) {
-  requireOpenFor(OpenMode::Input);
+  requireReadable();
   if (target >= bufferStart_ && target <= bufferStart_ + buffer_.size() && !buffer_.empty()) {
     position_ = static_cast<std::size_t>(target - bufferStart_);
     return;
@@ -151,7 +159,7 @@ void DosFile::seek(std::uint64_t target) {
 }
 
 int DosFile::peekByte() {
-  requireOpenFor(OpenMode::Input);
+  requireReadable();
   if (position_ >= buffer_.size()) {
     if (endReached_) return -1;
     fill();

@@ -33,7 +33,8 @@ void DosFile::settleAtClose(bool openElsewhere) {
       });
   if (earlier == unsettled.end()) return;
   try {
-    FileLock lock(*layer_->calls, descriptor_);
+    std::optional<FileLock> lock;
+    if (!held_) lock.emplace(*layer_->calls, descriptor_);
     struct stat status {};
     if (layer_->calls->fstat(descriptor_, &status) != 0) raiseErrno(errno);
     const std::optional<std::string> past = leftByEarlierAppend(*earlier, status.st_size);
@@ -50,6 +51,12 @@ void DosFile::settleAtClose(bool openElsewhere) {
 
 void DosFile::appendLine(std::string_view line) { append(line, true); }
 
+void DosFile::holdLock() {
+  requireOpenFor(OpenMode::Append);
+  if (held_) return;
+  onOpenFile([&] { held_ = std::make_unique<FileLock>(*layer_->calls, descriptor_); });
+}
+
 void DosFile::appendBytes(std::string_view bytes) { append(bytes, false); }
 
 void DosFile::append(std::string_view line, bool endLastLineFirst) {
@@ -61,7 +68,8 @@ void DosFile::appendNow(std::string_view line, bool endLastLineFirst) {
   SystemCalls& calls = *layer_->calls;
   // Another copy of the program appending to this file waits here, so the
   // look at the last line and the write that follows see the same file.
-  FileLock lock(calls, descriptor_);
+  std::optional<FileLock> lock;
+  if (!held_) lock.emplace(calls, descriptor_);
   struct stat status {};
   if (calls.fstat(descriptor_, &status) != 0) raiseErrno(errno);
   // A file removed since it was opened (with its directory, or alone) would

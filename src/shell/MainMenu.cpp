@@ -13,6 +13,7 @@
 #include "entry/RunEntry.h"
 #include "shell/MenuChoices.h"
 #include "yearfiles/ErrorRouting.h"
+#include "yearfiles/YearLoading.h"
 #include "screen/Graphics.h"
 #include "screen/Pointer.h"
 #include "screen/Keyboard.h"
@@ -112,6 +113,13 @@ void drawMainMenu(ProgramState& state) {
       // handled on its way ends here, where it arose decides how.
       runHandlingFailures(state, [&state, &newYearAsked] {
         ScreenScope scope(state, Location::kMenuAndEntry);
+        if (state.startingYear) {
+          // The year the program was started with, loaded as Y would.
+          const std::string year = *state.startingYear;
+          state.startingYear.reset();
+          loadYearFileNamed(state, year);
+          return;
+        }
         if (newYearAsked) {
           // N on the file-not-found screen, from whichever screen loaded the year.
           newYearAsked = false;

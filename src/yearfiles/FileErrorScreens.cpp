@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/BasicError.h"
+#include "platform/Keys.h"
 #include "screen/LineInput.h"
 #include "screen/NumberFormat.h"
 #include "screen/Keyboard.h"
@@ -99,9 +100,13 @@ void fileNotFoundScreen(ProgramState& state) {
   printLine(state, "");
   printLine(state, "Press N to start a new year of data.");
   printLine(state, "Press O to open an existing file.");
+  // A mistyped year, or a look for a year that is not there, need not
+  // become a new year or another prompt.
+  printLine(state, "Press Esc to return to the menu.");
   for (;;) {
     const std::string key = nextKeyUpper(state);
     if (key == "N") throw StartNewYear{};
+    if (key == std::string(1, static_cast<char>(character::Escape))) throw BackToLoadedYear{};
     if (key == "O") {
       state.yearFileName = askYearFileName(state);
       return;

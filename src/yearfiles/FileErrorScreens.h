@@ -12,7 +12,8 @@ namespace paceward {
 std::string askYearFileName(ProgramState& state);
 // The screens for codes 62, 64, 71, 53 and 54 (a year file that cannot be
 // read is not added to). Returns when the failing step is to
-// be carried out again; otherwise leaves by BackToMainMenu, StartNewYear or
+// be carried out again; otherwise leaves by BackToMainMenu (BackToLoadedYear
+// from the file-not-found screen), StartNewYear or
 // ProgramEnd, and hands any other code to the general error screen with the
 // failing step's location. Reached through handleError (ErrorRouting.h).
 void fileErrorHandler(ProgramState& state, int code, int failingLocation);

@@ -2,8 +2,10 @@
 
 #include "yearfiles/YearLoading.h"
 
+#include <optional>
 #include <string>
 
+#include "base/ControlFlow.h"
 #include "base/Location.h"
 #include "log/YearFileFormat.h"
 #include "screen/TextScreen.h"
@@ -12,10 +14,19 @@
 
 namespace paceward {
 
-void loadYearFile(ProgramState& state) {
+namespace {
+
+// The year asked for, or the one given, read into the log.
+void readYear(ProgramState& state, const std::optional<std::string>& given) {
   ScreenScope scope(state, Location::kRaceTableAndLoading, ActiveHandler::FileErrorHandler);
   YearFileCloser closer{state};
-  state.yearFileName = askYearFileName(state);
+  if (given) {
+    clearScreen(state.machine);
+    state.yearText = *given;
+    state.yearFileName = *given + ".DAT";
+  } else {
+    state.yearFileName = askYearFileName(state);
+  }
   runFileStep(state, [&state] {
     state.yearFile = state.machine.files.open(state.yearFileName, OpenMode::Input);
   });
@@ -44,6 +55,28 @@ void loadYearFile(ProgramState& state) {
     ++slotIndex;
     ++log.logEnd;
   }
+}
+
+// Back from the file-not-found screen, the names say the year still loaded
+// (the log is only cleared once a file is open).
+void loadYear(ProgramState& state, const std::optional<std::string>& given) {
+  const std::string loadedText = state.yearText;
+  const std::string loadedName = state.yearFileName;
+  try {
+    readYear(state, given);
+  } catch (const BackToLoadedYear&) {
+    state.yearText = loadedText;
+    state.yearFileName = loadedName;
+    throw;
+  }
+}
+
+}  // namespace
+
+void loadYearFile(ProgramState& state) { loadYear(state, std::nullopt); }
+
+void loadYearFileNamed(ProgramState& state, const std::string& yearText) {
+  loadYear(state, yearText);
 }
 
 void ensureYearLoaded(ProgramState& state) {

@@ -50,9 +50,9 @@ Imported import(const ScriptRun& run, const std::vector<std::string>& paths) {
 
 std::string gpx(const std::string& day, const std::string& end, const std::string& longitude) {
   return "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><trk><type>running</type><trkseg>\n"
-         "<trkpt lat=\"0\" lon=\"0\"><time>" +
-         day + "T12:00:00Z</time></trkpt>\n<trkpt lat=\"0\" lon=\"" + longitude + "\"><time>" +
-         day + "T" + end + "Z</time></trkpt>\n</trkseg></trk></gpx>\n";
+         "<trkpt lat=\"0\" lon=\"1\"><time>" +
+         day + "T12:00:00Z</time></trkpt>\n<trkpt lat=\"0\" lon=\"1" + longitude.substr(1) +
+         "\"><time>" + day + "T" + end + "Z</time></trkpt>\n</trkseg></trk></gpx>\n";
 }
 
 const std::string kCsv =

@@ -136,6 +136,41 @@ TEST(ImportKilled, AtAnyMomentThenAgainEveryRunIsThereOnceInWholeLines) {
   EXPECT_GE(amountsSeen.size(), trials >= 10 ? 3u : 1u);
 }
 
+// Two imports of one export started together: the second waits for the
+// first's lines and finds them there, so every run is in the file once.
+TEST(ImportSideBySide, TwoImportsOfOneFileAtOnceAddEachRunOnce) {
+  const int rounds = countFromEnvironment("PACEWARD_IMPORT_PAIR_ROUNDS", 50);
+  ScriptRun run = prepareRun();
+  std::string csv = "Activity Date,Activity Type,Distance,Moving Time\n";
+  for (int i = 0; i < 300; ++i) {
+    csv += std::string("\"") + kMonths[i / 28] + " " + std::to_string(i % 28 + 1) + ", 2018, " +
+           std::to_string(i % 2 == 0 ? 7 : 6) + ":00:00 " + (i % 2 == 0 ? "AM" : "PM") + "\",Run," +
+           std::to_string(5 + i % 9) + ".0," + std::to_string(1500 + i * 7) + "\n";
+  }
+  const fs::path exportFile = run.folder / "activities.csv";
+  std::ofstream(exportFile, std::ios::binary) << csv;
+  const std::vector<std::string> import = {"import", "--tz", "UTC", exportFile.string()};
+  const fs::path yearFile = run.directory / "18.DAT";
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove(yearFile);
+    const pid_t first = startProgram(run.directory, import);
+    const pid_t second = startProgram(run.directory, import);
+    EXPECT_EQ(waitForProgram(first), 0);
+    EXPECT_EQ(waitForProgram(second), 0);
+    const std::string bytes = bytesOf(yearFile);
+    std::set<std::string> lines;
+    std::size_t count = 0;
+    for (std::size_t start = 0, end; start < bytes.size(); start = end + 2, ++count) {
+      end = bytes.find("\r\n", start);
+      ASSERT_NE(end, std::string::npos);
+      lines.insert(bytes.substr(start, end - start));
+    }
+    ASSERT_EQ(count, 300u);
+    ASSERT_EQ(lines.size(), 300u);
+  }
+}
+
 TEST(ImportAndExportCommands, GiveTheirExitStatuses) {
   ScriptRun run = prepareRun({{"87.DAT", "T, 3  15 87 5.2  40  30 \r\nT, 3  16 87\r\n"}});
   const std::string csv = (run.folder / "activities.csv").string();
@@ -153,8 +188,8 @@ TEST(ImportAndExportCommands, GiveTheirExitStatuses) {
   EXPECT_EQ(runPaceward(run.directory, {"export", "--output", "runs.csv"}), 65);
   EXPECT_EQ(bytesOf(run.directory / "runs.csv"),
             "date,kind,miles,km,time,pace_per_mile,pace_per_km\r\n"
-            "1987-03-15,training,5.2,8.37,0:40:30,7:47,4:50\r\n"
-            "2018-09-12,training,3.11,5.01,0:25:00,8:02,5:00\r\n");
+            "1987-03-15,training,5.2,8.37,0:40:30,0:07:47,0:04:50\r\n"
+            "2018-09-12,training,3.11,5.01,0:25:00,0:08:02,0:05:00\r\n");
   EXPECT_EQ(runPaceward(run.directory,
                         {"export", "--output", (run.folder / "nowhere" / "x.csv").string()}),
             73);

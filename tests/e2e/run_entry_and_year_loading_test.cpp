@@ -73,6 +73,12 @@ std::vector<std::string> textShot(const ScriptRun& run, const std::string& name)
   return run.shotLines(name);
 }
 
+// The text as a whole row of 80 columns.
+std::string padded(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
 // Text from a 1-based column of a snapshot row.
 std::string fromColumn(const std::string& row, int column, std::size_t length) {
   const auto start = static_cast<std::size_t>(column - 1);
@@ -125,35 +131,82 @@ TEST(RunEntry, IncorrectAsksAllSixAgainByKeyOrClickAndOnlyTheConfirmedRunIsWritt
   typeWorkedExampleRun(script);
   script.push_back("type c");
   script.push_back("type A");
+  // An empty kind: C is not offered, and nothing more is written.
   typeRun(script, "", "10", "4", "6.2", "38", "12");
-  script.push_back("shot unknown");
   script.push_back("type C");
+  script.push_back("shot unknown");
   script.push_back("type r");
   script.push_back("shot menu");
 
   EXPECT_EQ(play(run, script), kScriptUsedUp);
-  EXPECT_EQ(run.fileBytes("87.DAT"),
-            std::string(kWorkedExampleLine) + ", 10  4 87 6.2  38  12 \r\n");
+  EXPECT_EQ(run.fileBytes("87.DAT"), kWorkedExampleLine);
 
   const auto form = textShot(run, "form");
   EXPECT_EQ(fromColumn(form[7], 1, 41), "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ");
   for (int row = 9; row <= 25; ++row) EXPECT_EQ(form[row - 1], std::string(80, ' ')) << row;
 
-  EXPECT_EQ(fromColumn(textShot(run, "unknown")[3], 34, 22), "UNKNOWN RUN CODE, REDO");
+  const auto unknown = textShot(run, "unknown");
+  EXPECT_EQ(fromColumn(unknown[3], 34, 22), "UNKNOWN RUN CODE, REDO");
+  EXPECT_EQ(fromColumn(unknown[14], 1, 64),
+            "           A RUN OF UNKNOWN TYPE CANNOT BE ADDED, REDO OR CANCEL");
   EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 20), "PACEWARD Version 4.3");
 }
 
-TEST(RunEntry, CancelWritesNothingButTheYearFileExists) {
+// A year's file is made by its first run: a new year cancelled leaves none,
+// and its form says the year is new. A year that has a file keeps it as it was.
+TEST(RunEntry, CancelWritesNothingAndANewYearLeavesNoFile) {
+  struct Case {
+    const char* what;
+    StartFiles files;
+    std::string newYearRow;
+  };
+  std::string newYear = "NEW YEAR: 87.DAT";
+  newYear.resize(80, ' ');
+  const Case cases[] = {
+      {"a new year", {}, newYear},
+      {"an empty year file", {{"87.DAT", ""}}, std::string(80, ' ')},
+      {"a year file with a run", {{"87.DAT", kWorkedExampleLine}}, std::string(80, ' ')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptRun run = prepareRun(c.files);
+    auto script = toYear("A", "87");
+    script.push_back("shot form");
+    typeWorkedExampleRun(script);
+    script.push_back("type I");
+    script.push_back("shot form_again");
+    typeWorkedExampleRun(script);
+    script.push_back("type R");
+    script.push_back("shot menu");
+
+    EXPECT_EQ(play(run, script), kScriptUsedUp);
+    EXPECT_EQ(namesIn(run.directory).size(), c.files.size());
+    if (!c.files.empty()) {
+      EXPECT_EQ(run.fileBytes("87.DAT"), c.files.begin()->second);
+    }
+    for (const char* shot : {"form", "form_again"}) {
+      const auto form = textShot(run, shot);
+      EXPECT_EQ(form[4], c.newYearRow) << shot;
+      EXPECT_EQ(fromColumn(form[7], 1, 41), "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ") << shot;
+    }
+    EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 20), "PACEWARD Version 4.3");
+  }
+}
+
+// The first confirmed run makes the new year's file; the next form no longer
+// calls the year new.
+TEST(RunEntry, TheFirstConfirmedRunMakesTheNewYearsFile) {
   ScriptRun run = prepareRun();
   auto script = toYear("A", "87");
   typeWorkedExampleRun(script);
+  script.push_back("type C");
+  script.push_back("shot another");
+  script.push_back("type A");
+  script.push_back("shot form");
   script.push_back("type R");
-  script.push_back("shot menu");
-
   EXPECT_EQ(play(run, script), kScriptUsedUp);
-  ASSERT_TRUE(run.fileExists("87.DAT"));
-  EXPECT_EQ(run.fileBytes("87.DAT"), "");
-  EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 20), "PACEWARD Version 4.3");
+  EXPECT_EQ(run.fileBytes("87.DAT"), kWorkedExampleLine);
+  EXPECT_EQ(textShot(run, "form")[4], std::string(80, ' '));
 }
 
 TEST(YearLoading, MissingFileOffersANewYearThatRunEntryCreates) {
@@ -184,6 +237,58 @@ TEST(YearLoading, MissingFileOffersANewYearThatRunEntryCreates) {
   EXPECT_EQ(run.fileBytes("88.DAT"), "T, 1  2 88 3  30  0 \r\n");
   EXPECT_FALSE(run.fileExists("87.DAT"));
   EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 20), "PACEWARD Version 4.3");
+}
+
+// Esc on the file-not-found screen goes back to the menu from every choice
+// that loads a year (a view only loads one while none is loaded), with the
+// year loaded before (if any) still loaded: the menu names it and a view shows
+// its runs without asking for a year. O, then
+// another missing year, then Esc, goes back the same way. Nothing is written.
+TEST(YearLoading, EscOnTheNotFoundScreenGoesBackToTheYearLoadedBefore) {
+  struct Case {
+    std::string choice;
+    bool loadedBefore;
+    bool openAnotherFirst;
+  };
+  const Case cases[] = {{"G", false, false}, {"t", false, false}, {"M", false, false},
+                        {"R", false, false}, {"Y", false, false}, {"Y", true, false},
+                        {"Y", true, true},   {"r", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice + (c.loadedBefore ? " with 87 loaded" : " with no year loaded") +
+                 (c.openAnotherFirst ? ", O and 86 first" : ""));
+    ScriptRun run = prepareRun({{"87.DAT", kWorkedExampleLine}});
+    std::vector<std::string> script = toMenu();
+    if (c.loadedBefore) {
+      script.push_back("type Y");
+      typeLine(script, "87");
+    }
+    script.push_back("type " + c.choice);
+    typeLine(script, "88");
+    if (c.openAnotherFirst) {
+      script.push_back("type o");
+      typeLine(script, "86");
+    }
+    script.push_back("shot notfound");
+    script.push_back("key Esc");
+    script.push_back("shot menu");
+    script.push_back("type R");
+    script.push_back("shot races");
+
+    EXPECT_EQ(play(run, script), kScriptUsedUp);
+    const auto screen = textShot(run, "notfound");
+    EXPECT_EQ(fromColumn(screen[9], 1, 24), "Data file was not found.");
+    // Below the listing of 87.DAT: the N and O lines, then the way back.
+    EXPECT_EQ(fromColumn(screen[17], 1, 33), "Press O to open an existing file.");
+    EXPECT_EQ(screen[18], padded("Press Esc to return to the menu."));
+    EXPECT_EQ(textShot(run, "menu")[7],
+              padded(c.loadedBefore ? "                      Ready to access data from 1987.DAT"
+                                    : "                      PACEWARD Version 4.3"));
+    // The race table: 87's (no races) at once when it is loaded, else its year prompt.
+    const auto races = textShot(run, "races");
+    EXPECT_EQ(races[7] == padded(kYearPrompt), !c.loadedBefore) << races[7];
+    EXPECT_EQ(run.fileBytes("87.DAT"), kWorkedExampleLine);
+    EXPECT_EQ(namesIn(run.directory), std::set<std::string>{"87.DAT"});
+  }
 }
 
 TEST(YearLoading, ListingShowsDatFilesFourToALineAndOpenTakesAnotherName) {
@@ -309,12 +414,12 @@ TEST_P(PathLikeYear, IsAnInvalidNameAndTheYearIsAskedAgain) {
     EXPECT_EQ(namesIn(run.folder),
               (std::set<std::string>{"run", "shots", "script.txt", "stdout.txt", "stderr.txt"}));
     EXPECT_TRUE(namesIn(run.directory / "a").empty());
+    // A new year's file waits for its first run.
+    EXPECT_EQ(namesIn(run.directory), (std::set<std::string>{"a"}));
     if (menuChoice == "A") {
-      EXPECT_EQ(namesIn(run.directory), (std::set<std::string>{"a", "87.DAT"}));
       EXPECT_EQ(fromColumn(textShot(run, "after")[7], 1, 41),
                 "ENTER `T' FOR TRAINING RUN, `R' FOR RACE ");
     } else {
-      EXPECT_EQ(namesIn(run.directory), (std::set<std::string>{"a"}));
       EXPECT_EQ(fromColumn(textShot(run, "after")[9], 1, 24), "Data file was not found.");
     }
   }

@@ -37,21 +37,27 @@ int countFromEnvironment(const char* name, int fallback) {
   return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
 }
 
-// The line run entry writes for day `day` of month `month`.
-std::string runLine(int month, int day) {
-  return "T, " + std::to_string(month) + "  " + std::to_string(day) + " 87 5.2  40  30 \r\n";
+// The day of run `run` (from 1): days 1 to 28 in turn, each a day of every month.
+int dayOf(int run) { return (run - 1) % 28 + 1; }
+
+// The line run entry writes for run `run` of month `month`: `run` miles, so
+// that each run's line is its own.
+std::string runLine(int month, int run) {
+  return "T, " + std::to_string(month) + "  " + std::to_string(dayOf(run)) + " 87 " +
+         std::to_string(run) + "  40  30 \r\n";
 }
 
 // From the title through run entry for 87: `runs` runs of month `month`,
-// days 1 on, each confirmed; then back to the menu and the end.
+// each confirmed; then back to the menu and the end.
 std::string entryScript(int month, int runs) {
   std::string script = "key Space\ntype A\ntype 87\nkey Enter\n";
-  for (int day = 1; day <= runs; ++day) {
-    for (const std::string& value : {std::string("t"), std::to_string(month), std::to_string(day),
-                                     std::string("5.2"), std::string("40"), std::string("30")}) {
+  for (int run = 1; run <= runs; ++run) {
+    for (const std::string& value :
+         {std::string("t"), std::to_string(month), std::to_string(dayOf(run)), std::to_string(run),
+          std::string("40"), std::string("30")}) {
       script += "type " + value + "\nkey Enter\n";
     }
-    script += day < runs ? "type C\ntype A\n" : "type C\ntype R\ntype E\n";
+    script += run < runs ? "type C\ntype A\n" : "type C\ntype R\ntype E\n";
   }
   return script;
 }
@@ -136,14 +142,14 @@ TEST(RunEntrySideBySide, CopiesAddingRunsAtOnceLeaveEveryLineWholeAndOnce) {
     const std::vector<std::string> lines = linesOf(bytesOf(run.directory / "87.DAT"));
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(copies * runsEach + 1));
     EXPECT_EQ(lines[0], "R, 1  1 87 6.2  38  12 \r\n");
-    std::vector<int> nextDay(static_cast<std::size_t>(copies) + 1, 1);
+    std::vector<int> nextRun(static_cast<std::size_t>(copies) + 1, 1);
     for (std::size_t i = 1; i < lines.size(); ++i) {
       // Each copy's runs in the order it added them, none missing between.
       const int month = std::atoi(lines[i].c_str() + 3);
       ASSERT_TRUE(month >= 1 && month <= copies) << ::testing::PrintToString(lines[i]);
-      int& day = nextDay[static_cast<std::size_t>(month)];
-      ASSERT_EQ(lines[i], runLine(month, day)) << "line " << i;
-      ++day;
+      int& next = nextRun[static_cast<std::size_t>(month)];
+      ASSERT_EQ(lines[i], runLine(month, next)) << "line " << i;
+      ++next;
     }
   }
 }

@@ -6,6 +6,9 @@
 //   cases/<case>/files/          optional: put into the run's current directory first
 //   cases/<case>/expected/       NAME.txt (text snapshot), NAME.png (where pixels matter)
 //   cases/<case>/expected-files/ optional: files the run must leave, byte for byte
+//   cases/<case>/absent-files    optional: names of files the run must not leave, one a line
+//   cases/<case>/varying-rows    optional: lines "SHOT ROW..." of text rows not compared, as
+//                                they differ from run to run (a listing's folder and free space)
 //   cases/<case>/status          optional: the exit status (default 2, the script ran out)
 //
 // A mismatch leaves the actual file in cases/<case>/actual/ and prints the rows
@@ -22,6 +25,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +161,34 @@ std::string pictureDifferences(const ShotPicture& want, const ShotPicture& got) 
   return out.str();
 }
 
+// The rows of each text shot that are not compared, by shot name.
+std::map<std::string, std::set<std::size_t>> varyingRows(const fs::path& file) {
+  std::map<std::string, std::set<std::size_t>> rows;
+  if (!fs::exists(file)) return rows;
+  std::istringstream lines(readWhole(file));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string shot;
+    if (!(words >> shot)) continue;
+    std::size_t row = 0;
+    while (words >> row) rows[shot].insert(row);
+  }
+  return rows;
+}
+
+// The text with those rows (numbered from 1) put as one mark, so they agree.
+std::string withoutRows(const std::string& text, const std::set<std::size_t>& rows) {
+  if (rows.empty()) return text;
+  std::istringstream in(text);
+  std::string out;
+  std::string line;
+  for (std::size_t row = 1; std::getline(in, line); ++row) {
+    out += (rows.count(row) != 0 ? std::string("(varies)") : line) + "\n";
+  }
+  return out;
+}
+
 class ScreenCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScreenCase, LeavesItsExpectedShotsAndFiles) {
@@ -190,8 +223,13 @@ TEST_P(ScreenCase, LeavesItsExpectedShotsAndFiles) {
   }
 
   const std::vector<fs::path> expectedShots = filesIn(expected);
+  const auto varying = varyingRows(folder / "varying-rows");
   const std::vector<fs::path> expectedFiles = filesIn(folder / "expected-files");
-  EXPECT_FALSE(expectedShots.empty() && expectedFiles.empty()) << name << " compares nothing";
+  const std::vector<std::string> absentFiles = fs::exists(folder / "absent-files")
+                                                   ? wordsOf(readWhole(folder / "absent-files"))
+                                                   : std::vector<std::string>{};
+  EXPECT_FALSE(expectedShots.empty() && expectedFiles.empty() && absentFiles.empty())
+      << name << " compares nothing";
 
   for (const fs::path& want : expectedShots) {
     const std::string file = want.filename().string();
@@ -202,8 +240,11 @@ TEST_P(ScreenCase, LeavesItsExpectedShotsAndFiles) {
     }
     std::string differences;
     if (want.extension() == ".txt") {
-      const std::string wanted = readWhole(want);
-      const std::string seen = readWhole(got);
+      const auto rows = varying.find(want.stem().string());
+      const std::set<std::size_t> notCompared =
+          rows == varying.end() ? std::set<std::size_t>{} : rows->second;
+      const std::string wanted = withoutRows(readWhole(want), notCompared);
+      const std::string seen = withoutRows(readWhole(got), notCompared);
       if (wanted != seen) differences = textDifferences(wanted, seen);
     } else if (want.extension() == ".png") {
       differences = pictureDifferences(readPicture(want), readPicture(got));
@@ -236,6 +277,10 @@ TEST_P(ScreenCase, LeavesItsExpectedShotsAndFiles) {
       ADD_FAILURE() << name << ": file " << file << " differs (actual in " << keep.string() << ")\n"
                     << textDifferences(readWhole(want), seen);
     }
+  }
+
+  for (const std::string& file : absentFiles) {
+    EXPECT_FALSE(run.fileExists(file)) << name << ": the run left a file " << file;
   }
 }
 

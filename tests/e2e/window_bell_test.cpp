@@ -4,8 +4,9 @@
 // Three quick Ups make one tone; --no-sound opens no device; a machine whose
 // audio device cannot be opened stays silent and says nothing.
 //
-// The keys go on past the bells to a new year's file (87, N, 87): once that
-// file exists, the window has taken every key before it, the bells included.
+// The keys go on past the bells to a new year's first run (87, N, 87, a run,
+// C): once that year's file exists, the window has taken every key before it,
+// the bells included.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -115,7 +116,7 @@ class WindowBell : public ::testing::Test {
   };
 
   // Starts the window in a fresh folder, types up to three bells on the year
-  // prompt and on to a new year's file, waits for the audio device to be done
+  // prompt and on to a new year's first run, waits for the audio device to be done
   // with, then closes the window.
   Outcome typeBells(const std::vector<std::string>& options,
                     const std::vector<std::string>& audioSettings) {
@@ -141,8 +142,11 @@ class WindowBell : public ::testing::Test {
       return static_cast<bool>(found >> windowId);
     });
     if (shown) {
-      xdotool({"key", "--window", windowId, "--delay", "30", "space", "y", "Up", "Up", "Up", "8",
-               "7", "Return", "n", "8", "7", "Return"});
+      // A new year's file is made by its first run: one is typed and confirmed.
+      xdotool({"key",    "--window", windowId, "--delay", "30",     "space",  "y",      "Up",
+               "Up",     "Up",       "8",      "7",       "Return", "n",      "8",      "7",
+               "Return", "t",        "Return", "1",       "Return", "2",      "Return", "3",
+               "Return", "3",        "0",      "Return",  "0",      "Return", "c"});
       outcome.yearFileMade = eventually([&] { return fs::exists(run.directory / "87.DAT"); });
       // The device is opened at the bell, before the keys after it are taken,
       // and closed once its tone has played out.

@@ -1,7 +1,7 @@
-// The CSV reader and the two CSV exports on any bytes: every row is read
-// within the text, line numbers only go forward, the rows written back
-// through the writer's quoting read as the same rows, and the export readers
-// give only finite, non-negative distances and times.
+// The CSV reader and the CSV exports (Strava's, Garmin's, the program's own) on any bytes: every
+// row is read within the text, line numbers only go forward, the rows written back through the
+// writer's quoting read as the same rows, and the export readers give only finite, non-negative
+// distances and times.
 
 #include <cmath>
 #include <string>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FuzzTarget.h"
+#include "exchange/Calendar.h"
 #include "exchange/Csv.h"
 #include "exchange/CsvExports.h"
 
@@ -71,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   checkActivities(exchange::readStravaCsv(text, "activities.csv"));
   checkActivities(exchange::readGarminCsv(text, "Activities.csv", exchange::DistanceUnit::Miles));
+  checkActivities(exchange::readOwnExportCsv(text, "runs.csv"));
+  (void)exchange::shownText(text);
   (void)exchange::csvLayoutOf(text);
   (void)exchange::unknownCsvRefusal(text);
   return 0;

@@ -14,11 +14,11 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
   fail "bin/paceward --version"
 man="$prefix/share/man/man1/paceward.1.gz"
 gzip -dc "$man" | head -1 | grep -q '^\.TH PACEWARD 1 ' || fail "no manual page at $man"
-for option in --script --shots --adapter --no-mouse --no-sound --fullscreen --help --version --dry-run --output; do
+for option in --script --shots --adapter --no-mouse --no-sound --fullscreen --help --version --dry-run --output YEARFILE; do
   gzip -dc "$man" | grep -q -- "${option//-/\\\\-}" || fail "the manual page lacks $option"
 done
 desktop="$prefix/share/applications/paceward.desktop"
-grep -qx 'Exec=paceward' "$desktop" && grep -qx 'Icon=paceward' "$desktop" || fail "desktop entry $desktop"
+grep -qx 'Exec=paceward %f' "$desktop" && grep -qx 'Icon=paceward' "$desktop" || fail "desktop entry $desktop"
 for size in 16 32 48 64 128 256 512; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/paceward.png"
   # A PNG's width and height are the big-endian words at bytes 16 and 20.

@@ -29,9 +29,10 @@ inline std::string gpxRun(const std::string& day, const std::string& startTime,
                           const std::string& endTime, const std::string& endLongitude) {
   return "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" "
          "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><type>running</type><trkseg>\n"
-         "<trkpt lat=\"0\" lon=\"0\"><time>" +
-         day + "T" + startTime + "Z</time></trkpt>\n<trkpt lat=\"0\" lon=\"" + endLongitude +
-         "\"><time>" + day + "T" + endTime + "Z</time></trkpt>\n</trkseg></trk></gpx>\n";
+         "<trkpt lat=\"0\" lon=\"1\"><time>" +
+         day + "T" + startTime + "Z</time></trkpt>\n<trkpt lat=\"0\" lon=\"1" +
+         endLongitude.substr(1) + "\"><time>" + day + "T" + endTime +
+         "Z</time></trkpt>\n</trkseg></trk></gpx>\n";
 }
 
 inline std::string tcxActivity(const std::string& sport, const std::string& start,
@@ -59,7 +60,7 @@ inline const std::string kStravaCsv =
 // The lines the CSV alone gives, in UTC.
 inline const std::string kStrava18 =
     "T, 9  12 18 6.22  40  10 \r\n"
-    "R, 10  7 18 6.21  40  0 \r\n"
+    "R, 10  7 18 6.21  40  5 \r\n"
     "T, 12  31 18 3.11  25  0 \r\n";
 inline const std::string kStrava19 = "T, 1  5 19 2.49  20  0 \r\n";
 

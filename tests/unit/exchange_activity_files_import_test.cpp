@@ -21,9 +21,9 @@ using testing::kSessionFields;
 // Five miles along the equator, and a little more (0.0724 degrees of longitude).
 const char* const kGpx = R"(<?xml version="1.0"?>
 <gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><trk><name>Tempo</name><type>running</type><trkseg>
-<trkpt lat="0" lon="0"><time>2019-06-01T12:00:00Z</time></trkpt>
-<trkpt lat="0" lon="0.0362"><time>2019-06-01T12:20:00Z</time></trkpt>
-<trkpt lat="0" lon="0.0724"><time>2019-06-01T12:40:00.4Z</time></trkpt>
+<trkpt lat="0" lon="1"><time>2019-06-01T12:00:00Z</time></trkpt>
+<trkpt lat="0" lon="1.0362"><time>2019-06-01T12:20:00Z</time></trkpt>
+<trkpt lat="0" lon="1.0724"><time>2019-06-01T12:40:00.4Z</time></trkpt>
 </trkseg></trk></gpx>
 )";
 

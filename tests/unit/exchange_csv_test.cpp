@@ -92,6 +92,12 @@ TEST(ExportFields, NumbersTimesAndDates) {
       {"1 Jan 2019, 12:00:00 AM", {2019, 1, 1, 0, 0, 0}},
       {"2025-05-26 17:40:55", {2025, 5, 26, 17, 40, 55}},
       {"2018-09-12T15:02:23.5Z", {2018, 9, 12, 15, 2, 23}},
+      // Strava's current exports: a narrow no-break space before PM; other
+      // Unicode spaces and tabs as apps and spreadsheets leave them.
+      {"Sep 12, 2018, 3:02:23\u202FPM", {2018, 9, 12, 15, 2, 23}},
+      {"Sep\u00A012,\u00A02018,\u20093:02:23\u00A0PM", {2018, 9, 12, 15, 2, 23}},
+      {"12\u2007Sep 2018,\t15:02:23", {2018, 9, 12, 15, 2, 23}},
+      {"\u3000Sep 12, 2018, 3:02:23 PM\u2002", {2018, 9, 12, 15, 2, 23}},
   };
   for (const auto& d : dates) {
     const auto read = parseDateTime(d.text);
@@ -100,7 +106,8 @@ TEST(ExportFields, NumbersTimesAndDates) {
   }
   for (const char* bad :
        {"yesterday", "Feb 30, 2018, 1:00:00 PM", "Sep 12, 2018, 13:02:23 PM", "2018-13-01 00:00:00",
-        "12.09.2018, 15:02:23", "Sep 12, 2018", "31 Sep 2018, 10:00:00", "12 Sep 2018 15:02:23"}) {
+        "12.09.2018, 15:02:23", "Sep 12, 2018", "31 Sep 2018, 10:00:00", "12 Sep 2018 15:02:23",
+        "Sep 12, 2018, 3:02:23\u200BPM", "Sep 12, 2018, 3:02:23\xE2\x80PM"}) {
     EXPECT_EQ(parseDateTime(bad), std::nullopt) << bad;
   }
   EXPECT_EQ(secondsFromCivil({2018, 9, 12, 15, 2, 23}), 1536764543);
@@ -108,6 +115,24 @@ TEST(ExportFields, NumbersTimesAndDates) {
   EXPECT_EQ(secondsFromCivil(back), 1536764543);
   EXPECT_EQ(daysFromCivil(1969, 12, 31), -1);
   EXPECT_EQ(daysFromCivil(2000, 3, 1), 11017);
+}
+
+TEST(ExportFields, TextsInMessagesShowWhatIsInvisible) {
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"Sep 12, 2018, 3:02:23 PM", "\"Sep 12, 2018, 3:02:23 PM\""},
+      {"3:02:23\u200BPM", "\"3:02:23\\u200BPM\""},  // a zero-width space
+      {"3:02:23\u00A0PM", "\"3:02:23\\u00A0PM\""},
+      {"\xEF\xBB\xBFSep", "\"\\uFEFFSep\""},  // a byte-order mark inside
+      {"a\tb\r\n\x1B[2J", "\"a\\u0009b\\u000D\\u000A\\u001B[2J\""},
+      {"\u202EMP", "\"\\u202EMP\""},           // right-to-left override
+      {"bad \xFF\xC3", "\"bad \\xFF\\xC3\""},  // not UTF-8
+      {"say \"hi\" \\ bye", "\"say \\\"hi\\\" \\\\ bye\""},
+      {"Caf\u00E9 \u6771\u4EAC", "\"Caf\u00E9 \u6771\u4EAC\""},  // shown as they are
+  };
+  for (const auto& c : cases) EXPECT_EQ(shownText(c.text), c.shown) << c.text;
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+
 #include <string>
 
 #include "exchange/Export.h"
@@ -32,11 +35,11 @@ TEST_F(ExportTest, EveryYearFileOfTheFolderInYearOrder) {
   // 7:47 and 7:22 (the half to the even neighbour) per mile as the month
   // table shows them; 8:00 where 59.5 seconds carry into the minutes.
   EXPECT_EQ(outcome.csv, kHeader +
-                             "1969-07-20,training,2,3.22,0:15:59,8:00,4:58\r\n"
-                             "1987-03-15,training,5.2,8.37,0:40:30,7:47,4:50\r\n"
-                             "1987-10-04,race,6.2,9.98,0:38:12,6:10,3:50\r\n"
-                             "2005-01-02,training,8,12.87,0:59:00,7:22,4:35\r\n"
-                             "2068-02-29,X,0.5,0.80,0:04:00,8:00,4:58\r\n");
+                             "1969-07-20,training,2,3.22,0:15:59,0:08:00,0:04:58\r\n"
+                             "1987-03-15,training,5.2,8.37,0:40:30,0:07:47,0:04:50\r\n"
+                             "1987-10-04,race,6.2,9.98,0:38:12,0:06:10,0:03:50\r\n"
+                             "2005-01-02,training,8,12.87,0:59:00,0:07:22,0:04:35\r\n"
+                             "2068-02-29,X,0.5,0.80,0:04:00,0:08:00,0:04:58\r\n");
 }
 
 TEST_F(ExportTest, ALineItCannotReadIsReportedAndTheRestExported) {
@@ -63,9 +66,9 @@ TEST_F(ExportTest, ALineItCannotReadIsReportedAndTheRestExported) {
                 (directory / "missing.DAT").string() +
                 ": cannot be opened (No such file or directory); not exported\n");
   EXPECT_EQ(outcome.csv, kHeader +
-                             "1987-03-15,training,5.2,8.37,0:40:30,7:47,4:50\r\n"
-                             "1987-10-04,race,6.2,9.98,0:38:12,6:10,3:50\r\n"
-                             "1987-10-06,training,3,4.83,0:24:00,8:00,4:58\r\n");
+                             "1987-03-15,training,5.2,8.37,0:40:30,0:07:47,0:04:50\r\n"
+                             "1987-10-04,race,6.2,9.98,0:38:12,0:06:10,0:03:50\r\n"
+                             "1987-10-06,training,3,4.83,0:24:00,0:08:00,0:04:58\r\n");
 
   const ExportOutcome unreadableOnly = exportYearFiles(directory, {"87.DAT"});
   EXPECT_EQ(unreadableOnly.status, 65);
@@ -79,8 +82,8 @@ TEST_F(ExportTest, ALineItCannotReadIsReportedAndTheRestExported) {
   EXPECT_EQ(bare.messages, (directory / "88.DAT").string() +
                                ":2: cannot be read (fewer than seven fields); not exported\n");
   EXPECT_EQ(bare.csv, kHeader +
-                          "1988-03-15,training,5.2,8.37,0:40:30,7:47,4:50\r\n"
-                          "1988-10-04,race,6.2,9.98,0:38:12,6:10,3:50\r\n");
+                          "1988-03-15,training,5.2,8.37,0:40:30,0:07:47,0:04:50\r\n"
+                          "1988-10-04,race,6.2,9.98,0:38:12,0:06:10,0:03:50\r\n");
 }
 
 TEST_F(ExportTest, ImportedRunsComeBackAsTheyWentIn) {
@@ -96,9 +99,39 @@ TEST_F(ExportTest, ImportedRunsComeBackAsTheyWentIn) {
   const ExportOutcome outcome = exportYearFiles(directory, {});
   EXPECT_EQ(outcome.status, 0) << outcome.messages;
   EXPECT_EQ(outcome.csv, kHeader +
-                             "1999-12-30,race,6.21,9.99,0:40:00,6:26,4:00\r\n"
-                             "2000-01-01,training,5,8.05,0:40:30,8:06,5:02\r\n"
-                             "2001-03-03,training,20,32.19,3:00:00,9:00,5:36\r\n");
+                             "1999-12-30,race,6.21,9.99,0:40:00,0:06:26,0:04:00\r\n"
+                             "2000-01-01,training,5,8.05,0:40:30,0:08:06,0:05:02\r\n"
+                             "2001-03-03,training,20,32.19,3:00:00,0:09:00,0:05:36\r\n");
+}
+
+TEST_F(ExportTest, TheExportImportedIntoAnEmptyFolderGivesTheSameYearFiles) {
+  // Races and training runs; a kind run entry let through; miles with more
+  // decimals than a hundredth and a marathon of 26.2; runs of over an hour
+  // and over ten; the first and last days of the years, the leap day.
+  const std::map<std::string, std::string> years = {
+      {"87.DAT",
+       "T, 1  1 87 3  24  0 \r\nR, 3  15 87 26.2  178  59 \r\nT, 3  16 87 .5  4  1 \r\n"
+       "X, 6  30 87 10.125  75  7 \r\nT, 12  31 87 1234.5  1600  0 \r\n"},
+      {"00.DAT", "R, 2  29 00 6.21  38  12 \r\nT, 2  29 00 3.33333  30  0 \r\n"},
+      {"68.DAT", "T, 12  31 68 100  900  59 \r\n"},
+  };
+  for (const auto& [name, bytes] : years) write(name, bytes);
+  const ExportOutcome exported = exportYearFiles(directory, {});
+  ASSERT_EQ(exported.status, 0) << exported.messages;
+  for (const auto& [name, bytes] : years) std::filesystem::remove(directory / name);
+  const std::filesystem::path csv = directory / "runs.csv";
+  std::ofstream(csv, std::ios::binary) << exported.csv;
+
+  ImportOptions options;
+  options.directory = directory;
+  const ImportOutcome imported = importPaths({csv.string()}, options);
+  EXPECT_EQ(imported.status, 0) << imported.messages;
+  EXPECT_EQ(imported.messages, "");
+  for (const auto& [name, bytes] : years) EXPECT_EQ(bytesOf(name), bytes) << name;
+  // The paces are h:mm:ss, so that spreadsheets read them as durations.
+  EXPECT_NE(exported.csv.find("1987-03-15,race,26.2,42.16,2:58:59,0:06:50,0:04:15\r\n"),
+            std::string::npos)
+      << exported.csv;
 }
 
 TEST_F(ExportTest, AnOutputFileIsReplacedWholeOrLeftAsItWas) {

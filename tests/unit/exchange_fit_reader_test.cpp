@@ -49,6 +49,34 @@ TEST(FitReader, ReadsTheSessionOfARun) {
   EXPECT_EQ(run.where, "run.fit");
 }
 
+TEST(FitReader, TheActivitysLocalTimestampGivesTheRunnersWallClock) {
+  // The activity message (34): its timestamp (253) and local_timestamp (5).
+  const struct {
+    const char* what;
+    std::int64_t localLessUtc;  // what the watch wrote, 0x7FFFFFFF for none
+    std::int64_t start;
+    bool utc;
+  } cases[] = {
+      {"nine hours east", 9 * 3600, 1536764543 + 9 * 3600, false},
+      {"five and a half hours west", -5 * 3600 - 1800, 1536764543 - 5 * 3600 - 1800, false},
+      {"no local time", 0x7FFFFFFF, 1536764543, true},
+      {"no zone's local time", 30 * 3600, 1536764543, true},
+  };
+  for (const auto& c : cases) {
+    FitFile fit = oneRun();
+    const std::uint64_t end = kStart + 2450;
+    fit.define(4, 34, {{253, 4}, {5, 4}})
+        .data(4, {end, c.localLessUtc == 0x7FFFFFFF
+                           ? kNone32
+                           : static_cast<std::uint64_t>(static_cast<std::int64_t>(end) +
+                                                        c.localLessUtc)});
+    const ReadResult result = readFit(fit.bytes(), "run.fit");
+    ASSERT_EQ(result.activities.size(), 1u) << c.what << result.refusal;
+    EXPECT_EQ(result.activities[0].start.secondsSince1970, c.start) << c.what;
+    EXPECT_EQ(result.activities[0].start.isUtc, c.utc) << c.what;
+  }
+}
+
 TEST(FitReader, TakesEveryWayOfWritingTheSameSession) {
   const struct {
     const char* what;

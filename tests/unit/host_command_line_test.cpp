@@ -14,9 +14,9 @@ namespace paceward {
 namespace {
 
 TEST(CommandLine, ImportAndExportTakeTheirOptions) {
-  const CommandLine import =
-      parseCommandLine({"import", "--units", "mi", "--races", "race|parkrun", "--tz",
-                        "Europe/Berlin", "--dry-run", "--dir", "runs", "a.csv", "b.gpx"});
+  const CommandLine import = parseCommandLine(
+      {"import", "--units", "mi", "--races", "race|parkrun", "--tz", "Europe/Berlin", "--dry-run",
+       "--dir", "runs", "--keep-close", "--combine-days", "a.csv", "b.gpx"});
   ASSERT_FALSE(import.exitStatus) << import.standardError;
   EXPECT_EQ(import.command, CommandLine::Command::Import);
   EXPECT_EQ(import.importFiles, (std::vector<std::string>{"a.csv", "b.gpx"}));
@@ -25,10 +25,14 @@ TEST(CommandLine, ImportAndExportTakeTheirOptions) {
   EXPECT_EQ(import.import.timeZone, "Europe/Berlin");
   EXPECT_TRUE(import.import.dryRun);
   EXPECT_EQ(import.import.directory, "runs");
+  EXPECT_TRUE(import.import.keepClose);
+  EXPECT_TRUE(import.import.combineDays);
 
   const CommandLine plain = parseCommandLine({"import", "activities.csv"});
   EXPECT_EQ(plain.import.units, std::nullopt);
   EXPECT_FALSE(plain.import.dryRun);
+  EXPECT_FALSE(plain.import.keepClose);
+  EXPECT_FALSE(plain.import.combineDays);
   EXPECT_EQ(plain.import.directory, ".");
 
   const CommandLine exporting =
@@ -61,7 +65,9 @@ TEST(CommandLine, HelpForEachAndUsageErrors) {
                                                      {"export", "--bogus"},
                                                      {"import", "a.csv", "--adapter", "cga"},
                                                      {"--no-mouse", "export"},
-                                                     {"frobnicate"}};
+                                                     {"87.DAT", "export"},
+                                                     {"87.DAT", "import", "a.csv"},
+                                                     {"87.DAT", "88.DAT"}};
   for (const auto& arguments : bad) {
     const CommandLine line = parseCommandLine(arguments);
     EXPECT_EQ(line.exitStatus, 64) << arguments.back();

@@ -298,11 +298,17 @@ TEST(HostOptions, ParsesEveryOption) {
   EXPECT_EQ(parseHostOptions({"--adapter", "mda"}, error)->adapter, Adapter::Mda);
   EXPECT_TRUE(parseHostOptions({"--help"}, error)->showHelp);
   EXPECT_TRUE(parseHostOptions({"--version"}, error)->showVersion);
+  EXPECT_FALSE(defaults->yearFile);
+  // One year file to start with, before or after the options.
+  EXPECT_EQ(parseHostOptions({"87.DAT"}, error)->yearFile, "87.DAT");
+  EXPECT_EQ(parseHostOptions({"--no-mouse", "runs/87.DAT", "--adapter", "cga"}, error)->yearFile,
+            "runs/87.DAT");
 }
 
 TEST(HostOptions, RefusesUnknownOptionsAndMissingValues) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"}, {"--script"}, {"--shots"}, {"--adapter", "vga"}, {"--adapter"}, {"extra"}};
+      {"--bogus"},   {"--script"},         {"--shots"}, {"--adapter", "vga"},
+      {"--adapter"}, {"87.DAT", "88.DAT"}, {""}};
   for (const auto& arguments : bad) {
     std::string error;
     EXPECT_FALSE(parseHostOptions(arguments, error)) << arguments.front();

@@ -66,6 +66,7 @@ TEST_F(FailureLocation, ConfirmationChoiceIs920) {
 }
 
 TEST_F(FailureLocation, WritingTheLineIs920) {
+  writeFile("87.DAT", "");  // open for appending from the start of entry
   enterRunUpToConfirmation();
   // A year file that cannot take the line: the write fails with bad file
   // number (54, bad file mode, has a screen of its own: a year file that

@@ -144,10 +144,13 @@ TEST_F(YearFilesTest, HostStopDuringRunEntryLeavesTheYearFileClosed) {
   useGraphicsForTheMenu();
   addStep({nullptr, "Y"});
   addStep({nullptr, "87\r"});
-  addStep({nullptr, "N87\rt\r1\r2\r3\r30\r0\r"});
+  // The new year's file is made by the run confirmed; the stop comes on the
+  // add-another screen, with the file open.
+  addStep({nullptr, "N87\rt\r1\r2\r3\r30\r0\rC"});
   EXPECT_THROW(mainMenuLoop(state), HostStop);
   EXPECT_EQ(state.yearFile, nullptr);
-  EXPECT_TRUE(fs::exists(root / "runs" / "87.DAT"));
+  std::ifstream in(root / "runs" / "87.DAT", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "T, 1  2 87 3  30  0 \r\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { deflateRawSync, gzipSync } from 'node:zlib';
 
 import { nativeBinary, openPage, settled, sourceDir, startBrowser, viewport } from './harness.mjs';
 
@@ -104,6 +105,44 @@ const strava = Buffer.from(
   '2,"Sep 13, 2018, 5:00:00 PM",Evening Ride,Ride,3600,30.00,3600.0,3500.0,30000.0,\n' +
   '3,"Dec 31, 2018, 11:30:00 PM",New Year Race,Run,2000,10.00,2000.0,1990.0,10000.0,1.0\n', 'latin1');
 
+// A zip of these entries, deflated or stored as each says, as an export's
+// zip is written.
+function zipOf(entries) {
+  const parts = [];
+  const central = [];
+  let offset = 0;
+  for (const { name, bytes, stored } of entries) {
+    const data = stored ? bytes : deflateRawSync(bytes);
+    const nameBytes = Buffer.from(name);
+    const fields = (header) => {
+      header.writeUInt16LE(20, 6);
+      header.writeUInt16LE(stored ? 0 : 8, 8);
+      header.writeUInt32LE(crc32(bytes), 14);
+      header.writeUInt32LE(data.length, 18);
+      header.writeUInt32LE(bytes.length, 22);
+      header.writeUInt16LE(nameBytes.length, 26);
+    };
+    const local = Buffer.alloc(30);
+    local.writeUInt32LE(0x04034B50, 0);
+    fields(local);
+    const entry = Buffer.alloc(46);
+    entry.writeUInt32LE(0x02014B50, 0);
+    fields(entry.subarray(2));
+    entry.writeUInt32LE(offset, 42);
+    parts.push(local, nameBytes, data);
+    central.push(entry, nameBytes);
+    offset += 30 + nameBytes.length + data.length;
+  }
+  const directory = Buffer.concat(central);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054B50, 0);
+  end.writeUInt16LE(entries.length, 8);
+  end.writeUInt16LE(entries.length, 10);
+  end.writeUInt32LE(directory.length, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...parts, directory, end]);
+}
+
 describe('exports and activity files on the page', () => {
   test('an activities.csv dropped on the page lands in the folder, survives a reload, and Download all gives it back', async () => {
     const native = importNatively([['activities.csv', strava], ['activities.csv', strava]]);
@@ -183,6 +222,113 @@ describe('exports and activity files on the page', () => {
       const declared = await drop(page, 'entities.gpx', entities);
       assert.match(declared.summary, /^entities\.gpx: line 2: a document type declaration/m);
       assert.equal(declared.summary, importNatively([['entities.gpx', entities]]).summaries[0].text);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('files in the shapes services write them are read as the command line reads them', async () => {
+    // A Strava TCX: spaces before its declaration; a multisport session whose
+    // second run's lap gives no distance of its own.
+    const tcx = Buffer.from(`          <?xml version="1.0" encoding="UTF-8"?>
+<TrainingCenterDatabase xmlns="http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2">
+ <Activities><MultiSportSession><Id>2020-06-07T06:00:00Z</Id>
+  <FirstSport><Activity Sport="Running"><Id>2020-06-07T06:00:00Z</Id>
+   <Lap StartTime="2020-06-07T06:00:00Z"><TotalTimeSeconds>1500</TotalTimeSeconds><DistanceMeters>5000</DistanceMeters></Lap>
+  </Activity></FirstSport>
+  <NextSport><Activity Sport="Biking"><Id>2020-06-07T06:30:00Z</Id>
+   <Lap><TotalTimeSeconds>3600</TotalTimeSeconds><DistanceMeters>30000</DistanceMeters></Lap>
+  </Activity></NextSport>
+  <NextSport><Activity Sport="Running"><Id>2020-06-07T07:35:00Z</Id>
+   <Lap><TotalTimeSeconds>1210</TotalTimeSeconds><Track>
+    <Trackpoint><DistanceMeters>10</DistanceMeters></Trackpoint>
+    <Trackpoint><DistanceMeters>4020</DistanceMeters></Trackpoint></Track></Lap>
+  </Activity></NextSport>
+ </MultiSportSession></Activities>
+</TrainingCenterDatabase>
+`);
+    // A GPX run in Tokyo on its own clock, a receiver's 0,0 first, in UTF-16.
+    const gpxText = `<?xml version="1.0" encoding="UTF-16"?>
+<gpx version="1.1" creator="an app"><trk><name>Sumida loop</name><trkseg>
+ <trkpt lat="0" lon="0"><time>2026-05-01T05:00:00+09:00</time></trkpt>
+ <trkpt lat="35.7" lon="139.8"><time>2026-05-01T05:00:05+09:00</time></trkpt>
+ <trkpt lat="35.71" lon="139.8"><time>2026-05-01T05:05:05+09:00</time></trkpt>
+ <trkpt lat="35.72" lon="139.8"><time>2026-05-01T05:10:05+09:00</time></trkpt>
+</trkseg></trk></gpx>
+`;
+    const littleEndian = Buffer.concat([Buffer.from([0xFF, 0xFE]), Buffer.from(gpxText, 'utf16le')]);
+    const bigEndian = Buffer.from(littleEndian);
+    bigEndian.swap16();
+    // Strava's current CSV: a narrow no-break space before AM.
+    const csv = Buffer.from('Activity ID,Activity Date,Activity Name,Activity Type,Distance,Moving Time\n' +
+      '1,"May 3, 2026, 7:00:00\u202FAM",Easy,Run,5.00,1500\n', 'utf8');
+    const files = [['tri.tcx', tcx], ['tokyo.gpx', littleEndian], ['tokyo-be.gpx', bigEndian], ['activities.csv', csv]];
+    const native = importNatively(files);
+    assert.deepEqual(Object.keys(native.years), ['20.DAT', '26.DAT']);
+    assert.equal(native.years['20.DAT'].toString(), 'T, 6  7 20 3.11  25  0 \r\nT, 6  7 20 2.5  20  10 \r\n');
+    // May 1 on the runner's clock in Tokyo, though it was April 30 in Berlin.
+    assert.equal(native.years['26.DAT'].toString(), 'T, 5  1 26 1.38  10  0 \r\nT, 5  3 26 3.11  25  0 \r\n');
+    assert.match(native.summaries[1].text, /^tokyo\.gpx: 1 track points left out/m);
+    assert.match(native.summaries[2].text, /^tokyo-be\.gpx: 1 track points left out/m);
+    const { page, context, problems } = await pageWithZone();
+    try {
+      for (const [index, [name, bytes]] of files.entries()) {
+        const { message, summary } = await drop(page, name, bytes);
+        // The same run again in the other byte order adds nothing.
+        assert.match(message, /is imported|adds no runs/, name);
+        assert.equal(summary, native.summaries[index].text, name);
+      }
+      const zipped = await downloadAll(page);
+      assert.deepEqual(zipped['20.DAT'], native.years['20.DAT']);
+      assert.deepEqual(zipped['26.DAT'], native.years['26.DAT']);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a Strava export zip dropped on the page gives the year files and summary of the command line', async () => {
+    const gpxRun = (day, longitude) => Buffer.from(`<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><trk><type>running</type><trkseg>
+<trkpt lat="0" lon="1"><time>${day}T06:00:00Z</time></trkpt>
+<trkpt lat="0" lon="1${longitude.slice(1)}"><time>${day}T06:40:00Z</time></trkpt>
+</trkseg></trk></gpx>
+`);
+    const tcx = Buffer.from(`<?xml version="1.0" encoding="UTF-8"?>
+<TrainingCenterDatabase><Activities><Activity Sport="Running"><Id>2019-06-02T05:00:00Z</Id>
+<Lap StartTime="2019-06-02T05:00:00Z"><TotalTimeSeconds>3012.4</TotalTimeSeconds><DistanceMeters>10000</DistanceMeters></Lap>
+</Activity></Activities></TrainingCenterDatabase>
+`);
+    const fit = readFileSync(join(sourceDir, 'tests/fuzz/corpus/fit_decoder/one-run'));
+    const csv = Buffer.from(
+      'Activity ID,Activity Date,Activity Name,Activity Type,Distance,Moving Time,Workout Type,Filename\n' +
+      '1,"Sep 12, 2018, 3:02:23 PM",Morning Run,Run,10.01,2380,,activities/1.gpx\n' +
+      '2,"Sep 13, 2018, 5:00:00 PM",Evening Ride,Ride,30.00,3500,,activities/2.fit.gz\n' +
+      '3,"Dec 31, 2018, 11:30:00 PM",New Year Race,Run,10.00,1990,1.0,activities/3.tcx.gz\n');
+    const zip = zipOf([
+      { name: 'activities/1.gpx', bytes: gpxRun('2018-09-12', '0.09') },
+      { name: 'activities/2.fit.gz', bytes: gzipSync(fit), stored: true },
+      { name: 'activities/3.tcx.gz', bytes: gzipSync(tcx), stored: true },
+      // Files no row names: runs of their own, inflated by the page.
+      { name: 'activities/4.gpx', bytes: gpxRun('2019-06-01', '0.0724') },
+      { name: 'activities/5.tcx.gz', bytes: gzipSync(tcx) },
+      { name: 'activities.csv', bytes: csv },
+      { name: 'profile.csv', bytes: Buffer.from('Athlete ID,First Name\n1,Ann\n') },
+      { name: 'media/1.jpg', bytes: Buffer.from([0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 0x4A, 0x46]), stored: true },
+    ]);
+    const native = importNatively([['export_12345678.zip', zip]]);
+    assert.equal(native.summaries[0].status, 0, native.summaries[0].text);
+    assert.deepEqual(Object.keys(native.years), ['18.DAT', '19.DAT']);
+    const { page, context, problems } = await pageWithZone();
+    try {
+      const { message, summary } = await drop(page, 'export_12345678.zip', zip);
+      assert.match(message, /export_12345678\.zip is imported/);
+      assert.equal(summary, native.summaries[0].text);
+      assert.match(summary, /^not activity files: 2 \(export_12345678\.zip\/profile\.csv, /m);
+      const zipped = await downloadAll(page);
+      assert.deepEqual(zipped['18.DAT'], native.years['18.DAT']);
+      assert.deepEqual(zipped['19.DAT'], native.years['19.DAT']);
       assert.deepEqual(problems, []);
     } finally {
       await context.close();

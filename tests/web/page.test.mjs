@@ -99,8 +99,14 @@ describe('the screen cases, played in the page', () => {
     const files = existsSync(filesDir)
       ? Object.fromEntries(readdirSync(filesDir).map((file) => [file, readFileSync(join(filesDir, file))]))
       : {};
+    // Rows that differ from run to run (a listing's folder and free space): "SHOT ROW..." lines.
+    const skipRows = existsSync(join(folder, 'varying-rows'))
+      ? Object.fromEntries(readFileSync(join(folder, 'varying-rows'), 'utf8').split('\n')
+        .map((line) => line.trim().split(/\s+/)).filter((words) => words[0])
+        .map(([shot, ...rows]) => [shot, rows.map(Number)]))
+      : {};
     test(name, { skip: knownDifferences[name] },
-      () => expectSameScreens(script, { query: query.size ? '?' + query : '', args, files }));
+      () => expectSameScreens(script, { query: query.size ? '?' + query : '', args, files, skipRows }));
   }
 });
 

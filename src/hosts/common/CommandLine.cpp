@@ -29,7 +29,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       "add the runs of exports and activity files (Strava activities.csv, Garmin "
       "Activities.csv, GPX, TCX, FIT) to the year files");
   import->set_help_flag("--help,-h", "show this text");
-  import->add_option("FILE", line.importFiles, "an export or activity file, known by its content")
+  import
+      ->add_option("FILE", line.importFiles,
+                   "an export or activity file, known by its content, or a zip, gzip file or "
+                   "folder of them")
       ->required()
       ->type_name("FILE");
   import
@@ -51,6 +54,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       ->type_name("ZONE");
   import->add_flag("--dry-run", line.import.dryRun,
                    "print the lines it would add and write nothing");
+  import->add_flag("--keep-close", line.import.keepClose,
+                   "add a run close to one already there (the same date, miles and time within "
+                   "2%) all the same");
+  import->add_flag("--combine-days", line.import.combineDays,
+                   "in a year past the 365 runs a year file holds, put each day's training runs "
+                   "on one line");
 
   CLI::App* exporting = app.add_subcommand(
       "export", "write every run of the year files as one CSV (to standard output or --output)");
@@ -82,6 +91,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   }
   // The program's own options say nothing to import or export.
   if (import->parsed() || exporting->parsed()) {
+    if (line.host.yearFile) {
+      line.standardError = "paceward: " + printableText(*line.host.yearFile) + " comes before " +
+                           (import->parsed() ? "import" : "export") +
+                           ": a year file to start with is for the program alone\n"
+                           "Run with --help for more information.\n";
+      line.exitStatus = exchange::kExitUsage;
+      return line;
+    }
     for (const char* name : {"--script", "--shots", "--adapter", "--no-mouse", "--no-sound",
                              "--fullscreen", "--version"}) {
       if (app.count(name) == 0) continue;

@@ -46,6 +46,10 @@ void addHostOptions(CLI::App& app, HostOptions& options) {
       "--no-sound", [&options] { options.soundOn = false; }, "keep the bell silent");
   app.add_flag("--fullscreen", options.fullscreen, "start the window full-screen");
   app.add_flag("--version", options.showVersion, "show the version");
+  app.add_option("YEARFILE", options.yearFile,
+                 "start in this year file's folder with its year loaded (87.DAT or a path to one)")
+      ->type_name("YEARFILE")
+      ->check(kNotEmpty);
 }
 
 std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& arguments,

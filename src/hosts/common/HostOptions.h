@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/StartingYear.h"
 #include "platform/Machine.h"
 
 namespace CLI {
@@ -20,6 +21,10 @@ struct HostOptions {
   bool mousePresent = true;               // --no-mouse clears it
   bool soundOn = true;                    // --no-sound clears it (the bell)
   bool fullscreen = false;                // --fullscreen (window only)
+  // YEARFILE: 87.DAT or a path to one; the program starts in its folder with
+  // that year loaded (startingYearOf checks it first).
+  std::optional<std::string> yearFile;
+  std::optional<StartingYear> startingYear;  // what it names, once checked
   bool showHelp = false;
   bool showVersion = false;
 };

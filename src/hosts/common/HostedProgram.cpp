@@ -26,6 +26,12 @@ int runHostedProgram(const HostOptions& options, MachineHost& host,
     machine->host = &host;
     if (fileCalls) machine->files.setSystemCalls(std::move(fileCalls));
     auto state = std::make_unique<ProgramState>(*machine);
+    if (options.startingYear) {
+      // Only the folder comes from the command line: years typed later are
+      // files of that folder, by their own names.
+      machine->files.setDirectory(options.startingYear->directory);
+      state->startingYear = options.startingYear->yearText;
+    }
     return runProgram(*state);
   } catch (const HostStop& stop) {
     if (!stop.message.empty()) complain(stop.message);
