@@ -2,6 +2,7 @@
 // One activity as an export or an activity file describes it, before the
 // import decides whether it is a run and which year file line it becomes.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,11 +46,25 @@ struct ReadProblem {
   std::string message;  // what was wrong, for the runner
 };
 
+// At most this many problems are kept for one file; the rest are counted.
+inline constexpr std::size_t kMostProblemsShown = 20;
+
 struct ReadResult {
   std::vector<Activity> activities;
   std::vector<ReadProblem> problems;  // rows skipped, the rest read on
+  std::size_t problemsLeftOut = 0;    // past kMostProblemsShown, only counted
   bool refused = false;               // the whole file is refused (refusal says why)
   std::string refusal;
+
+  // A file of a million bad rows must not make a report of a hundred MB.
+  void addProblem(std::string where, std::string message) {
+    if (problems.size() < kMostProblemsShown) {
+      problems.push_back({std::move(where), std::move(message)});
+    } else {
+      ++problemsLeftOut;
+    }
+  }
+
   // The activity files an export's rows name (Strava's Filename column),
   // relative to the export's own folder: each is its row, not a run of its own.
   std::vector<std::string> namedFiles;

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "exchange/InputFiles.h"
+
 namespace paceward::exchange {
 namespace {
 
@@ -398,14 +400,29 @@ CivilTime localFromUtc(std::int64_t secondsSince1970) {
   return time;
 }
 
-bool isKnownZone(const std::string& zone) {
-  if (zone == "UTC" || zone == "GMT") return true;
-  if (zone.empty() || zone.front() == '/' || zone.find("..") != std::string::npos) return false;
+int checkZone(const std::string& zone, std::string& why) {
+  constexpr int kUsage = 64;
+  if (zone == "UTC" || zone == "GMT") return 0;
+  if (zone.empty() || zone.front() == '/' || zone.find("..") != std::string::npos) return kUsage;
   const char* directory = std::getenv("TZDIR");
   const std::string path =
       std::string(directory && *directory ? directory : "/usr/share/zoneinfo") + "/" + zone;
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  InputFile file;
+  std::string opening;
+  if (const int status = file.open(path, opening); status != 0) {
+    // A name that is not there is no zone; one that is there but no file
+    // cannot be read as one.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
+      why = opening;
+      return status;
+    }
+    return kUsage;
+  }
+  // Every zone file starts so; the database's tables and notes do not.
+  std::string magic;
+  if (!file.read(0, 4, magic) || magic != "TZif") return kUsage;
+  return 0;
 }
 
 ZoneScope::ZoneScope(const std::string& zone) {

@@ -57,8 +57,11 @@ class ZoneScope {
   std::optional<std::string> previous_;
 };
 
-// True when the zone names a zone of the system's zone database (or is UTC).
-bool isKnownZone(const std::string& zone);
+// 0 when the zone names a zone file of the system's zone database (TZif) or
+// is UTC; 66 when the name leads to something that is no regular file (a
+// FIFO, a device), with why; 64 for anything else (no such zone, a file of
+// the database that is no zone: zone.tab, tzdata.zi, leapseconds).
+int checkZone(const std::string& zone, std::string& why);
 
 std::string_view trimmed(std::string_view text);
 

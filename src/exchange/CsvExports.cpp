@@ -145,7 +145,7 @@ struct RowReader {
 
   std::string where() const { return fileName + ":" + std::to_string(row->line); }
   void problem(const std::string& message) {
-    if (!failed) result.problems.push_back({where(), message});
+    if (!failed) result.addProblem(where(), message);
     failed = true;
   }
 };

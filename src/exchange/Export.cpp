@@ -2,7 +2,9 @@
 
 #include "exchange/Export.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,9 +15,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "exchange/Calendar.h"
+#include "exchange/Activity.h"
 #include "exchange/Csv.h"
+#include "exchange/InputFiles.h"
+#include "exchange/YearFileLines.h"
 #include "exchange/YearFiles.h"
 #include "log/TrainingLog.h"
 #include "log/YearFileFormat.h"
@@ -177,66 +184,67 @@ std::string runRow(const RunRecord& read, int year, std::string& why) {
   return row;
 }
 
-bool onlyBlanksBetween(const std::string& bytes, std::uint64_t from, std::uint64_t to) {
-  for (std::uint64_t i = from; i < to; ++i) {
-    const char c = bytes[static_cast<std::size_t>(i)];
-    if (c != ' ' && c != '\r' && c != '\n' && c != 26) return false;
-  }
-  return true;
-}
-
 void exportFile(Export& work, const std::filesystem::path& path) {
   const std::string shown = path.string();
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    work.fail(kExitNoInput,
-              shown + ": cannot be opened (" + std::strerror(errno) + "); not exported");
+  InputFile input;
+  std::string why;
+  if (input.open(path.string(), why) != 0) {
+    work.fail(kExitNoInput, shown + ": " + why + "; not exported");
     return;
   }
-  DosFile file(descriptor, OpenMode::Input, path.filename().string());
-  std::string bytes;
-  try {
-    for (int byte; (byte = file.readByte()) >= 0;) bytes += static_cast<char>(byte);
-    file.seek(0);
-  } catch (const BasicError& error) {
-    work.fail(kExitIoError,
-              shown + ": cannot be read (" + errorText(error.code) + "); not exported");
-    return;
-  }
-  // Where each line starts, for the messages and to go on after a bad line.
-  std::vector<std::uint64_t> lineStarts{0};
-  // A line ends at a line feed, or at a carriage return without one after it,
-  // as the reader takes them.
-  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
-    if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n')) lineStarts.push_back(i + 1);
-  }
-  const auto lineOf = [&](std::uint64_t offset) {
-    return static_cast<std::size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) -
-                                    lineStarts.begin());  // from 1
-  };
-  const auto nextLineStart = [&](std::size_t line) {
-    return line < lineStarts.size() ? lineStarts[line] : static_cast<std::uint64_t>(bytes.size());
-  };
+  DosFile file(input.release(), OpenMode::Input, path.filename().string());
+  LinePlaces lines(file);
   const std::optional<int> yearOfName = yearOfFileName(path.filename().string());
+  std::size_t problems = 0;
+  const auto problem = [&](const std::string& message) {
+    if (++problems <= kMostProblemsShown) {
+      work.fail(kExitDataError, message);
+    } else {
+      work.outcome.status = std::max(work.outcome.status, kExitDataError);
+    }
+  };
 
   RunRecord record;
+  int records = 0;
   try {
     while (recordFollows(file)) {
       const std::uint64_t start = file.offset();
-      const std::size_t line = lineOf(start);
-      const std::uint64_t lineEnd = nextLineStart(line);
-      std::string why;
+      const std::size_t line = lines.lineOf(start);
+      const std::string place = shown + ":" + std::to_string(line);
+      // The load stops here too: the log holds no more.
+      if (records == TrainingLog{}.logCapacity) {
+        problem(place + ": more than the " + std::to_string(records) +
+                " runs the program loads from a year file; the rest not exported");
+        break;
+      }
+      ++records;
       try {
         readRunRecord(file, record);
-        const std::uint64_t end = file.offset();
-        if (end > lineEnd) {
-          why = "fewer than seven fields";
-        } else if (!onlyBlanksBetween(bytes, end, lineEnd)) {
-          why = "more than seven fields";
-        }
       } catch (const BasicError& error) {
-        if (error.code != kInputPastEnd && error.code != kOverflow) throw;
-        why = error.code == kInputPastEnd ? "fewer than seven fields" : errorText(error.code);
+        if (error.code == kInputPastEnd) {
+          // The file ends inside this line, or a field runs past what the
+          // load reads: either way, reading stops here.
+          if (lines.longFieldAt(start)) {
+            problem(place + ": a field longer than " + std::to_string(kFieldCapacity) +
+                    " characters, where the program stops reading; the rest not exported");
+          } else {
+            problem(place + ": cannot be read (fewer than seven fields); not exported");
+          }
+          break;
+        }
+        if (error.code != kOverflow) throw;
+        problem(place + ": cannot be read (" + errorText(error.code) + "); not exported");
+        file.seek(lines.nextLineStart(start));
+        continue;
+      }
+      const std::uint64_t end = file.offset();
+      const std::uint64_t lineEnd = lines.nextLineStart(start);
+      if (end > lineEnd) {
+        why = "fewer than seven fields";
+      } else if (!lines.onlyBlanksBetween(end, lineEnd)) {
+        why = "more than seven fields";
+      } else {
+        why.clear();
       }
       std::string row;
       if (why.empty()) {
@@ -252,16 +260,20 @@ void exportFile(Export& work, const std::filesystem::path& path) {
         if (why.empty()) row = runRow(record, year, why);
       }
       if (!why.empty()) {
-        work.fail(kExitDataError, shown + ":" + std::to_string(line) + ": cannot be read (" + why +
-                                      "); not exported");
+        problem(place + ": cannot be read (" + why + "); not exported");
         file.seek(lineEnd);
         continue;
       }
+      file.seek(end);
       work.outcome.csv += row;
     }
   } catch (const BasicError& error) {
     work.fail(kExitIoError,
               shown + ": cannot be read (" + errorText(error.code) + "); the rest not exported");
+  }
+  if (problems > kMostProblemsShown) {
+    work.outcome.messages += shown + ": " + std::to_string(problems - kMostProblemsShown) +
+                             " more problems, not shown\n";
   }
 }
 
@@ -303,50 +315,216 @@ ExportOutcome exportYearFiles(const std::filesystem::path& directory,
   return work.outcome;
 }
 
+namespace {
+
+std::string withErrno(const std::string& what, int failure) {
+  return what + " (" + std::strerror(failure) + ")";
+}
+
+// The named temporary of an export of `name`, as this process makes it.
+std::string temporaryName(const std::string& name, pid_t pid) {
+  return "." + name + "." + std::to_string(pid) + ".tmp";
+}
+
+// Named temporaries that exports of `name` killed before their rename left.
+void removeLeftTemporaries(int folderFd, const std::string& name) {
+  const int listFd = ::dup(folderFd);
+  if (listFd < 0) return;
+  DIR* folder = ::fdopendir(listFd);
+  if (folder == nullptr) {
+    ::close(listFd);
+    return;
+  }
+  const std::string prefix = "." + name + ".";
+  std::vector<std::string> left;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view entryName = entry->d_name;
+    if (entryName.size() <= prefix.size() + 4 || entryName.substr(0, prefix.size()) != prefix ||
+        entryName.substr(entryName.size() - 4) != ".tmp") {
+      continue;
+    }
+    const std::string_view digits =
+        entryName.substr(prefix.size(), entryName.size() - prefix.size() - 4);
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      continue;
+    }
+    const auto pid = static_cast<pid_t>(std::stol(std::string(digits)));
+    // Only a temporary whose export has gone: another may be writing it now.
+    if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) {
+      left.emplace_back(entryName);
+    }
+  }
+  ::closedir(folder);
+  for (const std::string& temporary : left) ::unlinkat(folderFd, temporary.c_str(), 0);
+}
+
+bool writeAll(int fd, const std::string& text) {
+  for (std::size_t written = 0; written < text.size();) {
+    const ssize_t done = ::write(fd, text.data() + written, text.size() - written);
+    if (done < 0 && errno == EINTR) continue;
+    if (done == 0) errno = ENOSPC;
+    if (done <= 0) return false;
+    written += static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+// A character device or a FIFO is written where it is: replaced by a file it
+// would stop being what it is (/dev/null a CSV), and a full one says so.
+int writeInPlace(const std::filesystem::path& path, const std::string& text, std::string& error) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    error = withErrno(path.string() + ": cannot be opened", errno);
+    return kExitCannotCreate;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
+    ::close(fd);
+    error = path.string() + ": changed while it was opened; nothing written";
+    return kExitCannotCreate;
+  }
+  if (!writeAll(fd, text)) {
+    error = withErrno(path.string() + ": writing failed", errno);
+    ::close(fd);
+    return kExitIoError;
+  }
+  // Devices and pipes keep nothing to sync.
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
+    error = withErrno(path.string() + ": writing failed", errno);
+    ::close(fd);
+    return kExitIoError;
+  }
+  if (::close(fd) != 0 && errno != EINTR) {
+    error = withErrno(path.string() + ": writing failed", errno);
+    return kExitIoError;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int writeFileAtomically(const std::filesystem::path& path, const std::string& text,
                         std::string& error) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  const std::filesystem::path temporary =
-      folder / ("." + path.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (descriptor < 0) {
-    error = path.string() + ": cannot be created (" + std::strerror(errno) + ")";
+  const std::string name = path.filename().string();
+  if (name.empty() || name == "." || name == "..") {
+    error = path.string() + ": names no file; nothing written";
     return kExitCannotCreate;
   }
-  const auto failWith = [&](const char* what) {
-    const int failure = errno;
-    ::close(descriptor);
-    ::unlink(temporary.c_str());
-    error = path.string() + ": " + what + " (" + std::strerror(failure) +
-            "); the old file is left as it was";
-    return kExitIoError;
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    error = withErrno(path.string() + ": cannot be created", errno);
+    return kExitCannotCreate;
+  }
+  const auto closeFolder = [&](int status) {
+    ::close(folderFd);
+    return status;
   };
-  for (std::size_t written = 0; written < text.size();) {
-    const ssize_t done = ::write(descriptor, text.data() + written, text.size() - written);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return failWith("writing failed");
-    written += static_cast<std::size_t>(done);
+  removeLeftTemporaries(folderFd, name);
+  struct stat named {};
+  const bool there = ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+  if (there && !S_ISREG(named.st_mode)) {
+    error = path.string() + ": is not a regular file; not replaced";
+    return closeFolder(kExitCannotCreate);
   }
-  if (::fsync(descriptor) != 0) return failWith("writing failed");
-  if (::close(descriptor) != 0) {
-    const int failure = errno;
-    ::unlink(temporary.c_str());
-    error = path.string() + ": writing failed (" + std::strerror(failure) + ")";
-    return kExitIoError;
+  // A file without a name until it is whole: a kill leaves nothing behind.
+  // Where the file system has no such files, a named temporary instead,
+  // which the next export removes should this one be killed.
+  const std::string temporary = temporaryName(name, ::getpid());
+  int fd = ::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  const bool unnamed = fd >= 0;
+  if (!unnamed) {
+    fd = ::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (fd < 0) {
+    error = withErrno(path.string() + ": cannot be created", errno);
+    return closeFolder(kExitCannotCreate);
+  }
+  const auto fail = [&](int status, const std::string& what, int failure) {
+    ::close(fd);
+    if (!unnamed) ::unlinkat(folderFd, temporary.c_str(), 0);
+    error = withErrno(path.string() + ": " + what, failure) + "; the old file is left as it was";
+    return closeFolder(status);
+  };
+  if (!writeAll(fd, text) || ::fsync(fd) != 0) return fail(kExitIoError, "writing failed", errno);
+  bool placed = false;
+  if (unnamed) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    // A new name takes the file at once; a file there already is replaced
+    // by a rename, which needs a name to rename from.
+    if (!there &&
+        ::linkat(AT_FDCWD, self.c_str(), folderFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      placed = true;
+    } else if (::linkat(AT_FDCWD, self.c_str(), folderFd, temporary.c_str(), AT_SYMLINK_FOLLOW) !=
+               0) {
+      return fail(kExitCannotCreate, "cannot be created", errno);
+    }
+  }
+  if (::close(fd) != 0 && errno != EINTR) {
     const int failure = errno;
-    ::unlink(temporary.c_str());
-    error = path.string() + ": cannot be replaced (" + std::strerror(failure) + ")";
+    if (!placed) ::unlinkat(folderFd, temporary.c_str(), 0);
+    error = withErrno(path.string() + ": writing failed", failure);
+    return closeFolder(kExitIoError);
+  }
+  if (!placed) {
+    // The name may have become something else meanwhile: only a regular
+    // file, or no file, is replaced.
+    struct stat now {};
+    if (::fstatat(folderFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(now.st_mode)) {
+      ::unlinkat(folderFd, temporary.c_str(), 0);
+      error = path.string() + ": is not a regular file; not replaced";
+      return closeFolder(kExitCannotCreate);
+    }
+    if (::renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) != 0) {
+      const int failure = errno;
+      ::unlinkat(folderFd, temporary.c_str(), 0);
+      error = withErrno(path.string() + ": cannot be replaced", failure);
+      return closeFolder(kExitCannotCreate);
+    }
+  }
+  // The new name on disk too; a file system that cannot sync a folder
+  // (EINVAL) keeps names at once.
+  if (::fsync(folderFd) != 0 && errno != EINVAL) {
+    error = withErrno(path.string() + ": written, but its folder could not be synced", errno);
+    return closeFolder(kExitIoError);
+  }
+  return closeFolder(0);
+}
+
+int writeOutputFile(const std::filesystem::path& path, const std::string& text,
+                    std::string& error) {
+  if (path.empty()) {
+    error = "--output names no file; nothing written";
     return kExitCannotCreate;
   }
-  // The new name on disk too.
-  const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderDescriptor >= 0) {
-    ::fsync(folderDescriptor);
-    ::close(folderDescriptor);
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0) {
+    if (errno == ENOENT) return writeFileAtomically(path, text, error);
+    error = withErrno(path.string() + ": cannot be created", errno);
+    return kExitCannotCreate;
   }
-  return 0;
+  if (S_ISREG(named.st_mode)) return writeFileAtomically(path, text, error);
+  if (S_ISCHR(named.st_mode) || S_ISFIFO(named.st_mode)) return writeInPlace(path, text, error);
+  if (S_ISLNK(named.st_mode)) {
+    // A link to a device (/dev/stdout, /dev/fd/1 on a terminal) is written
+    // through; the file a link leads to is never replaced behind it.
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0 &&
+        (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))) {
+      return writeInPlace(path, text, error);
+    }
+    error = path.string() + ": is a symbolic link; not replaced";
+    return kExitCannotCreate;
+  }
+  error = path.string() +
+          (S_ISDIR(named.st_mode) ? ": is a directory" : ": is not a regular file") +
+          "; nothing written";
+  return kExitCannotCreate;
 }
 
 }  // namespace paceward::exchange

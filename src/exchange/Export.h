@@ -27,9 +27,19 @@ ExportOutcome exportYearFiles(const std::filesystem::path& directory,
 inline constexpr const char* kExportHeader = "date,kind,miles,km,time,pace_per_mile,pace_per_km";
 
 // Writes text to the file so that it is either the old file or the whole new
-// one (a temporary beside it, synced, then renamed over it). Returns 0, or 73
-// when the file cannot be made, 74 when the writing fails; `error` says why.
+// one: a file without a name (O_TMPFILE) is written and synced, then linked
+// under the name, or beside it and renamed over it. Where the file system has
+// no such files, a named temporary beside it, which the next export of the
+// same name removes should this one be killed. Only a regular file or a name
+// not there yet is replaced. Returns 0, or 73 when the file cannot be made,
+// 74 when the writing or the folder's sync fails; `error` says why.
 int writeFileAtomically(const std::filesystem::path& path, const std::string& text,
                         std::string& error);
+
+// Writes the export's output: a regular file or a new name as above; a
+// character device or a FIFO (or a link to one, /dev/stdout) written in
+// place; a symbolic link to anything else, a directory or a block device
+// refused (73).
+int writeOutputFile(const std::filesystem::path& path, const std::string& text, std::string& error);
 
 }  // namespace paceward::exchange

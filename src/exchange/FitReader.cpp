@@ -290,9 +290,10 @@ class FitDecoder {
     if (session.startTime != kInvalid32 && session.startTime >= kFirstAbsoluteTime)
       return session.startTime;
     if (session.timestamp == kInvalid32 || session.elapsedTime == kInvalid32) return std::nullopt;
-    const std::uint32_t elapsed = (session.elapsedTime + 500) / 1000;
-    if (session.timestamp < kFirstAbsoluteTime + elapsed) return std::nullopt;
-    return session.timestamp - elapsed;
+    // In 64 bits: an elapsed time near 2^32 ms would wrap the rounding.
+    const std::uint64_t elapsed = (std::uint64_t{session.elapsedTime} + 500) / 1000;
+    if (session.timestamp < std::uint64_t{kFirstAbsoluteTime} + elapsed) return std::nullopt;
+    return static_cast<std::uint32_t>(session.timestamp - elapsed);
   }
 
   void addSession(const Session& session, ReadResult& result) const {
@@ -308,7 +309,7 @@ class FitDecoder {
       missing = "a session with no distance";
     }
     if (missing != nullptr) {
-      result.problems.push_back({std::string(source_), missing});
+      result.addProblem(std::string(source_), missing);
       return;
     }
     Activity activity;

@@ -206,7 +206,7 @@ class GpxEvents final : public XmlEvents {
   };
 
   void fail(long line, std::string message) {
-    if (!track_->bad) result_.problems.push_back({place(source_, line), std::move(message)});
+    if (!track_->bad) result_.addProblem(place(source_, line), std::move(message));
     track_->bad = true;
   }
 
@@ -231,12 +231,12 @@ class GpxEvents final : public XmlEvents {
     track_.reset();
     if (track.bad) return;
     if (!track.first) {
-      result_.problems.push_back({place(source_, track.line), "a track with no timed points"});
+      result_.addProblem(place(source_, track.line), "a track with no timed points");
       return;
     }
     if (track.backwards || track.zoneChanged) {
-      result_.problems.push_back(
-          {place(source_, track.line), "a track whose times run backwards or change their zone"});
+      result_.addProblem(place(source_, track.line),
+                         "a track whose times run backwards or change their zone");
       return;
     }
     Activity activity;

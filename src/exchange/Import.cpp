@@ -21,6 +21,7 @@
 #include "exchange/RacePattern.h"
 #include "exchange/TcxReader.h"
 #include "exchange/YearAdditions.h"
+#include "exchange/YearFileLines.h"
 #include "exchange/YearFiles.h"
 #include "log/TrainingLog.h"
 #include "log/YearFileFormat.h"
@@ -164,20 +165,33 @@ std::string isoDate(const CivilTime& time) {
 // read to its end.
 bool readLines(Import& import, const YearPlan& plan, DosFile& file, std::vector<FileLine>& lines) {
   RunRecord record;
+  LinePlaces places(file);
+  // A line of too few fields runs into the next, whose fields the reader
+  // takes; the reading fails only later. The first line that did so is the
+  // one to name.
+  std::size_t firstRunOn = 0;
+  std::size_t line = 1;
   try {
     while (recordFollows(file)) {
+      const std::uint64_t start = file.offset();
+      line = places.lineOf(start);
+      file.seek(start);
       readRunRecord(file, record);
-      RunLine line{record.kind,  record.month,   record.day,
+      const std::uint64_t end = file.offset();
+      if (firstRunOn == 0 && places.nextLineStart(start) < end) firstRunOn = line;
+      file.seek(end);
+      RunLine read{record.kind,  record.month,   record.day,
                    record.miles, record.minutes, record.seconds};
       const double seconds = static_cast<double>(record.minutes) * 60 + record.seconds;
       lines.push_back({figuresOf(static_cast<int>(record.month), record.day, record.miles, seconds),
-                       runLineBytes(line, plan.fileName)});
+                       runLineBytes(read, plan.fileName)});
     }
   } catch (const BasicError& error) {
     const bool damaged = error.code == kInputPastEnd || error.code == kOverflow;
     import.fail(damaged ? kExitDataError : kExitIoError,
-                plan.fileName + ":" + std::to_string(lines.size() + 1) + ": cannot be read (" +
-                    errorText(error.code) + "); nothing imported into it");
+                plan.fileName + ":" +
+                    std::to_string(damaged && firstRunOn != 0 ? firstRunOn : line) +
+                    ": cannot be read (" + errorText(error.code) + "); nothing imported into it");
     return false;
   }
   return true;
@@ -414,20 +428,29 @@ void importYear(Import& import, YearPlan& plan) {
 bool badOptions(Import& import) {
   const ImportOptions& options = import.options;
   std::string usage;
+  bool zoneNotAFile = false;
   if (!options.racePattern.empty()) {
     import.races = std::make_unique<RacePattern>();
     std::string why;
     if (!import.races->compile(options.racePattern, why)) {
-      usage +=
-          "--races: \"" + options.racePattern + "\" is not a regular expression (" + why + ")\n";
+      usage += "--races: \"" + options.racePattern +
+               "\" is not a regular expression this import takes (" + why + ")\n";
     }
   }
-  if (!options.timeZone.empty() && !isKnownZone(options.timeZone)) {
-    usage += "--tz: \"" + options.timeZone +
-             "\" is not a time zone of this system (one such as Europe/Berlin or UTC)\n";
+  if (!options.timeZone.empty()) {
+    std::string why;
+    const int zone = checkZone(options.timeZone, why);
+    if (zone == kExitNoInput) {
+      // Something under the zone's name that is no file (a FIFO, a device).
+      zoneNotAFile = true;
+      usage += "--tz: \"" + options.timeZone + "\" " + why + "\n";
+    } else if (zone != kExitOk) {
+      usage += "--tz: \"" + options.timeZone +
+               "\" is not a time zone of this system (one such as Europe/Berlin or UTC)\n";
+    }
   }
   if (usage.empty()) return false;
-  import.outcome.status = kExitUsage;
+  import.outcome.status = zoneNotAFile ? kExitNoInput : kExitUsage;
   import.outcome.messages += usage + "nothing imported\n";
   return true;
 }
@@ -466,6 +489,10 @@ class Reading final : public FoundFiles {
     return true;
   }
 
+  std::size_t mostBytes(std::string_view start) override {
+    return isActivityFile(kindOf(start)) ? kMostActivityFileBytes : kMostCsvBytes;
+  }
+
   void take(FoundFile&& file) override {
     const FileKind kind = kindOf(file.content);
     if (!file.named && (kind == FileKind::Unknown || kind == FileKind::OtherCsv) &&
@@ -493,6 +520,10 @@ class Reading final : public FoundFiles {
     }
     for (const ReadProblem& found : read.problems) {
       problem(kExitDataError, found.where + ": " + found.message + "; not imported");
+    }
+    if (read.problemsLeftOut > 0) {
+      problem(kExitDataError, input.name + ": " + std::to_string(read.problemsLeftOut) +
+                                  " more problems, not shown; not imported");
     }
     const std::string place = isActivityFile(kind) ? placeOf(file.location) : std::string();
     if (!place.empty() && rowFiles_.count(place) != 0) {
@@ -617,6 +648,11 @@ ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOp
         for (const ImportInput& input : inputs) openBytes(input.name, input.content, files);
       },
       options);
+}
+
+ImportOutcome importSource(const std::string& name, ByteSource& source,
+                           const ImportOptions& options) {
+  return importFound([&](FoundFiles& files) { openSource(name, source, files); }, options);
 }
 
 ImportOutcome importPaths(const std::vector<std::string>& paths, const ImportOptions& options) {

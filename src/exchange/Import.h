@@ -45,6 +45,7 @@ inline constexpr int kExitDataError = 65;
 inline constexpr int kExitNoInput = 66;
 inline constexpr int kExitCannotCreate = 73;
 inline constexpr int kExitIoError = 74;
+inline constexpr int kExitSoftware = 70;  // an internal failure (memory ran out)
 
 struct ImportOutcome {
   int status = kExitOk;  // 0, or the gravest of 64, 65, 66, 73, 74 met on the way
@@ -62,8 +63,15 @@ ImportOutcome importFiles(const std::vector<ImportInput>& inputs, const ImportOp
 // "treadmill_running", "Track Running").
 bool isRunSport(std::string_view sport);
 
+class ByteSource;
+
+// The same for one file read by its place (the page's), opened as a file
+// named on the command line is: a zip or gzip file too.
+ImportOutcome importSource(const std::string& name, ByteSource& source,
+                           const ImportOptions& options);
+
 // The same for files named on the command line, read first (66 for one that
-// cannot be read; the others are imported).
+// cannot be read, 65 for one too large; the others are imported).
 ImportOutcome importPaths(const std::vector<std::string>& paths, const ImportOptions& options);
 
 }  // namespace paceward::exchange

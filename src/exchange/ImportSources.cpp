@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "exchange/Import.h"
 #include "exchange/Inflate.h"
+#include "exchange/InputFiles.h"
 #include "exchange/InputLimits.h"
 #include "exchange/Zip.h"
 
@@ -24,20 +24,18 @@ namespace {
 // A file on disk, read by its place.
 class FileSource final : public ByteSource {
  public:
-  FileSource(std::ifstream& stream, std::uint64_t size) : stream_(stream), size_(size) {}
-  std::uint64_t size() const override { return size_; }
+  explicit FileSource(const InputFile& file) : file_(file) {}
+  std::uint64_t size() const override { return file_.size(); }
   bool read(std::uint64_t offset, std::size_t length, std::string& into) override {
-    if (offset > size_ || length > size_ - offset) return false;
-    into.resize(length);
-    stream_.clear();
-    stream_.seekg(static_cast<std::streamoff>(offset));
-    stream_.read(into.data(), static_cast<std::streamsize>(length));
-    return static_cast<std::size_t>(stream_.gcount()) == length;
+    if (offset > size() || length > size() - offset) return false;
+    if (!file_.read(offset, length, into)) return false;
+    // A file cut short since it was opened.
+    if (into.size() != length) errno = EIO;
+    return into.size() == length;
   }
 
  private:
-  std::ifstream& stream_;
-  std::uint64_t size_;
+  const InputFile& file_;
 };
 
 enum class Got { Whole, Cut, Broken };
@@ -75,9 +73,10 @@ class MemoryBytes final : public Bytes {
   MemorySource source_;
 };
 
-class DiskBytes final : public Bytes {
+// Bytes read by their place: a file on disk, or the page's file.
+class SourceBytes final : public Bytes {
  public:
-  DiskBytes(std::ifstream& stream, std::uint64_t size) : source_(stream, size) {}
+  explicit SourceBytes(ByteSource& source) : source_(source) {}
   Got start(std::size_t most, std::string& out, std::string& why) override {
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(most, source_.size()));
     if (!source_.read(0, length, out)) {
@@ -93,7 +92,7 @@ class DiskBytes final : public Bytes {
   ByteSource* source() override { return &source_; }
 
  private:
-  FileSource source_;
+  ByteSource& source_;
 };
 
 class ZipEntryBytes final : public Bytes {
@@ -178,37 +177,33 @@ class Opening {
       folder(path, shown, location, 0);
       return;
     }
-    if (error || !fs::exists(status)) {
-      files_.problem(kExitNoInput, shown + ": cannot be opened (" +
-                                       (error ? error.message() : std::string("no such file")) +
-                                       "); not imported");
-      return;
-    }
-    if (!fs::is_regular_file(status)) {
-      files_.problem(kExitNoInput, shown + ": not a regular file; not imported");
-      return;
-    }
+    // Anything else is opened, and read only when it is a regular file.
     diskFile(path, shown, location, true, 0);
   }
 
   void bytes(const std::string& name, std::string content) {
     MemoryBytes bytes(std::move(content));
-    file(shownName(name), placeOf(name), true, 0, bytes);
+    file(shownName(name), name, true, 0, bytes);
+  }
+
+  void source(const std::string& name, ByteSource& source) {
+    SourceBytes bytes(source);
+    file(shownName(name), name, true, 0, bytes);
   }
 
  private:
   void diskFile(const fs::path& path, const std::string& name, const std::string& location,
                 bool named, int depth) {
-    std::ifstream stream(path, std::ios::binary);
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (!stream || error) {
-      files_.problem(kExitNoInput, name + ": cannot be opened (" +
-                                       (error ? error.message() : std::strerror(errno)) +
-                                       "); not imported");
+    // Opened without waiting, then looked at: a FIFO or a device found
+    // under the name (then, or since the walk saw it) is refused unread.
+    InputFile opened;
+    std::string why;
+    if (opened.open(path.string(), why) != 0) {
+      files_.problem(kExitNoInput, name + ": " + why + "; not imported");
       return;
     }
-    DiskBytes bytes(stream, size);
+    FileSource source(opened);
+    SourceBytes bytes(source);
     file(name, location, named, depth, bytes);
   }
 
@@ -325,12 +320,12 @@ class Opening {
     if (started == Got::Whole) {
       found.content = std::move(start);
     } else {
+      const std::size_t most = files_.mostBytes(start);
       start.clear();
-      const Got got = bytes.whole(kMostCsvBytes, found.content, why);
+      const Got got = bytes.whole(most, found.content, why);
       if (got != Got::Whole) {
         files_.problem(kExitDataError,
-                       name + ": " +
-                           (got == Got::Cut ? "larger than " + megabytes(kMostCsvBytes) : why) +
+                       name + ": " + (got == Got::Cut ? "larger than " + megabytes(most) : why) +
                            "; not imported");
         return;
       }
@@ -362,6 +357,10 @@ void openPath(const std::string& path, FoundFiles& files) { Opening(files).path(
 
 void openBytes(const std::string& name, std::string content, FoundFiles& files) {
   Opening(files).bytes(name, std::move(content));
+}
+
+void openSource(const std::string& name, ByteSource& source, FoundFiles& files) {
+  Opening(files).source(name, source);
 }
 
 std::string placeOf(std::string_view location) {

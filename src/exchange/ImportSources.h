@@ -5,10 +5,15 @@
 // handed over with its bytes, one at a time, so memory follows the largest
 // file, not the whole.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "exchange/InputLimits.h"
+
 namespace paceward::exchange {
+
+class ByteSource;
 
 struct FoundFile {
   // For messages: the path given, then the names inside it
@@ -32,6 +37,9 @@ class FoundFiles {
   virtual bool wanted(const std::string& name, const std::string& location,
                       std::string_view start) = 0;
   virtual void take(FoundFile&& file) = 0;
+  // The most bytes a file that starts so may hold: one larger is refused
+  // before it is read.
+  virtual std::size_t mostBytes(std::string_view /*start*/) { return kMostCsvBytes; }
   // A file, folder or archive that could not be read; status is the exit
   // status it calls for.
   virtual void problem(int status, const std::string& message) = 0;
@@ -43,9 +51,13 @@ inline constexpr std::size_t kStartBytes = 64 * 1024;
 // A path: a file, a folder, a zip or a gzip file.
 void openPath(const std::string& path, FoundFiles& files);
 
-// Bytes handed over whole (the page's files, tests): a zip or gzip file is
-// opened, anything else taken as it is.
+// Bytes handed over whole (tests): a zip or gzip file is opened, anything
+// else taken as it is.
 void openBytes(const std::string& name, std::string content, FoundFiles& files);
+
+// The same for bytes read by their place (the page's file): an archive is
+// never read whole.
+void openSource(const std::string& name, ByteSource& source, FoundFiles& files);
 
 // The place of a file an export names by a path relative to the export's
 // own place (activities.csv's Filename column): comparable with

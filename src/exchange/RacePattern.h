@@ -1,12 +1,17 @@
 #pragma once
 // The --races pattern: a POSIX extended regular expression ("race|parkrun"),
-// matched anywhere in an activity's name, in any case.
+// matched anywhere in the first kLongestNameMatched characters of an
+// activity's name, in any case. The length keeps every match short: the
+// matcher's time grows faster than the name for some patterns ("(a+)+$").
 
 #include <regex.h>
 
+#include <cstddef>
 #include <string>
 
 namespace paceward::exchange {
+
+inline constexpr std::size_t kLongestNameMatched = 255;
 
 class RacePattern {
  public:
@@ -15,7 +20,8 @@ class RacePattern {
   RacePattern(const RacePattern&) = delete;
   RacePattern& operator=(const RacePattern&) = delete;
 
-  // False, with the reason, when the pattern is no regular expression.
+  // False, with the reason, when the pattern is no regular expression or
+  // refers back to a group (\1), which no bound on the name keeps fast.
   bool compile(const std::string& pattern, std::string& error);
   bool matches(const std::string& name) const;
 

@@ -126,7 +126,7 @@ class TcxEvents final : public XmlEvents {
   }
 
   void fail(long line, std::string message) {
-    if (!activity_->bad) result_.problems.push_back({place(source_, line), std::move(message)});
+    if (!activity_->bad) result_.addProblem(place(source_, line), std::move(message));
     activity_->bad = true;
   }
 
@@ -137,9 +137,9 @@ class TcxEvents final : public XmlEvents {
     // The activity's Id is its start time; the first lap's start stands in.
     const std::optional<IsoTime> start = current.id ? current.id : current.lapStart;
     if (current.timedLaps == 0 || !start) {
-      result_.problems.push_back({place(source_, current.line),
-                                  current.timedLaps == 0 ? "an activity with no lap times"
-                                                         : "an activity with no start time"});
+      result_.addProblem(place(source_, current.line), current.timedLaps == 0
+                                                           ? "an activity with no lap times"
+                                                           : "an activity with no start time");
       return;
     }
     Activity activity;

@@ -91,6 +91,10 @@ class DosFile {
   // there would run into it.
   bool endsInsideLine();
   void close();
+  // Append: this file was made by its opening. Should its first append fail
+  // and leave it empty (a full disk), it is removed again, so that a year
+  // that never got its first run leaves no empty file behind.
+  void madeByOpening() { madeEmpty_ = true; }
 
  private:
   // Raises 52 once the file is closed, 54 when it was opened the other way.
@@ -108,6 +112,10 @@ class DosFile {
   bool settleEarlierAppend(const struct stat& status, std::string_view line, off_t& size);
   std::optional<std::string> leftByEarlierAppend(const UnsettledAppend& earlier, off_t size);
   void settleAtClose(bool openElsewhere);
+  // Removes the file made for the first append that failed, when it is still
+  // empty and still under its name (at the close again, once what a failed
+  // cut-back left is settled).
+  void removeMadeFile();
   // Cuts the file back to that size and syncs it; raises what fails.
   void cutBackTo(off_t endBefore);
   // Cuts the file back to its old end after a failed write, or remembers what
@@ -125,6 +133,8 @@ class DosFile {
   std::size_t position_ = 0;       // next byte of buffer_
   std::uint64_t bufferStart_ = 0;  // file offset of buffer_[0]
   bool endReached_ = false;
+  bool madeEmpty_ = false;          // made by the opening, nothing appended yet
+  bool firstAppendFailed_ = false;  // and its first append failed
 };
 
 struct DirectoryEntry {

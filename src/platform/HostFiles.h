@@ -37,13 +37,18 @@ auto onOpenFile(Operation operation) -> decltype(operation()) {
   }
 }
 
-// Calls again as long as a signal interrupts the call before it did anything.
+// Calls again as long as a signal interrupts the call before it did anything,
+// a bounded number of times: a call interrupted again and again (a signal
+// storm, a share that never answers) fails with EINTR instead of spinning.
+inline constexpr int kMostInterruptedCalls = 1000;
+
 template <typename SystemCall>
 auto retryingInterrupts(SystemCall call) {
   decltype(call()) result;
+  int calls = 0;
   do {
     result = call();
-  } while (result < 0 && errno == EINTR);
+  } while (result < 0 && errno == EINTR && ++calls < kMostInterruptedCalls);
   return result;
 }
 

@@ -75,10 +75,12 @@ int timedOut() {
 
 int lockWithin(SystemCalls& calls, int fd, int operation, milliseconds wait) {
   const auto deadline = steady_clock::now() + wait;
-  // Nobody holds the file, nearly always: taken at once.
+  // Nobody holds the file, nearly always: taken at once. Interrupted, tried
+  // again until the wait is over, like every other wait here.
   for (;;) {
     if (calls.flock(fd, operation | LOCK_NB) == 0) return 0;
     if (errno != EINTR) break;
+    if (steady_clock::now() >= deadline) return timedOut();
   }
   if (errno != EWOULDBLOCK) return -1;
 #ifdef PACEWARD_LOCK_TICKS

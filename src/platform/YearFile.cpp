@@ -98,6 +98,7 @@ void DosFile::close() {
       open.erase(mine);
     }
     settleAtClose(std::find(open.begin(), open.end(), *identity_) != open.end());
+    if (madeEmpty_ && firstAppendFailed_) removeMadeFile();
     identity_.reset();
   }
   held_.reset();
@@ -230,7 +231,9 @@ std::unique_ptr<DosFile> FileSystem::open(std::string_view dosName, OpenMode mod
   const std::string hostName = existing ? *existing : std::string(dosName);
   if (!existing) {
     if (std::optional<Descriptor> created = createInDirectory(calls, directory.get(), hostName)) {
-      return std::make_unique<DosFile>(layer_, created->release(), mode, hostName, directory_);
+      auto file = std::make_unique<DosFile>(layer_, created->release(), mode, hostName, directory_);
+      file->madeByOpening();
+      return file;
     }
   }
   Descriptor file = [&] {

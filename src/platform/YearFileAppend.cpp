@@ -61,7 +61,40 @@ void DosFile::appendBytes(std::string_view bytes) { append(bytes, false); }
 
 void DosFile::append(std::string_view line, bool endLastLineFirst) {
   requireOpenFor(OpenMode::Append);
-  onOpenFile([&] { appendNow(line, endLastLineFirst); });
+  try {
+    onOpenFile([&] { appendNow(line, endLastLineFirst); });
+  } catch (const BasicError&) {
+    if (madeEmpty_) {
+      firstAppendFailed_ = true;
+      removeMadeFile();
+    }
+    throw;
+  }
+  madeEmpty_ = false;
+}
+
+void DosFile::removeMadeFile() {
+  if (directory_.empty()) return;
+  SystemCalls& calls = *layer_->calls;
+  try {
+    // Under the lock: another copy that opened the new file meanwhile
+    // appends either before (and the file stays) or finds it gone.
+    FileLock lock(calls, descriptor_);
+    struct stat status {};
+    if (calls.fstat(descriptor_, &status) != 0 || status.st_size != 0) return;
+    const Descriptor directory = openDirectory(calls, directory_);
+    struct stat named {};
+    if (calls.fstatat(directory.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != status.st_dev || named.st_ino != status.st_ino) {
+      return;
+    }
+    if (calls.unlinkat(directory.get(), name_.c_str(), 0) == 0) {
+      madeEmpty_ = false;
+      syncDescriptor(calls, directory.get());
+    }
+  } catch (const BasicError&) {
+    // The file stays; the failure of the append is what is reported.
+  }
 }
 
 void DosFile::appendNow(std::string_view line, bool endLastLineFirst) {

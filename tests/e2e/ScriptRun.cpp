@@ -262,4 +262,46 @@ int waitForProgram(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+CommandRun runCommand(const std::filesystem::path& directory, const std::filesystem::path& scratch,
+                      const std::vector<std::string>& arguments, const CommandSetting& setting) {
+  const std::string directoryText = directory.string();
+  const std::string outText = setting.standardOutputPath.empty()
+                                  ? (scratch / "command-stdout").string()
+                                  : setting.standardOutputPath;
+  const bool closeOut = outText == "-";
+  const std::string errText = (scratch / "command-stderr").string();
+  std::vector<char*> argv = {const_cast<char*>(PACEWARD_BINARY)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const std::uint64_t limit = setting.addressSpaceLimit;
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("cannot start paceward");
+  if (child == 0) {
+    const int none = ::open("/dev/null", O_RDONLY);
+    const int err = ::open(errText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (none < 0 || err < 0 || ::chdir(directoryText.c_str()) != 0) ::_exit(127);
+    if (closeOut) {
+      ::close(1);
+    } else {
+      const int out = ::open(outText.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0) ::_exit(127);
+      ::dup2(out, 1);
+    }
+    ::dup2(none, 0);
+    ::dup2(err, 2);
+    if (limit != 0) {
+      const struct rlimit bound { static_cast<rlim_t>(limit), static_cast<rlim_t>(limit) };
+      if (::setrlimit(RLIMIT_AS, &bound) != 0) ::_exit(127);
+    }
+    ::alarm(static_cast<unsigned>(setting.timeoutSeconds));
+    ::execv(PACEWARD_BINARY, argv.data());
+    ::_exit(127);
+  }
+  CommandRun run;
+  run.exitStatus = waitForProgram(child);
+  if (setting.standardOutputPath.empty()) run.standardOutput = readWhole(outText);
+  run.standardError = readWhole(errText);
+  return run;
+}
+
 }  // namespace paceward::e2e

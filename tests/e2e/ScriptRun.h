@@ -126,4 +126,25 @@ pid_t startProgram(const std::filesystem::path& directory,
 // The program's exit status, or 128 and the signal that ended it.
 int waitForProgram(pid_t child);
 
+// What a run of a subcommand (import, export) left.
+struct CommandRun {
+  int exitStatus = -1;  // or 128 + signal
+  std::string standardOutput;
+  std::string standardError;
+};
+
+struct CommandSetting {
+  std::uint64_t addressSpaceLimit = 0;  // RLIMIT_AS when not 0 (`ulimit -v`)
+  int timeoutSeconds = 60;              // then killed by an alarm (128 + 14)
+  // Standard output goes to this file as it is (a device, say) instead of
+  // being captured; "-" closes it.
+  std::string standardOutputPath;
+};
+
+// Runs paceward with the arguments in `directory`, standard input on
+// /dev/null, standard output and error captured in files of `scratch`.
+CommandRun runCommand(const std::filesystem::path& directory, const std::filesystem::path& scratch,
+                      const std::vector<std::string>& arguments,
+                      const CommandSetting& setting = {});
+
 }  // namespace paceward::e2e

@@ -166,28 +166,112 @@ class WindowBell : public ::testing::Test {
   static inline XServer* server_ = nullptr;
 };
 
-TEST_F(WindowBell, QuickBellsOnTheYearPromptPlayOneSquareWaveOn800Hz) {
-  const Outcome outcome = typeBells({}, {"SDL_AUDIODRIVER=disk"});
-  EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
-  ASSERT_TRUE(outcome.yearFileMade);
-  ASSERT_TRUE(outcome.audio) << "no audio device was opened";
-
-  std::vector<std::int16_t> samples(outcome.audio->size() / 2);
-  std::memcpy(samples.data(), outcome.audio->data(), samples.size() * 2);
+// The disk driver's file holds one tone: silence, then 12000 samples high for
+// 30 and low for 30 by turns (800 Hz, a quarter second at 48000 a second),
+// then silence again.
+void expectOneTone(const std::string& audio) {
+  std::vector<std::int16_t> samples(audio.size() / 2);
+  std::memcpy(samples.data(), audio.data(), samples.size() * 2);
   std::size_t first = 0;
   while (first < samples.size() && samples[first] == 0) ++first;
   ASSERT_GE(samples.size(), first + kToneSamples)
       << "no whole tone in " << samples.size() << " samples";
-  // High for 30 samples, low for 30: 800 periods a second, a quarter second long.
   for (std::size_t i = 0; i < kToneSamples; ++i) {
     const std::int16_t expected =
         (i / kHalfPeriod) % 2 == 0 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
     ASSERT_EQ(samples[first + i], expected) << "sample " << i << " of the tone";
   }
-  // One tone, not three: silence after it.
   for (std::size_t i = first + kToneSamples; i < samples.size(); ++i) {
     ASSERT_EQ(samples[i], 0) << "sound " << i - first - kToneSamples << " samples after the tone";
   }
+}
+
+TEST_F(WindowBell, QuickBellsOnTheYearPromptPlayOneSquareWaveOn800Hz) {
+  const Outcome outcome = typeBells({}, {"SDL_AUDIODRIVER=disk"});
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+  ASSERT_TRUE(outcome.yearFileMade);
+  ASSERT_TRUE(outcome.audio) << "no audio device was opened";
+  // One tone, not three.
+  expectOneTone(*outcome.audio);
+}
+
+// Up held for a second and a half on the year prompt: the X server repeats
+// the key (a held 8 first shows it does, typing a row of them), and every
+// repeat rings the line editor's bell, yet the speaker sounds one tone.
+TEST_F(WindowBell, AHeldKeySoundsOneTone) {
+  ScriptRun run = prepareRun({{"87.DAT", "T, 3  15 87 5.2  40  30 \r\n"}});
+  const fs::path audioFile = run.folder / "audio.raw";
+  const std::vector<std::string> environment =
+      environmentWith({"DISPLAY=" + server_->display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                       "SDL_DISKAUDIOFILE=" + audioFile.string(),
+                       "LSAN_OPTIONS=print_suppressions=0:suppressions=" PACEWARD_SOURCE_DIR
+                       "/tests/e2e/window_leaks.supp"});
+  const fs::path errorFile = run.folder / "stderr.txt";
+  const pid_t window = startProgram(run.directory, {}, errorFile, &environment);
+  std::string windowId;
+  ASSERT_TRUE(eventually([&] {
+    std::istringstream found(
+        xdotool({"search", "--pid", std::to_string(window), "--name", "^PACEWARD$"}));
+    return static_cast<bool>(found >> windowId);
+  })) << "no window came up";
+  // Keys through the server's own keyboard, which repeats a held key; the
+  // arrow off the window, so the menu's bar stands where a script puts it.
+  xdotool({"mousemove", "0", "0"});
+  xdotool({"windowfocus", "--sync", windowId});
+  xdotool({"key", "--delay", "30", "space", "y"});
+  xdotool({"keydown", "8", "sleep", "1", "keyup", "8"});
+
+  // The screenshots the window writes, in its folder, newest last.
+  int shots = 0;
+  const auto screenshot = [&]() -> ShotPicture {
+    xdotool({"key", "ctrl+F5"});
+    ShotPicture picture;
+    eventually([&] {
+      const std::string errors = readWhole(errorFile);
+      const std::string marker = " and ";
+      int count = 0;
+      std::size_t at = 0, last = std::string::npos;
+      while ((at = errors.find("paceward: screenshot ", at)) != std::string::npos) {
+        last = at++;
+        ++count;
+      }
+      if (count <= shots) return false;
+      shots = count;
+      const std::size_t start = errors.find(marker, last) + marker.size();
+      picture = readPicture(run.directory / errors.substr(start, errors.find('\n', start) - start));
+      return true;
+    });
+    return picture;
+  };
+  const ShotPicture eights = screenshot();
+  ASSERT_EQ(eights.width, 640);
+  int litCells = 0;  // on the year prompt's row
+  for (int column = 0; column < 80; ++column) {
+    bool lit = false;
+    for (int y = 56; y < 64; ++y) {
+      for (int x = column * 8; x < column * 8 + 8; ++x) lit = lit || eights.at(x, y) != 0;
+    }
+    litCells += lit ? 1 : 0;
+  }
+  EXPECT_GT(litCells, 50) << "the server repeated no held key: the prompt and one 8 make 47";
+
+  xdotool({"key", "Escape"});  // the 8s go
+  xdotool({"keydown", "Up", "sleep", "1.5", "keyup", "Up"});
+  xdotool({"type", "--delay", "30", "87"});
+  xdotool({"key", "Return"});
+  // The menu with the year loaded: every key before it is taken.
+  const ScriptRun reference = runScript("key Space\ntype y\ntype 87\nkey Enter\nshot menu\n", {},
+                                        {{"87.DAT", "T, 3  15 87 5.2  40  30 \r\n"}});
+  ASSERT_TRUE(reference.hasShot("menu"));
+  const ShotPicture menu = reference.shotPicture("menu");
+  EXPECT_TRUE(eventually([&] { return screenshot().indices == menu.indices; }))
+      << "the window did not come to the menu";
+  EXPECT_TRUE(eventually([&] { return !holdsOpen(window, audioFile); }))
+      << "the audio device stays open";
+  ::kill(window, SIGTERM);
+  EXPECT_EQ(waitForProgram(window), 0) << readWhole(errorFile);
+  ASSERT_TRUE(fs::exists(audioFile)) << "no audio device was opened";
+  expectOneTone(readWhole(audioFile));
 }
 
 TEST_F(WindowBell, NoSoundOpensNoAudioDevice) {

@@ -8,6 +8,12 @@
 // (Ctrl+F5 writes the raw 640x200 picture, as a script's shot does): it must
 // equal, pixel for pixel, the headless host's shot of the same steps, and
 // still equal it a while later. Skipped when Xvfb or xdotool is missing.
+//
+// Then as a hand leaves the mouse: the arrow rests over a row while a screen
+// appears (the menu, the month picker, the 5K/10K screen, the confirmation
+// screen), and that screen shows its bar (its box) under the arrow; a click
+// without a move takes that row; a click on a blank row of a bar screen does
+// nothing; a double click makes one choice.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -347,6 +353,268 @@ TEST_P(WindowClicks, EachClickMakesOneChoiceAndTheNextScreenStays) {
              << (nearest.empty() ? "" : "; it shows the screen of step" + nearest);
     }
   }
+}
+
+// One step of the hand: the arrow moved to a pixel and left there, a click
+// or a double click where it rests, or keys typed ("\n" is Enter, " " the
+// space bar); then, when shot is named, the screen the window must show.
+struct HandStep {
+  enum Kind { Move, Click, DoubleClick, Keys } kind;
+  int x = 0, y = 0;
+  std::string typed;
+  const char* shot = nullptr;
+  int barRow = 0;    // the bar's row the shot must show, 0 for none looked at
+  int boxMonth = 0;  // the picker's boxed month the shot must show
+  Marker screen{};   // a text only that screen shows
+};
+
+HandStep moveTo(int x, int y) { return {HandStep::Move, x, y, "", nullptr, 0, 0, {}}; }
+HandStep click(const char* shot, Marker screen, int barRow = 0, int boxMonth = 0) {
+  return {HandStep::Click, 0, 0, "", shot, barRow, boxMonth, std::move(screen)};
+}
+HandStep doubleClick(const char* shot, Marker screen, int boxMonth) {
+  return {HandStep::DoubleClick, 0, 0, "", shot, 0, boxMonth, std::move(screen)};
+}
+HandStep typing(std::string typed, const char* shot = nullptr, Marker screen = {}, int barRow = 0,
+                int boxMonth = 0) {
+  return {HandStep::Keys, 0, 0, std::move(typed), shot, barRow, boxMonth, std::move(screen)};
+}
+
+const Marker kYearPrompt{8, 1, "Enter the last"};
+const Marker kConfirmation{4, 24, "RUN TYPE:"};
+const Marker kKindPrompt{8, 1, "ENTER `T' FOR TRAINING RUN"};
+const Marker kJulyGraph{23, 1, " 7/87 "};
+
+// Rows 12 (G in the menu), 16 (Y in the menu, 10K, incorrect), 3 and 5 (blank).
+constexpr int kRowG = 92, kRow16 = 124, kBlankRow3 = 20, kDateLine = 36;
+constexpr int kArrowX = 300;  // July in the picker
+
+const std::vector<HandStep>& handSteps() {
+  static const std::vector<HandStep> all = {
+      moveTo(kArrowX, kRowG),
+      typing(" ", "menu_on_g", kMenu, 12),
+      click("g_year_prompt", kYearPrompt),
+      typing("87\n", "picker_on_july", kPicker, 0, 7),
+      click("july_graph", kJulyGraph),
+      typing(" ", "loaded_menu_on_g", kLoadedMenu, 12),
+      moveTo(kArrowX, kBlankRow3),
+      click("menu_blank_click", kLoadedMenu, 12),
+      moveTo(kArrowX, kRowG),
+      doubleClick("picker_after_double_click", kPicker, 7),
+      typing("5 "),
+      moveTo(kArrowX, kBlankRow3),
+      typing("c20\n", "distance_arrow_off_rows", kDistance, 15),
+      click("distance_blank_click", kDistance, 15),
+      moveTo(kArrowX, kRow16),
+      click("advice_after_10k", kAdvice),
+      typing(" ", "loaded_menu_on_y", kLoadedMenu, 16),
+      typing("c20\n", "distance_on_10k", kDistance, 16),
+      click("advice_10k", kAdvice),
+      typing(" "),
+      moveTo(kArrowX, kDateLine),
+      typing("a87\nt\n3\n15\n5.2\n40\n30\n", "confirm_arrow_on_date", kConfirmation, 15),
+      click("confirm_blank_click", kConfirmation, 15),
+      typing("i"),
+      moveTo(kArrowX, kRow16),
+      typing("t\n3\n15\n5.2\n40\n30\n", "confirm_on_incorrect", kConfirmation, 16),
+      click("form_again", kKindPrompt),
+  };
+  return all;
+}
+
+std::string handReferenceScript() {
+  std::string script;
+  int x = 0, y = 0;
+  for (const HandStep& step : handSteps()) {
+    switch (step.kind) {
+      case HandStep::Move:
+        x = step.x;
+        y = step.y;
+        script += "mouse " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
+        break;
+      case HandStep::Click:
+      case HandStep::DoubleClick:
+        // A script's presses are clicks of their own: the double click is one.
+        script += "mouse " + std::to_string(x) + " " + std::to_string(y) + " 1 0\n";
+        break;
+      case HandStep::Keys:
+        for (const char c : step.typed) {
+          script += c == '\n'  ? "key Enter\n"
+                    : c == ' ' ? "key Space\n"
+                               : "type " + std::string(1, c) + "\n";
+        }
+        break;
+    }
+    if (step.shot != nullptr) script += "wait 0\nshot " + std::string(step.shot) + "\n";
+  }
+  return script;
+}
+
+// The row whose left margin is lit, the first of the bar screens' rows.
+int litBarRow(const ShotPicture& picture) {
+  int found = 0;
+  for (int row = 1; row <= 25; ++row) {
+    if (picture.at(61, 8 * (row - 1) + 4) != 0) found = found == 0 ? row : -1;
+  }
+  return found;
+}
+
+// The month whose box is lit: the blank column just inside each box's left edge.
+int litMonth(const ShotPicture& picture) {
+  constexpr int kBoxLeft[] = {153, 177, 201, 226, 249, 274, 296, 321, 345, 374, 405, 438};
+  int found = 0;
+  for (int month = 1; month <= 12; ++month) {
+    if (picture.at(kBoxLeft[month - 1] + 1, 63) != 0) found = found == 0 ? month : -1;
+  }
+  return found;
+}
+
+TEST(WindowHand, TheBarStartsUnderTheRestingArrowAndOnlyAChoiceTakesAClick) {
+  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  XServer server;
+  ASSERT_TRUE(server.start()) << "Xvfb did not start";
+  WindowRun window;
+  ASSERT_TRUE(window.start(yearFile())) << "no PACEWARD window";
+
+  const ScriptRun reference = runScript(handReferenceScript(), {}, {{"87.DAT", yearFile()}});
+  ASSERT_EQ(reference.exitStatus, 2) << reference.standardError;
+
+  for (std::size_t i = 0; i < handSteps().size(); ++i) {
+    const HandStep& step = handSteps()[i];
+    SCOPED_TRACE("step " + std::to_string(i) + (step.shot ? std::string(": ") + step.shot : ""));
+    switch (step.kind) {
+      case HandStep::Move:
+        window.moveTo(step.x, step.y);
+        std::this_thread::sleep_for(150ms);  // the hand comes to rest
+        break;
+      case HandStep::Click: xdotool({"click", "1"}); break;
+      case HandStep::DoubleClick: xdotool({"click", "--repeat", "2", "--delay", "80", "1"}); break;
+      case HandStep::Keys: {
+        // Enter as its key: xdotool types a line end as a key no program takes.
+        std::stringstream lines(step.typed);
+        std::string line;
+        for (bool first = true; std::getline(lines, line); first = false) {
+          if (!first) xdotool({"key", "Return"});
+          if (!line.empty()) xdotool({"type", "--delay", "20", line});
+        }
+        if (!step.typed.empty() && step.typed.back() == '\n') xdotool({"key", "Return"});
+        break;
+      }
+    }
+    if (step.shot == nullptr) continue;
+
+    // What the screen must show, told by the headless host's shot and by its marks.
+    ASSERT_TRUE(reference.hasShot(step.shot));
+    const ShotPicture expected = reference.shotPicture(step.shot);
+    const std::string row =
+        reference.shotLines(step.shot)[static_cast<std::size_t>(step.screen.row - 1)];
+    ASSERT_EQ(row.substr(static_cast<std::size_t>(step.screen.column - 1), step.screen.text.size()),
+              step.screen.text)
+        << "the headless host shows another screen";
+    if (step.barRow != 0) {
+      EXPECT_EQ(litBarRow(expected), step.barRow);
+    }
+    if (step.boxMonth != 0) {
+      EXPECT_EQ(litMonth(expected), step.boxMonth);
+    }
+
+    ShotPicture shown;
+    for (int tries = 0; tries < 50; ++tries) {
+      shown = window.screenshot();
+      if (samePicture(shown, expected)) break;
+      std::this_thread::sleep_for(100ms);
+    }
+    if (samePicture(shown, expected)) {
+      std::this_thread::sleep_for(300ms);  // and it stays so: no second choice, no late bar
+      shown = window.screenshot();
+    }
+    ASSERT_TRUE(samePicture(shown, expected))
+        << "the window does not show the screen of this step: " << differingPixels(shown, expected)
+        << " pixels differ";
+  }
+  EXPECT_EQ(readWhole(window.folder / "87.DAT"), yearFile()) << "nothing was written";
+}
+
+// The window's place and size on the X display.
+struct Geometry {
+  int x = -1, y = -1, width = -1, height = -1;
+  bool operator==(const Geometry&) const = default;
+};
+
+Geometry geometryOf(const std::string& window) {
+  Geometry geometry;
+  std::stringstream shell(capture({"xdotool", "getwindowgeometry", "--shell", window}));
+  for (std::string line; std::getline(shell, line);) {
+    const auto value = [&line](std::size_t from) { return std::stoi(line.substr(from)); };
+    if (line.rfind("X=", 0) == 0) geometry.x = value(2);
+    if (line.rfind("Y=", 0) == 0) geometry.y = value(2);
+    if (line.rfind("WIDTH=", 0) == 0) geometry.width = value(6);
+    if (line.rfind("HEIGHT=", 0) == 0) geometry.height = value(7);
+  }
+  return geometry;
+}
+
+std::ostream& operator<<(std::ostream& out, const Geometry& g) {
+  return out << g.width << "x" << g.height << " at " << g.x << "," << g.y;
+}
+
+// The size of the 4:3 picture the last Ctrl+F5 wrote, as its PNG header says.
+std::pair<int, int> shownPictureSize(const std::filesystem::path& folder) {
+  const std::string errors = readWhole(folder / "stderr.txt");
+  const std::string marker = "paceward: screenshot ";
+  const std::size_t at = errors.rfind(marker);
+  if (at == std::string::npos) return {0, 0};
+  const std::size_t start = at + marker.size();
+  const std::string bytes =
+      readWhole(folder / errors.substr(start, errors.find(' ', start) - start));
+  if (bytes.size() < 24) return {0, 0};
+  const auto word = [&bytes](std::size_t from) {
+    return (static_cast<unsigned char>(bytes[from]) << 24) |
+           (static_cast<unsigned char>(bytes[from + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[from + 2]) << 8) |
+           static_cast<unsigned char>(bytes[from + 3]);
+  };
+  return {word(16), word(20)};
+}
+
+template <typename Condition>
+bool within(std::chrono::milliseconds patience, Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+// Under a bare X server, with no window manager to ask: Alt+Enter lays the
+// window over the whole display, the picture drawn at that size, and a
+// second Alt+Enter puts it back where it was, as large as it was.
+TEST(WindowFullScreen, AltEnterWorksAndComesBackWithoutAWindowManager) {
+  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  XServer server;
+  ASSERT_TRUE(server.start()) << "Xvfb did not start";
+  WindowRun window;
+  ASSERT_TRUE(window.start(yearFile())) << "no PACEWARD window";
+  const Geometry windowed = geometryOf(window.window);
+  ASSERT_GT(windowed.width, 0);
+  ASSERT_LT(windowed.width, 1920);
+
+  const Geometry display{0, 0, 1920, 1080};
+  xdotool({"key", "alt+Return"});
+  Geometry full;
+  EXPECT_TRUE(within(5000ms, [&] { return (full = geometryOf(window.window)) == display; }))
+      << "full screen is " << full;
+  ASSERT_GT(window.screenshot().width, 0);
+  EXPECT_EQ(shownPictureSize(window.folder), std::make_pair(1440, 1080))
+      << "the picture fills the display's height at 4:3";
+
+  xdotool({"key", "alt+Return"});
+  Geometry back;
+  EXPECT_TRUE(within(5000ms, [&] { return (back = geometryOf(window.window)) == windowed; }))
+      << "back to " << back << ", not " << windowed;
+  ASSERT_GT(window.screenshot().width, 0);
+  EXPECT_EQ(shownPictureSize(window.folder), std::make_pair(windowed.width, windowed.height));
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, WindowClicks, ::testing::ValuesIn(kStyles),

@@ -253,5 +253,33 @@ TEST(FitCrc, IsCrc16WithThePolynomialA001) {
   EXPECT_EQ(fitCrc("56789", fitCrc("1234")), 0xBB3D);
 }
 
+// A session without its start time starts at its end less its elapsed
+// time, rounded to the second: for an elapsed time near 2^32 ms that sum
+// must not wrap (which would put the start at the end).
+TEST(FitReader, AnElapsedTimeNearItsLargestGivesTheStartBeforeTheEnd) {
+  for (const std::uint64_t elapsed : {std::uint64_t{0xFFFFFE0C}, std::uint64_t{0xFFFFFFFE}}) {
+    SCOPED_TRACE(elapsed);
+    const std::uint64_t seconds = (elapsed + 500) / 1000;
+    FitFile fit;
+    fit.define(0, 18, kSessionFields)
+        .data(0, {kStart + seconds, kNone32, 1, 0, elapsed, 2430500, 804672});
+    const ReadResult result = readFit(fit.bytes(), "run.fit");
+    ASSERT_EQ(result.activities.size(), 1u) << result.refusal;
+    EXPECT_EQ(result.activities[0].start.secondsSince1970, 1536764543);
+  }
+}
+
+// A file of sessions that say nothing reports the first few and counts the rest.
+TEST(FitReader, ReportsAtMostTwentyProblemsThenHowManyMore) {
+  FitFile fit;
+  fit.define(0, 18, kSessionFields);
+  for (int i = 0; i < 5000; ++i) {
+    fit.data(0, {kNone32, kNone32, 1, 0, kNone32, kNone32, kNone32});
+  }
+  const ReadResult result = readFit(fit.bytes(), "empty.fit");
+  EXPECT_EQ(result.problems.size(), kMostProblemsShown);
+  EXPECT_EQ(result.problemsLeftOut, 5000 - kMostProblemsShown);
+}
+
 }  // namespace
 }  // namespace paceward::exchange

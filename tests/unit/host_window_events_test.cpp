@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "hosts/window/WindowMachineHost.h"
 
@@ -52,12 +53,13 @@ class WindowEvents : public ::testing::Test {
     event.key.repeat = repeat;
     push(event);
   }
-  static void pushButton(Uint32 type, Uint8 button, int x, int y) {
+  static void pushButton(Uint32 type, Uint8 button, int x, int y, Uint8 clicks = 1) {
     SDL_Event event{};
     event.type = type;
     event.button.button = button;
     event.button.x = x;
     event.button.y = y;
+    event.button.clicks = clicks;
     push(event);
   }
   static void pushMotion(int x, int y) {
@@ -68,12 +70,17 @@ class WindowEvents : public ::testing::Test {
     push(event);
   }
   // The program's read of an empty keyboard, with the clock read first so
-  // that the host does not wait for ever when nothing is queued.
+  // that the host does not wait for ever when nothing is queued; then the
+  // program's further reads until the machine has handed out all the host
+  // queued, the keys kept in taken_.
   void starve() {
     machine_->timeOfDayCentiseconds();
     host_->keyboardStarved(*machine_);
+    while (!machine_->input.empty()) {
+      if (const auto key = machine_->takeKey()) taken_.push_back(*key);
+    }
   }
-  std::deque<KeyPress>& keys() { return machine_->keyboard.keys; }
+  std::vector<KeyPress>& keys() { return taken_; }
   // The colour the window shows at (x, y), as 0xRRGGBB.
   int windowColorAt(int x, int y) const {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -90,6 +97,7 @@ class WindowEvents : public ::testing::Test {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowMachineHost> host_;
   std::unique_ptr<Machine> machine_;
+  std::vector<KeyPress> taken_;
 };
 
 TEST_F(WindowEvents, TypedTextAndKeysQueueInOrder) {
@@ -110,20 +118,79 @@ TEST_F(WindowEvents, TypedTextAndKeysQueueInOrder) {
 }
 
 TEST_F(WindowEvents, PressAndReleaseAreBothSeen) {
-  // Both queued before the program looks: the press must not be lost.
+  // Both queued before the program looks: the press must not be lost, and
+  // each reaches the program at a read of its own, without the host asked
+  // (and so sleeping) again in between.
   pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, 300);
   pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 500, 300);
   host_->keyboardStarved(*machine_);
+  EXPECT_FALSE(machine_->takeKey());
   EXPECT_EQ(machine_->mouse.buttons, 1);
   EXPECT_EQ(machine_->mouse.x, 320);
   EXPECT_EQ(machine_->mouse.y, 100);
-  // Right after a change the host does not sleep, so the program can act on it.
-  const auto before = std::chrono::steady_clock::now();
-  host_->keyboardStarved(*machine_);
+  EXPECT_FALSE(machine_->takeKey());
   EXPECT_EQ(machine_->mouse.buttons, 0);
   EXPECT_EQ(machine_->mouse.leftPresses, 1) << "the driver counted the press";
-  host_->keyboardStarved(*machine_);  // nothing queued: returns at once
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+  EXPECT_TRUE(machine_->input.empty());
+}
+
+// Keys and button changes taken in one batch reach the program in the order
+// they happened: M typed, then a click, gives the M to a read that sees no
+// press yet, and the press to the next read.
+TEST_F(WindowEvents, AKeyAndAClickInOneBatchKeepTheirOrder) {
+  pushKey(SDL_SCANCODE_M);
+  pushText("m");
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, 300);
+  pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 500, 300);
+  pushText("x");
+  host_->keyboardStarved(*machine_);
+  auto key = machine_->takeKey();
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->character, 'm');
+  EXPECT_EQ(machine_->mouse.leftPresses, 0) << "the click came after the key";
+  EXPECT_EQ(machine_->mouse.x, 0);
+  EXPECT_FALSE(machine_->takeKey());
+  EXPECT_EQ(machine_->mouse.leftPresses, 1);
+  EXPECT_FALSE(machine_->takeKey());
+  key = machine_->takeKey();
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->character, 'x');
+}
+
+// SDL counts a double click by the desktop's time and distance; its second
+// press, reaching a screen that began to wait since the first, is no click.
+TEST_F(WindowEvents, TheSecondPressOfADoubleClickOnTheNextScreenIsNoClick) {
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 500, 300, 1);
+  pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 500, 300, 1);
+  starve();
+  EXPECT_EQ(machine_->mouse.leftPresses, 1);
+  machine_->mouse.leftPresses = 0;
+  machine_->mouse.screenBegunSinceClick = true;  // the screen the click chose
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 501, 300, 2);
+  pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 501, 300, 2);
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 501, 300, 3);
+  starve();
+  EXPECT_EQ(machine_->mouse.leftPresses, 0) << "neither the second press nor a third";
+  pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 501, 300, 3);
+  pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 700, 300, 1);
+  starve();
+  EXPECT_EQ(machine_->mouse.leftPresses, 1) << "a new click counts";
+}
+
+// A held key's repeats, and the text a repeat types, are told as repeats,
+// so that they sound no second bell.
+TEST_F(WindowEvents, AHeldKeysRepeatsAreToldAsRepeats) {
+  pushKey(SDL_SCANCODE_UP);
+  pushKey(SDL_SCANCODE_UP, KMOD_NONE, 1);
+  pushKey(SDL_SCANCODE_A);
+  pushText("a");
+  pushKey(SDL_SCANCODE_A, KMOD_NONE, 1);
+  pushText("a");
+  machine_->timeOfDayCentiseconds();
+  host_->keyboardStarved(*machine_);
+  std::vector<bool> repeats;
+  for (const InputEvent& event : machine_->input) repeats.push_back(event.repeat);
+  EXPECT_EQ(repeats, (std::vector<bool>{false, true, false, true}));
 }
 
 TEST_F(WindowEvents, ButtonsCombineIntoTheDriverBits) {

@@ -491,3 +491,87 @@ TEST_F(FileFaultsTest, AFailedReadLosesNoByteAndAnEarlierPlaceReadsAgain) {
 
 }  // namespace
 }  // namespace paceward
+
+namespace paceward {
+namespace {
+
+// A full disk at the first append of a new year: the file it was made for
+// goes again, so the year is not left as an empty file. A year file that
+// was there before, or one that has taken a line, stays.
+TEST_F(FileFaultsTest, ANewFileWhoseFirstAppendFailsIsRemovedAgain) {
+  const struct {
+    const char* what;
+    bool there;       // 88.DAT is there before the opening
+    bool firstWorks;  // the first append goes in, the second fails
+    Fault fault;
+    bool stays;
+  } cases[] = {
+      {"a new file, its write failing", false, false, Fault{ENOSPC}, false},
+      {"a new file, a write of half the line then none", false, false, Fault{0, true}, false},
+      {"a new file, its sync failing", false, false, Fault{EIO}, false},
+      {"an empty file there before", true, false, Fault{ENOSPC}, true},
+      {"a new file that took its first line", false, true, Fault{ENOSPC}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(directory_ / "88.DAT");
+    if (c.there) std::ofstream(directory_ / "88.DAT", std::ios::binary);
+    FileSystem files(directory_);
+    auto file = files.open("88.DAT", OpenMode::Append);
+    if (c.firstWorks) file->appendLine(kLine);
+    const bool syncFails = c.fault.error == EIO;
+    auto faulty = std::make_shared<FaultyCalls>();
+    int writes = 0;
+    faulty->plan = [&c, &writes, syncFails](Call call, int) -> std::optional<Fault> {
+      if (syncFails ? call == Call::Fsync : call == Call::Write) {
+        // A short write, then the disk is full.
+        if (c.fault.shortWrite && writes++ == 0) return c.fault;
+        return c.fault.shortWrite ? Fault{ENOSPC} : c.fault;
+      }
+      return std::nullopt;
+    };
+    files.setSystemCalls(faulty);
+    EXPECT_NE(errorCodeOf([&] { file->appendLine(kBefore); }), 0);
+    file.reset();
+    EXPECT_EQ(fs::exists(directory_ / "88.DAT"), c.stays);
+    if (c.stays) {
+      std::ifstream in(directory_ / "88.DAT", std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.firstWorks ? kLine : "");
+    }
+  }
+  // The next try makes the year anew and its line goes in.
+  fs::remove(directory_ / "88.DAT");
+  FileSystem files(directory_);
+  files.open("88.DAT", OpenMode::Append)->appendLine(kLine);
+  std::ifstream in(directory_ / "88.DAT", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kLine);
+}
+
+// A call interrupted for ever gives up, like every other wait: a lock
+// within its wait, a sync after a bounded number of tries.
+TEST_F(FileFaultsTest, CallsInterruptedAgainAndAgainGiveUp) {
+  writeFile(kBefore);
+  FileSystem files(directory_);
+  auto file = files.open("87.DAT", OpenMode::Append);
+  const auto faulty = std::make_shared<FaultyCalls>();
+  faulty->plan = [](Call call, int) -> std::optional<Fault> {
+    if (call == Call::Flock || call == Call::Fsync) return Fault{EINTR};
+    return std::nullopt;
+  };
+  const int fd = ::open((directory_ / "87.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(lockWithin(*faulty, fd, LOCK_EX, std::chrono::milliseconds(100)), -1);
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  ::close(fd);
+  faulty->plan = [](Call call, int) -> std::optional<Fault> {
+    if (call == Call::Fsync) return Fault{EINTR};
+    return std::nullopt;
+  };
+  files.setSystemCalls(faulty);
+  EXPECT_NE(errorCodeOf([&] { file->appendLine(kLine); }), 0);
+  EXPECT_EQ(fileBytes(), kBefore);
+}
+
+}  // namespace
+}  // namespace paceward

@@ -196,8 +196,9 @@ TEST(EntryUnderFaults, EveryFailingCallLeavesTheFileWholeAndARetryWritesTheLineO
           EXPECT_EQ(road.generalErrors[0].substr(0, 3), " 61");
           EXPECT_FALSE(road.runConfirmed);
           EXPECT_EQ(after, before);
-          // A new year whose file could not be made leaves none behind.
-          if (before.empty() && road.generalErrors[0].find("370") != std::string::npos) {
+          // A new year whose file could not be made, or could not take its
+          // first line, leaves none behind.
+          if (before.empty()) {
             EXPECT_FALSE(std::filesystem::exists(folder.path / "87.DAT"));
           }
         } else {

@@ -113,6 +113,10 @@ export async function pagePoint(page, x, y) {
 export async function playInPage(page, script, onShot) {
   let buttons = 0;
   let synthetic = false;
+  // A script's presses are each a click of its own; the page would take a
+  // second press this soon and this near the one before as a double click's.
+  let lastPress = null;
+  const doubleClickMilliseconds = 400;
   for (const raw of script.split('\n')) {
     const line = raw.replace(/\r$/, '');
     if (/^\s*(#|$)/.test(line)) continue;
@@ -124,6 +128,12 @@ export async function playInPage(page, script, onShot) {
     } else if (command === 'mouse') {
       const [x, y, ...states] = words.map(Number);
       const point = await pagePoint(page, x, y);
+      if (!(buttons & 1) && states.some((state) => state & 1)) {
+        const near = lastPress && Math.hypot(point[0] - lastPress.point[0], point[1] - lastPress.point[1]) <= 4;
+        const since = lastPress ? Date.now() - lastPress.at : Infinity;
+        if (near && since <= doubleClickMilliseconds) await page.waitForTimeout(doubleClickMilliseconds + 50 - since);
+        lastPress = { point, at: Date.now() };
+      }
       const wanted = states[states.length - 1];
       const bits = [[1, 'left'], [2, 'right'], [4, 'middle']];
       const changed = bits.filter(([bit]) => (wanted & bit) !== (buttons & bit));

@@ -191,9 +191,8 @@ describe('one click, one choice', () => {
     });
   }
 
-  // The menu puts the program's pointer on its first row. A move of the
-  // mouse that stays on the pixel the page told last must still bring the
-  // bar back under it, so that the click takes the row it is on.
+  // A move of the mouse that stays on the pixel the page told last still
+  // reaches the program, and the click takes the row the bar is on.
   test('a move back onto the pixel told last reaches the program after the menu moved its pointer', async () => {
     const script = scriptOf([...toMenu, 'mouse 300 124 0', 'mouse 300 124 1 0', 'shot year-prompt', 'type 87',
       'key Enter', 'shot menu-again', 'mouse 300 124 0', 'shot bar-on-y', 'mouse 300 124 1 0', 'shot year-again']);
@@ -217,6 +216,7 @@ describe('one click, one choice', () => {
       await expectShot('menu-again');
       await page.mouse.move(point[0] + 0.5, point[1] + 0.5);  // the same picture pixel
       await expectShot('bar-on-y');
+      await page.waitForTimeout(450);  // past the double-click time: a click of its own
       await page.mouse.down();
       await page.mouse.up();
       await expectShot('year-again');

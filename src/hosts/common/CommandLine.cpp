@@ -3,12 +3,15 @@
 #include "hosts/common/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <exception>
 #include <map>
+#include <new>
 #include <sstream>
 
 #include "exchange/Export.h"
-#include "hosts/common/Complaint.h"
 #include "exchange/YearFiles.h"
+#include "hosts/common/Complaint.h"
 
 namespace paceward {
 
@@ -76,6 +79,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   exporting->add_option("--output", line.exportOutput, "write the CSV to FILE, replacing it whole")
       ->type_name("FILE");
 
+  // "--races=" with nothing after the "=" would take the next argument as its
+  // value (a file name as the pattern): it is a usage error of its own.
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    if (argument.size() > 3 && argument.compare(0, 2, "--") == 0 && argument.back() == '=' &&
+        argument.find('=') == argument.size() - 1) {
+      line.standardError = "paceward: " + printableText(argument.substr(0, argument.size() - 1)) +
+                           " needs a value after the =\nRun with --help for more information.\n";
+      line.exitStatus = exchange::kExitUsage;
+      return line;
+    }
+  }
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   try {
     app.parse(reversed);
@@ -119,39 +134,79 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
-int runExchangeCommand(const CommandLine& command, std::FILE* out, std::FILE* err) {
-  if (command.command == CommandLine::Command::Import) {
-    const exchange::ImportOutcome outcome =
-        exchange::importPaths(command.importFiles, command.import);
-    std::fputs(printableLines(outcome.messages).c_str(), err);
-    std::fputs(outcome.report.c_str(), out);
-    return outcome.status;
+namespace {
+
+// Writes everything and flushes: false when any of it did not reach the
+// stream (a full disk, a closed standard output).
+bool putAll(std::FILE* stream, const std::string& text) {
+  const std::size_t put = std::fwrite(text.data(), 1, text.size(), stream);
+  return std::fflush(stream) == 0 && put == text.size() && !std::ferror(stream);
+}
+
+int runImport(const CommandLine& command, std::FILE* out, std::FILE* err) {
+  const exchange::ImportOutcome outcome =
+      exchange::importPaths(command.importFiles, command.import);
+  std::fputs(printableLines(outcome.messages).c_str(), err);
+  // Sports and names come from the files: shown like the messages.
+  if (!putAll(out, printableLines(outcome.report))) {
+    std::fputs("paceward import: writing the report failed\n", err);
+    return std::max(outcome.status, exchange::kExitIoError);
+  }
+  return outcome.status;
+}
+
+int runExport(const CommandLine& command, std::FILE* out, std::FILE* err) {
+  // "-" and /dev/stdout are standard output, whatever it is.
+  const bool toStandardOutput = !command.exportOutput || *command.exportOutput == "-" ||
+                                *command.exportOutput == "/dev/stdout";
+  if (!toStandardOutput) {
+    // A year file is only ever appended to: the CSV never takes its place.
+    if (exchange::yearOfFileName(
+            std::filesystem::path(*command.exportOutput).filename().string())) {
+      std::fprintf(err, "paceward export: --output %s would replace a year file; nothing written\n",
+                   printableText(*command.exportOutput).c_str());
+      return exchange::kExitUsage;
+    }
   }
   std::vector<std::filesystem::path> files(command.exportFiles.begin(), command.exportFiles.end());
   const exchange::ExportOutcome outcome = exchange::exportYearFiles(command.exportDirectory, files);
   std::fputs(printableLines(outcome.messages).c_str(), err);
-  if (!command.exportOutput) {
-    std::fwrite(outcome.csv.data(), 1, outcome.csv.size(), out);
-    std::fflush(out);
-    if (std::ferror(out)) {
+  if (toStandardOutput) {
+    if (!putAll(out, outcome.csv)) {
       std::fputs("paceward export: writing the CSV failed\n", err);
       return exchange::kExitIoError;
     }
     return outcome.status;
   }
-  // A year file is only ever appended to: the CSV never takes its place.
-  if (exchange::yearOfFileName(std::filesystem::path(*command.exportOutput).filename().string())) {
-    std::fprintf(err, "paceward export: --output %s would replace a year file; nothing written\n",
-                 printableText(*command.exportOutput).c_str());
-    return exchange::kExitUsage;
-  }
   std::string error;
-  const int written = exchange::writeFileAtomically(*command.exportOutput, outcome.csv, error);
+  const int written = exchange::writeOutputFile(*command.exportOutput, outcome.csv, error);
   if (written != 0) {
     std::fputs((printableText(error) + "\n").c_str(), err);
-    return written;
+    return std::max(written, outcome.status);
   }
   return outcome.status;
+}
+
+}  // namespace
+
+int runExchangeCommand(const CommandLine& command, std::FILE* out, std::FILE* err) {
+  const char* name = command.command == CommandLine::Command::Import ? "import" : "export";
+  int status;
+  try {
+    status = command.command == CommandLine::Command::Import ? runImport(command, out, err)
+                                                             : runExport(command, out, err);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(err, "paceward %s: out of memory; stopped\n", name);
+    return exchange::kExitSoftware;
+  } catch (const std::exception& failure) {
+    std::fprintf(err, "paceward %s: stopped by an internal failure (%s)\n", name,
+                 printableText(failure.what()).c_str());
+    return exchange::kExitSoftware;
+  } catch (...) {
+    std::fprintf(err, "paceward %s: stopped by an internal failure\n", name);
+    return exchange::kExitSoftware;
+  }
+  return status;
 }
 
 }  // namespace paceward

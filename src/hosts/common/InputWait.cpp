@@ -10,15 +10,12 @@ constexpr long long kClockTickMilliseconds = 10;
 
 int InputWait::nextTimeout(long long nowMilliseconds) {
   int timeout = -1;
-  if (pollAgain_) {
-    timeout = 0;
-  } else if (clockWatched_) {
+  if (clockWatched_) {
     // One millisecond more than the rest of the tick: event waits count
     // whole milliseconds and may come back up to one early.
     timeout =
         static_cast<int>(kClockTickMilliseconds - nowMilliseconds % kClockTickMilliseconds + 1);
   }
-  pollAgain_ = false;
   clockWatched_ = false;
   return timeout;
 }

@@ -2,16 +2,13 @@
 // How long a host that runs in real time waits for input when the program
 // finds the keyboard empty. While the program watches the clock (a timed
 // wait), the host wakes it just past the clock's next hundredth, so the wait
-// sees every tick and ends on time; right after a button change it does not
-// wait at all, so the program reads the buttons before the host sleeps;
-// otherwise it sleeps until an event.
+// sees every tick and ends on time; otherwise it sleeps until an event.
 
 namespace paceward {
 
 class InputWait {
  public:
   void clockRead() { clockWatched_ = true; }
-  void buttonsChanged() { pollAgain_ = true; }
 
   // Milliseconds to wait now, -1 for "until an event"; each call starts the
   // watch afresh. nowMilliseconds is the host's clock.
@@ -19,7 +16,6 @@ class InputWait {
 
  private:
   bool clockWatched_ = false;
-  bool pollAgain_ = false;
 };
 
 }  // namespace paceward

@@ -37,6 +37,14 @@ var PageFiles = (function () {
         say('Not opened: the name is too long for a DOS file name.');
         continue;
       }
+      // A year file joins the folder as it is: its bytes are read now. Any
+      // other file stays in the browser and the import reads it a part at a
+      // time, so an export of gigabytes is never copied whole.
+      if (!/.\.dat$/i.test(file.name)) {
+        imports.push({ name: file.name, file });
+        push(Input.Import);
+        continue;
+      }
       let bytes;
       try {
         bytes = new Uint8Array(await file.arrayBuffer());
@@ -72,15 +80,26 @@ var PageFiles = (function () {
     say(item.name + ' is now in the folder: type Y in the menu and its year to load it.');
   }
 
-  // For the import: the file's size and bytes, and the unit the runner chose
-  // for a Garmin export's distances (0 none yet, 1 km, 2 miles).
-  const importSize = () => imports[0].bytes.length;
+  // For the import: the file's size and its bytes by their place, and the
+  // unit the runner chose for a Garmin export's distances (0 none yet, 1 km,
+  // 2 miles).
   // The folder's size before the import, to tell whether it added anything.
   let sizeBefore = 0;
   const folderSize = () => folderEntries().reduce((sum, entry) => sum + entry.size, 0);
-  function importBytes(buffer) {
+  function importSize() {
     sizeBefore = folderSize();
-    HEAPU8.set(imports[0].bytes, buffer);
+    return imports[0].file.size;
+  }
+  async function importRead(offset, length, buffer) {
+    try {
+      const part = new Uint8Array(await imports[0].file.slice(offset, offset + length).arrayBuffer());
+      if (part.length !== length) return 0;
+      // After the wait: the program's memory may have grown meanwhile.
+      HEAPU8.set(part, buffer);
+      return 1;
+    } catch (error) {
+      return 0;
+    }
   }
   const importUnits = () => ({ km: 1, mi: 2 })[units.value] || 0;
 
@@ -162,7 +181,7 @@ var PageFiles = (function () {
     importName,
     finishImport,
     importSize,
-    importBytes,
+    importRead,
     importUnits,
     finishExchange,
     takeExport,

@@ -16,6 +16,11 @@ var PageInput = (function () {
 
   const queue = PageCore.queue;
   let buttons = 0;         // the pointer's buttons as last told to the machine
+  // A double click: a second press of the left button within this time and
+  // distance of the first (the browser does not say the desktop's own).
+  const doubleClickMilliseconds = 400;
+  const doubleClickPixels = 4;
+  let lastPress = null;    // { at, x, y } of the last press of the left button
 
   // --- Keys ---
 
@@ -88,8 +93,10 @@ var PageInput = (function () {
     if (!key) return;
     if (!key.browser) event.preventDefault();
     if (stats.ended) return;
-    if (key.press) push(Input.Key, key.press[0], key.press[1]);
-    else push(Input.TypedCharacter, key.text);
+    // A held key's repeats are told as such: they sound no second bell.
+    const repeat = event.repeat ? 1 : 0;
+    if (key.press) push(Input.Key, key.press[0], key.press[1], repeat);
+    else push(Input.TypedCharacter, key.text, repeat);
   });
 
   // --- The pointer ---
@@ -107,11 +114,10 @@ var PageInput = (function () {
   // left button, so a tap is a left click. A second button pressed while one
   // is held comes as a move, not as a press, so every event is looked at.
   //
-  // Every place is told, even the pixel told last: the program may have put
-  // its pointer elsewhere meanwhile (the menu puts it on its first row), and
-  // the machine itself passes over a move that leaves its pointer where it
-  // is. A move while the one before is still queued takes its place, as the
-  // machine would only go through both before its next read.
+  // Every place is told, even the pixel told last: the machine itself passes
+  // over a move that leaves its pointer where it is. A move while the one
+  // before is still queued takes its place, as the machine would only go
+  // through both before its next read.
   function pointerEvent(event) {
     const [x, y] = gridPoint(event);
     const last = queue[queue.length - 1];
@@ -123,8 +129,14 @@ var PageInput = (function () {
     }
     const next = event.type === 'pointercancel' ? 0 : event.buttons & 7;
     if (next !== buttons) {
+      let repeat = 0;
+      if ((next & 1) && !(buttons & 1)) {
+        repeat = lastPress && event.timeStamp - lastPress.at <= doubleClickMilliseconds &&
+          Math.hypot(event.clientX - lastPress.x, event.clientY - lastPress.y) <= doubleClickPixels ? 1 : 0;
+        lastPress = { at: event.timeStamp, x: event.clientX, y: event.clientY };
+      }
       buttons = next;
-      push(Input.Buttons, buttons);
+      push(Input.Buttons, buttons, repeat);
     }
   }
 

@@ -23,7 +23,7 @@ var PacewardPage = (function () {
   const importName = PageFiles.importName;
   const finishImport = PageFiles.finishImport;
   const importSize = PageFiles.importSize;
-  const importBytes = PageFiles.importBytes;
+  const importRead = PageFiles.importRead;
   const importUnits = PageFiles.importUnits;
   const finishExchange = PageFiles.finishExchange;
   const takeExport = PageFiles.takeExport;
@@ -58,7 +58,7 @@ var PacewardPage = (function () {
     finishImport,
     bell,
     importSize,
-    importBytes,
+    importRead,
     importUnits,
     finishExchange,
     takeExport,

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "exchange/Import.h"
+#include "exchange/Zip.h"
 #include "platform/BasicError.h"
 #include "platform/CodePage437.h"
 #include "platform/Keys.h"
@@ -43,8 +44,13 @@ EM_JS(void, pageFinishImport, (const char* refusal), {
   PacewardPage.finishImport(refusal ? UTF8ToString(refusal) : "");
 });
 EM_JS(void, pageBell, (), { PacewardPage.bell(); });
-EM_JS(int, pageImportSize, (), { return PacewardPage.importSize(); });
-EM_JS(void, pageImportBytes, (char* buffer), { PacewardPage.importBytes(buffer); });
+EM_JS(double, pageImportSize, (), { return PacewardPage.importSize(); });
+// The file's bytes [offset, offset + length) into the buffer: 1, or 0 when
+// they cannot be read. The file stays in the browser: an export of
+// gigabytes is read a part at a time.
+EM_ASYNC_JS(int, pageImportRead, (double offset, double length, char* buffer), {
+  return await PacewardPage.importRead(offset, length, buffer);
+});
 // 0 while the runner has not said the unit of a Garmin export, 1 km, 2 miles.
 EM_JS(int, pageImportUnits, (), { return PacewardPage.importUnits(); });
 EM_JS(void, pageFinishExchange, (int status, const char* report, const char* messages), {
@@ -76,6 +82,22 @@ bool namesAYearFile(std::string_view name) {
   return name.size() > kExtension.size() &&
          upperCase(name.substr(name.size() - kExtension.size())) == upperCase(kExtension);
 }
+
+// The file being imported, read from the page a part at a time.
+class PageFile final : public exchange::ByteSource {
+ public:
+  PageFile() : size_(static_cast<std::uint64_t>(pageImportSize())) {}
+  std::uint64_t size() const override { return size_; }
+  bool read(std::uint64_t offset, std::size_t length, std::string& into) override {
+    if (offset > size_ || length > size_ - offset) return false;
+    into.resize(length);
+    return pageImportRead(static_cast<double>(offset), static_cast<double>(length), into.data()) !=
+           0;
+  }
+
+ private:
+  std::uint64_t size_;
+};
 
 // Why a year file from the computer cannot join the folder; empty when it can.
 std::string importRefusal(Machine& machine, const std::string& name) {
@@ -121,28 +143,24 @@ bool WebMachineHost::takeInput(Machine& machine) {
   std::array<int, 3> fields{};
   switch (pageNextInput(fields.data())) {
     case NoInput: return false;
+    // The second field of a key is whether a held key repeats it; of a
+    // button change, whether it is a double click's second press.
     case TypedCharacter:
       if (auto code = unicodeToCp437(static_cast<char32_t>(fields[0])))
-        machine.pressKey(characterKey(*code));
+        machine.queueKey(characterKey(*code), fields[1] != 0);
       return true;
     case Key:
-      machine.pressKey(
-          KeyPress{static_cast<std::uint8_t>(fields[0]), static_cast<std::uint8_t>(fields[1])});
+      machine.queueKey(
+          KeyPress{static_cast<std::uint8_t>(fields[0]), static_cast<std::uint8_t>(fields[1])},
+          fields[2] != 0);
       return true;
     case PointerMove:
-      if (!machine.movePointer(std::clamp(fields[0], 0, kScreenWidth - 1),
-                               std::clamp(fields[1], 0, kScreenHeight - 1))) {
-        return true;
-      }
+      machine.queueMove(std::clamp(fields[0], 0, kScreenWidth - 1),
+                        std::clamp(fields[1], 0, kScreenHeight - 1));
       // The arrow, when shown, follows.
       if (machine.mouse.visibility == 0) pictureStale_ = true;
       return true;
-    case Buttons:
-      if (!machine.setButtons(fields[0])) return true;
-      // The program looks at the buttons after this read returns: let it
-      // come back once more before the page sleeps again.
-      inputWait_.buttonsChanged();
-      return false;
+    case Buttons: machine.queueButtons(fields[0], fields[1] != 0); return true;
     case Redraw: pictureStale_ = true; return true;
     case Import: importFile(machine); return true;
     default: return true;
@@ -161,8 +179,7 @@ void WebMachineHost::importFile(Machine& machine) {
   // The same import as the command line's, into the folder (the program's
   // current directory) in the browser's time zone. Its appends are stored
   // before the next screen, as the program's own are.
-  exchange::ImportInput input{name, std::string(static_cast<std::size_t>(pageImportSize()), '\0')};
-  pageImportBytes(input.content.data());
+  PageFile file;
   exchange::ImportOptions options;
   options.directory = ".";
   switch (pageImportUnits()) {
@@ -170,7 +187,7 @@ void WebMachineHost::importFile(Machine& machine) {
     case 2: options.units = exchange::DistanceUnit::Miles; break;
     default: break;
   }
-  const exchange::ImportOutcome outcome = exchange::importFiles({input}, options);
+  const exchange::ImportOutcome outcome = exchange::importSource(name, file, options);
   pageFinishExchange(outcome.status, outcome.report.c_str(), outcome.messages.c_str());
 }
 

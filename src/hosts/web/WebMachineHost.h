@@ -18,16 +18,18 @@ class WebMachineHost final : public MachineHost {
   // confirmed run is kept before the screen after it shows; presents a
   // changed picture; then sleeps (the page's own event loop runs) without a
   // limit while the program only waits for input, until the clock's next
-  // hundredth while it watches the clock, not at all right after a button
-  // change.
+  // hundredth while it watches the clock; then queues all the page's input
+  // for the machine, in its order.
   void keyboardStarved(Machine& machine) override;
   // The browser's local time of day.
   std::int32_t timeOfDayCentiseconds() override;
   // The speaker's tone through Web Audio, unless the page's sound is off.
   void bell() override;
+  // The mouse is the person's: the program's moves leave it.
+  bool pointerFollowsHand() const override { return true; }
 
  private:
-  // Returns false when no further queued input should be taken now.
+  // Returns false when the page has no more input queued.
   bool takeInput(Machine& machine);
   void present(const Machine& machine);
   void importFile(Machine& machine);

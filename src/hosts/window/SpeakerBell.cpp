@@ -46,9 +46,12 @@ std::vector<std::int16_t> bellTone(int sampleRate) {
 
 SpeakerBell::~SpeakerBell() { close(); }
 
-void SpeakerBell::ring(long long nowMilliseconds) {
+void SpeakerBell::ring(long long (*clockMilliseconds)()) {
   if (!soundOn_ || unavailable_) return;
-  if (device_ != 0 && nowMilliseconds < toneEnds_) return;
+  // Still sounding: within its quarter second, or not yet all played (a
+  // device that started late).
+  if (device_ != 0 && (clockMilliseconds() < toneEnds_ || SDL_GetQueuedAudioSize(device_) > 0))
+    return;
   if (device_ == 0) {
     silenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -74,7 +77,7 @@ void SpeakerBell::ring(long long nowMilliseconds) {
   static const std::vector<std::int16_t> tone = bellTone(kBellSampleRate);
   SDL_QueueAudio(device_, tone.data(), static_cast<Uint32>(tone.size() * sizeof tone[0]));
   SDL_PauseAudioDevice(device_, 0);
-  toneEnds_ = nowMilliseconds + kBellMilliseconds;
+  toneEnds_ = clockMilliseconds() + kBellMilliseconds;
 }
 
 int SpeakerBell::millisecondsToSettle(long long nowMilliseconds) const {

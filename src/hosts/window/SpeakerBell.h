@@ -28,8 +28,9 @@ class SpeakerBell {
   SpeakerBell& operator=(const SpeakerBell&) = delete;
 
   // Starts the tone, unless one still sounds: bells in quick succession make
-  // one tone, not a long buzz.
-  void ring(long long nowMilliseconds);
+  // one tone, not a long buzz. The clock is read once the device is open,
+  // which may take a while on a busy machine: the tone sounds from then on.
+  void ring(long long (*clockMilliseconds)());
   // Milliseconds until the device can be closed; -1 when none is open.
   int millisecondsToSettle(long long nowMilliseconds) const;
   // Closes the device once its tone has played out.

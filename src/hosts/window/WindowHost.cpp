@@ -54,6 +54,10 @@ int runWindowHost(const HostOptions& options) {
   // screen saver run, and leaves the mouse free outside its window.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  // A double click is two presses within 400 ms and 4 pixels, unless the
+  // desktop's session says otherwise through SDL's own variables.
+  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "400");
+  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
   // Only the video subsystem: anything more (joysticks, sensors) would make
   // the event wait poll instead of sleep.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -76,8 +80,7 @@ int runWindowHost(const HostOptions& options) {
   SDL_Rect desktop{0, 0, 1024, 768};
   SDL_GetDisplayBounds(0, &desktop);
   const WindowSize size = defaultWindowSize(desktop.w, desktop.h);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   session.window = SDL_CreateWindow("PACEWARD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     size.width, size.height, flags);
   if (session.window == nullptr) {
@@ -91,6 +94,8 @@ int runWindowHost(const HostOptions& options) {
   SDL_StartTextInput();
 
   WindowMachineHost host(session.window, options.soundOn);
+  // Full screen once the window is there, by the desktop or by itself.
+  if (options.fullscreen) host.setFullscreen(true);
   return runHostedProgram(options, host);
 }
 

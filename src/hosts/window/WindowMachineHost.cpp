@@ -17,6 +17,7 @@
 
 #include "hosts/common/Snapshot.h"
 #include "hosts/window/InputMapping.h"
+#include "hosts/window/WindowManager.h"
 #include "platform/Palette.h"
 
 namespace paceward {
@@ -85,10 +86,10 @@ void WindowMachineHost::keyboardStarved(Machine& machine) {
   SDL_Event event;
   const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
   if (got == 0) return;
-  // Take what is queued, but stop after a button change so that the
-  // program's next pointer read sees every press and every release.
-  while (handle(event, machine) && SDL_PollEvent(&event) != 0) {
-  }
+  // Everything queued, in its order: the machine hands it to the program so.
+  do {
+    handle(event, machine);
+  } while (SDL_PollEvent(&event) != 0);
 }
 
 std::int32_t WindowMachineHost::timeOfDayCentiseconds() {
@@ -104,10 +105,9 @@ std::int32_t WindowMachineHost::timeOfDayCentiseconds() {
          static_cast<std::int32_t>(std::max<long long>(0, std::min<long long>(99, centiseconds)));
 }
 
-void WindowMachineHost::bell() { bell_.ring(millisecondsNow()); }
+void WindowMachineHost::bell() { bell_.ring(millisecondsNow); }
 
-// Returns false when no further queued event should be handled now.
-bool WindowMachineHost::handle(const SDL_Event& event, Machine& machine) {
+void WindowMachineHost::handle(const SDL_Event& event, Machine& machine) {
   switch (event.type) {
     case SDL_QUIT: throw HostStop{0, ""};
     case SDL_WINDOWEVENT:
@@ -117,38 +117,40 @@ bool WindowMachineHost::handle(const SDL_Event& event, Machine& machine) {
           event.window.event == SDL_WINDOWEVENT_RESTORED) {
         pictureStale_ = true;
       }
-      return true;
+      return;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       switch (windowCommandForKey(key.scancode, key.mod)) {
         case WindowCommand::ToggleFullscreen:
-          if (event.key.repeat == 0) toggleFullscreen();
-          return true;
+          if (event.key.repeat == 0) setFullscreen(!fullscreen());
+          return;
         case WindowCommand::Screenshot:
           if (event.key.repeat == 0) takeScreenshot(machine);
-          return true;
+          return;
         case WindowCommand::None: break;
       }
-      if (auto press = keyPressForKey(key.scancode, key.sym, key.mod)) machine.pressKey(*press);
-      return true;
+      // The text this key types, if any, comes next and repeats with it.
+      keyRepeats_ = event.key.repeat != 0;
+      if (auto press = keyPressForKey(key.scancode, key.sym, key.mod))
+        machine.queueKey(*press, keyRepeats_);
+      return;
     }
     case SDL_TEXTINPUT:
-      for (const KeyPress& press : keyPressesForText(event.text.text)) machine.pressKey(press);
-      return true;
-    case SDL_MOUSEMOTION: movePointer(machine, event.motion.x, event.motion.y); return true;
+      for (const KeyPress& press : keyPressesForText(event.text.text))
+        machine.queueKey(press, keyRepeats_);
+      return;
+    case SDL_MOUSEMOTION: movePointer(machine, event.motion.x, event.motion.y); return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       movePointer(machine, event.button.x, event.button.y);
       const int bit = buttonBitFor(event.button.button);
-      const int buttons = event.type == SDL_MOUSEBUTTONDOWN ? (machine.mouse.buttons | bit)
-                                                            : (machine.mouse.buttons & ~bit);
-      if (!machine.setButtons(buttons)) return true;
-      // The program looks at the buttons after this read returns: let it
-      // come back once more before the host sleeps again.
-      inputWait_.buttonsChanged();
-      return false;
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
+      // SDL counts the clicks by the desktop's double-click time and distance.
+      machine.queueButtons(buttons_, down && bit == 1 && event.button.clicks >= 2);
+      return;
     }
-    default: return true;
+    default: return;
   }
 }
 
@@ -156,7 +158,7 @@ void WindowMachineHost::movePointer(Machine& machine, int windowX, int windowY) 
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   const GridPoint point = gridPointFor(letterboxFor(width, height), windowX, windowY);
-  if (!machine.movePointer(point.x, point.y)) return;
+  machine.queueMove(point.x, point.y);
   // The arrow, when shown, follows.
   if (machine.mouse.visibility == 0) pictureStale_ = true;
 }
@@ -218,11 +220,33 @@ void WindowMachineHost::present(const Machine& machine) {
   }
 }
 
-void WindowMachineHost::toggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-                    SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+bool WindowMachineHost::fullscreen() const {
+  return laidOver_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                          SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void WindowMachineHost::setFullscreen(bool on) {
   pictureStale_ = true;
+  if (!on && laidOver_) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    laidOver_ = false;
+    return;
+  }
+  if (on == fullscreen()) return;
+  if (!on || desktopHasWindowManager(window_)) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  // Nobody would act on the request for full screen: the window takes the
+  // display's place and size itself, as an X client may where no manager is.
+  SDL_Rect display{0, 0, 0, 0};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  SDL_SetWindowPosition(window_, display.x, display.y);
+  SDL_SetWindowSize(window_, display.w, display.h);
+  laidOver_ = true;
 }
 
 // The picture as the window shows it (4:3, at the window's scale) and the

@@ -29,13 +29,18 @@ class WindowMachineHost final : public MachineHost {
   std::int32_t timeOfDayCentiseconds() override;
   // The speaker's tone; the wait for input closes the audio device after it.
   void bell() override;
+  // The desktop's pointer is the person's: the program's moves leave it.
+  bool pointerFollowsHand() const override { return true; }
+  // Desktop full screen, on or off; without a window manager to ask, the
+  // window itself is laid over the whole display and put back afterwards.
+  void setFullscreen(bool on);
 
  private:
-  bool handle(const SDL_Event& event, Machine& machine);
+  void handle(const SDL_Event& event, Machine& machine);
   void movePointer(Machine& machine, int windowX, int windowY);
+  bool fullscreen() const;
   const std::uint8_t* pictureIndices(const Machine& machine);
   void present(const Machine& machine);
-  void toggleFullscreen();
   void takeScreenshot(const Machine& machine);
 
   SDL_Window* window_;
@@ -46,6 +51,10 @@ class WindowMachineHost final : public MachineHost {
   InputWait inputWait_;
   SpeakerBell bell_;
   bool benchmarking_ = false;
+  int buttons_ = 0;                // the buttons as last queued for the machine
+  bool keyRepeats_ = false;        // the latest key down was a held key's repeat
+  bool laidOver_ = false;          // full screen by the window's own size and place
+  SDL_Rect windowed_{0, 0, 0, 0};  // where the window stood before that
 };
 
 }  // namespace paceward

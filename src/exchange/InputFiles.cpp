@@ -1,0 +1,83 @@
+// Opening the files named on the command line: only regular files, without waiting.
+
+#include "exchange/InputFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace paceward::exchange {
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int InputFile::release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+int InputFile::open(const std::string& path, std::string& why) {
+  constexpr int kNoInput = 66;
+  if (path.empty()) {
+    why = "no file named";
+    return kNoInput;
+  }
+  // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    why = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    return kNoInput;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    why = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    ::close(fd);
+    return kNoInput;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    why = S_ISDIR(status.st_mode)                              ? "is a directory, not a file"
+          : S_ISFIFO(status.st_mode)                           ? "is a FIFO, not a regular file"
+          : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "is a device, not a regular file"
+                                                               : "is not a regular file";
+    ::close(fd);
+    return kNoInput;
+  }
+  // A regular file: its reads block like any file's.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    why = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    ::close(fd);
+    return kNoInput;
+  }
+  fd_ = fd;
+  size_ = static_cast<std::uint64_t>(status.st_size);
+  return 0;
+}
+
+bool InputFile::read(std::uint64_t offset, std::size_t most, std::string& bytes) const {
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(most, size_ + 1)));
+  constexpr std::size_t kChunk = 1 << 20;
+  std::string chunk;
+  while (bytes.size() < most) {
+    chunk.resize(std::min(kChunk, most - bytes.size()));
+    const ssize_t got =
+        ::pread(fd_, chunk.data(), chunk.size(), static_cast<off_t>(offset + bytes.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    bytes.append(chunk, 0, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+}  // namespace paceward::exchange

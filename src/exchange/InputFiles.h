@@ -1,0 +1,37 @@
+#pragma once
+// Files named on the command line, opened to be read: only regular files,
+// never a pipe or device that would block or never end.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace paceward::exchange {
+
+// A file opened to be read. The opening never waits (a FIFO with nobody
+// writing to it), and anything but a regular file is refused.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // 0 when open; otherwise 66 with why (no such file, a directory, a device
+  // or FIFO, ...). `path` is shown as given in `why`'s words only.
+  int open(const std::string& path, std::string& why);
+  std::uint64_t size() const { return size_; }
+  int descriptor() const { return fd_; }
+  // Hands the descriptor over to whoever closes it.
+  int release();
+
+  // Reads from `offset` on, at most `most` bytes (fewer at the end). False
+  // when a read fails, with errno saying why.
+  bool read(std::uint64_t offset, std::size_t most, std::string& bytes) const;
+
+ private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+}  // namespace paceward::exchange
