@@ -109,11 +109,12 @@ def main():
     # library's, named without '::' or a parameter list) apart, as the C
     # library calls through pointers only its own functions: its FILE
     # callbacks and its sorts' comparisons (the program passes none of its
-    # own). emcc's dynCall_* (legalstub$dynCall_* for 64-bit arguments) are
-    # the exception wrappers' way back in, and call anything.
+    # own). emcc's dynCall_* are the exception wrappers' way back in, and
+    # call anything, as do its wrappers of either for 64-bit arguments
+    # (legalstub$dynCall_*, legalfunc$invoke_*).
     def in_c(name):
         plain = unescape(name)
-        return re.match(r'^[A-Za-z_$][A-Za-z0-9_$.]*$', plain) is not None and 'dynCall_' not in plain
+        return re.match(r'^[A-Za-z_][A-Za-z0-9_.]*$', plain) is not None and not plain.startswith('dynCall_')
 
     by_signature = {}
     c_by_signature = {}
