@@ -1,7 +1,7 @@
 // How long the import and the export take, in CPU and on the clock:
 //  - a Strava activities.csv of 10,000 activities, 3,300 of them runs over
 //    ten years (330 a year, within what a year file holds), imported into an
-//    empty folder, each run appended and synced;
+//    empty folder, each year file's lines in one append and one sync;
 //  - the same 10,000 activities with 3,000 runs a year over three years,
 //    every year past the 365 a year file holds, so each is refused whole
 //    after the reading and the checks;
@@ -13,12 +13,18 @@
 // Each figure is the median of five rounds.
 //
 //   build/exchange_bench [FOLDER] [--export-only]   (default: a fresh folder under /tmp)
+//   build/exchange_bench --write-inputs FOLDER
+//
+// The second form only writes the inputs of bench/import-bench.sh, which
+// runs the program itself on them: FOLDER/activities.csv (the first export
+// above) and FOLDER/gpx/, 1,000 GPX files of 1 MB, each a run of its own day.
 
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +109,45 @@ std::string stravaExport(int years, int runsPerYear) {
     ++id;
   }
   return csv;
+}
+
+// A GPX track of about a megabyte: a point a second for 10,000 seconds, at
+// about 3 m/s, from the start given.
+std::string gpxOfAMegabyte(std::time_t start) {
+  std::string gpx =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
+      "xmlns=\"http://www.topografix.com/GPX/1/1\">\n<trk><name>Long Run</name><type>running</type>"
+      "<trkseg>\n";
+  for (int i = 0; gpx.size() < 1000000; ++i) {
+    const std::time_t at = start + i;
+    std::tm utc{};
+    gmtime_r(&at, &utc);
+    char point[200];
+    std::snprintf(point, sizeof point,
+                  "<trkpt lat=\"%.7f\" lon=\"%.7f\"><ele>%.1f</ele><time>%04d-%02d-%02dT%02d:%02d:"
+                  "%02dZ</time></trkpt>\n",
+                  48.1 + i * 0.000027, 11.5, 500.0 + i % 40, utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    gpx += point;
+  }
+  return gpx + "</trkseg></trk></gpx>\n";
+}
+
+int writeInputs(const fs::path& folder) {
+  fs::create_directories(folder / "gpx");
+  std::ofstream(folder / "activities.csv", std::ios::binary) << stravaExport(10, 330);
+  // 300 a year from 2010 on: each year file stays within its 365.
+  for (int i = 0; i < 1000; ++i) {
+    std::tm day{};
+    day.tm_year = 110 + i / 300;
+    day.tm_mon = 0;
+    day.tm_mday = 1 + i % 300;
+    day.tm_hour = 6;
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d.gpx", i);
+    std::ofstream(folder / "gpx" / name, std::ios::binary) << gpxOfAMegabyte(timegm(&day));
+  }
+  return 0;
 }
 
 // An hour's run of 1,000 points, as a GPX, TCX or FIT file would record it.
@@ -203,6 +248,7 @@ std::string stravaZip(bool withCsv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--write-inputs") return writeInputs(argv[2]);
   const fs::path root =
       argc > 1 ? fs::path(argv[1])
                : fs::temp_directory_path() / ("paceward-bench-" + std::to_string(::getpid()));

@@ -19,7 +19,7 @@ esac
 
 build_dir="${PACEWARD_FUZZ_BUILD_DIR:-build-fuzz}"
 targets=(year_reader year_load round_trip script_parser line_editor csv_reader fit_decoder
-         activity_xml archive_reader)
+         activity_xml archive_reader whole_import)
 (($#)) && targets=("$@")
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPACEWARD_FUZZ=ON >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]/%/_fuzz}" >/dev/null

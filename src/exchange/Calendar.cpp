@@ -239,7 +239,7 @@ std::string shownText(std::string_view text) {
     const std::size_t length = utf8At(text, at, code);
     char escape[16];
     if (length == 0) {
-      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(text[at]));
+      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[at]));
       shown += escape;
       ++at;
       continue;

@@ -68,8 +68,9 @@ std::string_view trimmed(std::string_view text);
 // A text from a file as a message shows it, in double quotes: control
 // characters, invisible ones (spaces other than the plain one, zero-width
 // and direction marks, byte-order marks) and bytes that are not UTF-8 are
-// written as \u202F or \xFF, and a backslash or a quote with a backslash
-// before it, so what is shown is never mistaken for what was expected.
+// written as \u202F or \xff (bytes as the command line shows them), and a
+// backslash or a quote with a backslash before it, so what is shown is
+// never mistaken for what was expected.
 std::string shownText(std::string_view text);
 
 }  // namespace paceward::exchange

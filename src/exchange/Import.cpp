@@ -335,6 +335,8 @@ void importYear(Import& import, YearPlan& plan) {
     const int total = additions.linesThere + additions.linesRefused;
     std::string combinedText;
     if (additions.linesCombined && !options.combineDays) {
+      outcome.combiningWouldFit =
+          outcome.combiningWouldFit || *additions.linesCombined <= rules.capacity;
       combinedText = *additions.linesCombined <= rules.capacity
                          ? "; with --combine-days (each day's training runs on one line) it "
                            "would hold " +
@@ -402,9 +404,9 @@ void importYear(Import& import, YearPlan& plan) {
       refuse(additions);
       return;
     }
-    // All of the year's new lines in one write and one sync: a kill or a
-    // full disk leaves the file as it was or with all of them, and the next
-    // import adds what is missing.
+    // All of the year's new lines in one append and one sync: a full disk
+    // leaves the file as it was, a kill whole lines, and the next import
+    // adds what is missing.
     std::string bytes;
     for (const std::string& line : additions.lines) bytes += line;
     attempted = additions.lines.size();

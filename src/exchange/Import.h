@@ -51,6 +51,9 @@ struct ImportOutcome {
   int status = kExitOk;  // 0, or the gravest of 64, 65, 66, 73, 74 met on the way
   std::string report;    // standard output: the dry run's lines, then a summary per year file
   std::string messages;  // standard error: each problem, naming its file and line
+  // A year was refused that would fit with each day's training runs on one
+  // line: the same import with combineDays would take it.
+  bool combiningWouldFit = false;
 };
 
 // Imports the files' runs into the year files of options.directory. A usage

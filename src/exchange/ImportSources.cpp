@@ -366,6 +366,9 @@ void openSource(const std::string& name, ByteSource& source, FoundFiles& files) 
 std::string placeOf(std::string_view location) {
   std::string place(location);
   std::replace(place.begin(), place.end(), '\\', '/');
+  // "a/./b" and "./b", as some archivers name entries, are "a/b" and "b".
+  for (std::size_t at; (at = place.find("/./")) != std::string::npos;) place.erase(at, 2);
+  while (place.starts_with("./")) place.erase(0, 2);
   if (place.size() > 3 && place.ends_with(".gz")) place.resize(place.size() - 3);
   return place;
 }
@@ -374,10 +377,7 @@ std::string placeBeside(std::string_view exportLocation, std::string_view relati
   const std::size_t slash = exportLocation.rfind('/');
   std::string folder(slash == std::string_view::npos ? std::string_view{}
                                                      : exportLocation.substr(0, slash + 1));
-  const std::string path = placeOf(relative);
-  std::string_view rest(path);
-  while (rest.starts_with("./")) rest.remove_prefix(2);
-  return folder + std::string(rest);
+  return placeOf(folder + std::string(relative));
 }
 
 std::string shownName(std::string_view name) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -16,8 +17,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScriptRun.h"
@@ -66,6 +70,7 @@ struct HostileCase {
   std::function<std::vector<std::string>(const fs::path& folder)> prepare;
   int status;
   const char* message;  // in standard error
+  std::uint64_t addressSpace = kAddressSpace;
 };
 
 TEST(HostileInputs, AreRefusedWithAMessageAndAStatusNeverAnAbort) {
@@ -116,6 +121,13 @@ TEST(HostileInputs, AreRefusedWithAMessageAndAStatusNeverAnAbort) {
          return std::vector<std::string>{"import", "--tz", "UTC", (folder / "bad.csv").string()};
        },
        65, "bad.csv: 999980 more problems, not shown; not imported"},
+      {"import a CSV of one 150 MB field, with memory for less",
+       [](const fs::path& folder) {
+         writeFile(folder / "field.csv", kStravaHeader + "\"Sep 12, 2018, 3:02:23 PM\",\"" +
+                                             std::string(150000000, 'a') + "\",Run,5.0,1500\n");
+         return std::vector<std::string>{"import", "--tz", "UTC", (folder / "field.csv").string()};
+       },
+       70, "paceward import: out of memory; stopped", 300000ull * 1024},
       {"export /dev/zero",
        [](const fs::path&) {
          return std::vector<std::string>{"export", "/dev/zero"};
@@ -165,11 +177,12 @@ TEST(HostileInputs, AreRefusedWithAMessageAndAStatusNeverAnAbort) {
   };
   for (const HostileCase& hostile : cases) {
     SCOPED_TRACE(hostile.what);
+    // AddressSanitizer reserves more address space than the limit allows.
+    if (underAsan() && hostile.addressSpace != kAddressSpace) continue;
     ScriptRun run = prepareRun();
     const std::vector<std::string> arguments = hostile.prepare(run.folder);
     CommandSetting setting;
-    // AddressSanitizer reserves more address space than the limit allows.
-    if (!underAsan()) setting.addressSpaceLimit = kAddressSpace;
+    if (!underAsan()) setting.addressSpaceLimit = hostile.addressSpace;
     setting.timeoutSeconds = 30;
     const auto started = std::chrono::steady_clock::now();
     const CommandRun result = runCommand(run.directory, run.folder, arguments, setting);
@@ -311,6 +324,85 @@ TEST(RacePatterns, StayFastOrAreRefused) {
     EXPECT_EQ(refused.exitStatus, 64);
     EXPECT_NE(refused.standardError.find("nothing imported"), std::string::npos);
   }
+}
+
+}  // namespace
+}  // namespace paceward::e2e
+
+namespace paceward::e2e {
+namespace {
+
+int countFromEnvironment(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
+// export --output killed at any moment, onto a new name and over an old
+// file: the output is the old file or the whole new one, and no temporary
+// stays. A kill in the moment between naming the finished file and the
+// rename over the old one leaves its named temporary; the next export
+// removes it.
+//
+// PACEWARD_EXPORT_KILL_TRIALS raises the count for longer runs (bench/kill.sh).
+TEST(ExportKilled, AtAnyMomentLeavesTheOldFileOrTheNewAndNoTemporary) {
+  const int trials = countFromEnvironment("PACEWARD_EXPORT_KILL_TRIALS", 30);
+  std::map<std::string, std::string> years;
+  for (int year = 0; year < 40; ++year) {
+    std::string lines;
+    for (int run = 0; run < 365; ++run) {
+      lines += "T, " + std::to_string(run / 31 + 1) + "  " + std::to_string(run % 28 + 1) + " " +
+               std::to_string(year + 60) + " " + std::to_string(3 + run % 7) + "  " +
+               std::to_string(20 + run % 40) + "  " + std::to_string(run % 60) + " \r\n";
+    }
+    years[std::to_string(year + 60) + ".DAT"] = lines;
+  }
+  ScriptRun run = prepareRun(years);
+  const fs::path output = run.folder / "out" / "runs.csv";
+  fs::create_directory(output.parent_path());
+  const std::vector<std::string> exporting = {"export", "--dir", run.directory.string(), "--output",
+                                              output.string()};
+  const auto begun = std::chrono::steady_clock::now();
+  ASSERT_EQ(waitForProgram(startProgram(run.directory, exporting)), 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - begun);
+  const std::string complete = bytesOf(output);
+  ASSERT_GT(complete.size(), 500000u);
+  const std::string old = "an older export\r\n";
+
+  std::mt19937 random(29);
+  std::uniform_int_distribution<long> moment(0, whole.count());
+  int leftByAKill = 0;
+  int replaced = 0;
+  for (int trial = 0; trial < trials; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    // Every other trial onto a name not there yet.
+    const bool over = trial % 2 == 1;
+    fs::remove(output);
+    if (over) writeFile(output, old);
+    const pid_t child = startProgram(run.directory, exporting);
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(child, SIGKILL);
+    waitForProgram(child);
+    std::set<std::string> names = namesIn(output.parent_path());
+    const std::string temporary = ".runs.csv." + std::to_string(child) + ".tmp";
+    if (names.erase(temporary) == 1) ++leftByAKill;
+    ASSERT_TRUE(names.empty() || names == std::set<std::string>{"runs.csv"});
+    if (names.empty()) {
+      ASSERT_FALSE(over) << "the old file went";
+      continue;
+    }
+    const std::string now = bytesOf(output);
+    ASSERT_TRUE(now == complete || (over && now == old)) << now.size() << " bytes";
+    replaced += now == complete && over;
+  }
+  // The next export removes what a killed one left.
+  ASSERT_EQ(waitForProgram(startProgram(run.directory, exporting)), 0);
+  EXPECT_EQ(namesIn(output.parent_path()), std::set<std::string>{"runs.csv"});
+  EXPECT_EQ(bytesOf(output), complete);
+  std::printf(
+      "%d kills in an export of %ld us: %d old files replaced whole, %d left a named "
+      "temporary for the next export to remove\n",
+      trials, static_cast<long>(whole.count()), replaced, leftByAKill);
 }
 
 }  // namespace

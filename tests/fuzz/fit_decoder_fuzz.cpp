@@ -25,8 +25,10 @@ void check(std::string_view bytes) {
     require(std::isfinite(activity.distanceMetres) && activity.distanceMetres >= 0,
             "a bad distance");
     require(std::isfinite(activity.movingSeconds) && activity.movingSeconds >= 0, "a bad time");
-    require(activity.start.isUtc && activity.start.secondsSince1970 >= exchange::kFitEpochSince1970,
-            "a start before the FIT epoch");
+    // A start on the watch's own clock is at most 18 hours from its instant.
+    const std::int64_t earliest =
+        exchange::kFitEpochSince1970 - (activity.start.isUtc ? 0 : 18 * 3600);
+    require(activity.start.secondsSince1970 >= earliest, "a start before the FIT epoch");
   }
 }
 

@@ -35,11 +35,13 @@ inline std::string gpxRun(const std::string& day, const std::string& startTime,
          "Z</time></trkpt>\n</trkseg></trk></gpx>\n";
 }
 
+// Strava writes its TCX files with blanks before the XML declaration.
 inline std::string tcxActivity(const std::string& sport, const std::string& start,
                                const std::string& seconds, const std::string& metres) {
-  return "<?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Activities><Activity Sport=\"" + sport +
-         "\"><Id>" + start + "</Id><Lap StartTime=\"" + start + "\"><TotalTimeSeconds>" + seconds +
-         "</TotalTimeSeconds><DistanceMeters>" + metres +
+  return "          <?xml version=\"1.0\"?>\n<TrainingCenterDatabase><Activities><Activity "
+         "Sport=\"" +
+         sport + "\"><Id>" + start + "</Id><Lap StartTime=\"" + start + "\"><TotalTimeSeconds>" +
+         seconds + "</TotalTimeSeconds><DistanceMeters>" + metres +
          "</DistanceMeters></Lap></Activity></Activities></TrainingCenterDatabase>\n";
 }
 

@@ -128,7 +128,7 @@ TEST(ExportFields, TextsInMessagesShowWhatIsInvisible) {
       {"\xEF\xBB\xBFSep", "\"\\uFEFFSep\""},  // a byte-order mark inside
       {"a\tb\r\n\x1B[2J", "\"a\\u0009b\\u000D\\u000A\\u001B[2J\""},
       {"\u202EMP", "\"\\u202EMP\""},           // right-to-left override
-      {"bad \xFF\xC3", "\"bad \\xFF\\xC3\""},  // not UTF-8
+      {"bad \xFF\xC3", "\"bad \\xff\\xc3\""},  // not UTF-8
       {"say \"hi\" \\ bye", "\"say \\\"hi\\\" \\\\ bye\""},
       {"Caf\u00E9 \u6771\u4EAC", "\"Caf\u00E9 \u6771\u4EAC\""},  // shown as they are
   };

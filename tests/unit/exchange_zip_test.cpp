@@ -1,12 +1,13 @@
 // The zip reader and the inflating under it: entries stored and deflated,
 // zip64's fields, limits on what is inflated, and archives that are damaged
-// or built to harm.
+// or built to harm; and the places by which an export's rows find their files.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../ArchiveWriter.h"
+#include "exchange/ImportSources.h"
 #include "exchange/Inflate.h"
 #include "exchange/Zip.h"
 
@@ -165,6 +166,27 @@ TEST(Zip, TellsUnsafeEntryNames) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(unsafeEntryName(c.name), c.why);
   }
+}
+
+TEST(ImportSources, AFileAnExportNamesIsFoundWhereverItIsAndHoweverItIsWritten) {
+  struct Case {
+    const char* exportAt;
+    const char* named;
+    const char* fileAt;
+  } cases[] = {
+      {"/home/ann/export_1.zip/activities.csv", "activities/1.fit.gz",
+       "/home/ann/export_1.zip/activities/1.fit.gz"},
+      {"/home/ann/export_1/activities.csv", "activities/1.fit.gz",
+       "/home/ann/export_1/activities/1.fit"},
+      {"x.zip/export_1/activities.csv", "./activities\\2.gpx", "x.zip/export_1/./activities/2.gpx"},
+      {"activities.csv", "activities/3.tcx.gz", "activities/3.tcx.gz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileAt);
+    EXPECT_EQ(placeBeside(c.exportAt, c.named), placeOf(c.fileAt));
+  }
+  EXPECT_NE(placeBeside("/a/activities.csv", "activities/1.gpx"), placeOf("/b/activities/1.gpx"));
+  EXPECT_EQ(shownName("a\x1b[2J\x7f.gpx"), "a\\x1b[2J\\x7f.gpx");
 }
 
 TEST(Inflate, GzipFilesOfOneOrMoreMembersWithinTheirLimit) {

@@ -198,6 +198,96 @@ TEST_F(FileFaultsTest, TheFileIsLockedFromTheLineEndCheckToTheSync) {
   EXPECT_EQ(fileBytes(), std::string("T, 3  15 87 5.2  40  30\r\n") + kLine);
 }
 
+// An import holds the file from its look at the lines there to the sync of
+// its own: no other copy can read or append in between, and the lock goes
+// with the close.
+TEST_F(FileFaultsTest, AHeldLockKeepsOtherCopiesOutFromTheReadToTheAppend) {
+  writeFile(kBefore);
+  FileSystem files(directory_);
+  auto faulty = std::make_shared<FaultyCalls>();
+  files.setSystemCalls(faulty);
+  auto file = files.open("87.DAT", OpenMode::Append);
+  const auto otherCopyGetsIn = [&](int operation) {
+    const int other = ::open((directory_ / "87.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+    const bool in = ::flock(other, operation | LOCK_NB) == 0;
+    ::close(other);
+    return in;
+  };
+  std::vector<std::string> unlocked;
+  bool holding = false;
+  faulty->watch = [&](Call call, int) {
+    if (holding && (otherCopyGetsIn(LOCK_SH) || otherCopyGetsIn(LOCK_EX)))
+      unlocked.push_back(testing::callName(call));
+  };
+  // Without the lock held an append file cannot be read.
+  EXPECT_EQ(errorCodeOf([&] { file->readByte(); }), 54);
+  file->holdLock();
+  holding = true;
+  std::string read;
+  for (int byte; (byte = file->readByte()) >= 0;) read += static_cast<char>(byte);
+  EXPECT_EQ(read, kBefore);
+  file->appendLine(std::string(kLine) + kLine);
+  holding = false;
+  EXPECT_TRUE(unlocked.empty()) << "unlocked at " << ::testing::PrintToString(unlocked);
+  EXPECT_FALSE(otherCopyGetsIn(LOCK_SH));
+  file->close();
+  EXPECT_TRUE(otherCopyGetsIn(LOCK_EX));
+  EXPECT_EQ(fileBytes(), std::string(kBefore) + kLine + kLine);
+}
+
+// The calls that record each write's place in the file and its bytes.
+class RecordingCalls : public FaultyCalls {
+ public:
+  struct Piece {
+    off_t at;
+    std::string bytes;
+  };
+  std::vector<Piece> writes;
+  ssize_t write(int fd, const void* buffer, std::size_t count) override {
+    struct stat status {};
+    ::fstat(fd, &status);
+    writes.push_back({status.st_size, std::string(static_cast<const char*>(buffer), count)});
+    return FaultyCalls::write(fd, buffer, count);
+  }
+};
+
+// A kill can cut a write where a page of the file ends. Many lines in one
+// append are written so that every write ends at a line end, and one that
+// runs over a page's end holds a single line: a kill leaves whole lines but
+// for such a line, as for any single line.
+TEST_F(FileFaultsTest, ManyLinesInOneAppendAreCutOnlyAtLineEndsWhereAPageEnds) {
+  std::string before;
+  while (before.size() < 4000) before += kBefore;
+  std::string lines;
+  for (int i = 0; i < 400; ++i) lines += i % 3 == 0 ? kLine : kBefore;
+  for (const std::string& start : {before, std::string()}) {
+    SCOPED_TRACE(start.empty() ? "an empty file" : "a file of 4,004 bytes");
+    writeFile(start);
+    FileSystem files(directory_);
+    auto recording = std::make_shared<RecordingCalls>();
+    files.setSystemCalls(recording);
+    auto file = files.open("87.DAT", OpenMode::Append);
+    file->appendLine(lines);
+    file->close();
+    EXPECT_EQ(fileBytes(), start + lines);
+    ASSERT_GE(recording->writes.size(), 3u);
+    std::size_t total = 0;
+    for (const RecordingCalls::Piece& piece : recording->writes) {
+      SCOPED_TRACE("the write at " + std::to_string(piece.at));
+      ASSERT_FALSE(piece.bytes.empty());
+      EXPECT_EQ(piece.bytes.back(), '\n');
+      const bool withinAPage =
+          piece.at / 4096 == (piece.at + static_cast<off_t>(piece.bytes.size()) - 1) / 4096;
+      const bool oneLine = piece.bytes.find('\n') == piece.bytes.size() - 1;
+      EXPECT_TRUE(withinAPage || oneLine);
+      total += piece.bytes.size();
+    }
+    EXPECT_EQ(total, lines.size());
+    // One sync for them all.
+    EXPECT_EQ(std::count(recording->made.begin(), recording->made.end(), Call::Fsync), 1);
+  }
+}
+
 // The look at how the last line ends cannot be read, or reads only in part:
 // the run must not run into a last line without its line end. A read that
 // fails is the drive's failure, and the retry ends the line first.

@@ -228,6 +228,46 @@ describe('exports and activity files on the page', () => {
     }
   });
 
+  test('a year too full for its runs is refused, and the page offers to combine each day\'s training runs', async () => {
+    // 400 runs of 2019: one each morning, and a second on 35 evenings.
+    const months = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+    let text = 'Activity Date,Activity Name,Activity Type,Distance,Moving Time,Workout Type\n';
+    for (let n = 0; n < 365; n++) {
+      const day = new Date(Date.UTC(2019, 0, 1 + n));
+      const date = '"' + months[day.getUTCMonth()] + ' ' + day.getUTCDate() + ', 2019, ';
+      text += date + '7:00:00 AM",Morning,Run,8.053,' + (1500 + n % 60) + '.4,\n';
+      if (n % 10 === 0 && n < 350) text += date + '5:00:00 PM",Evening,Run,4.835,' + (900 + n % 7) + '.4,\n';
+    }
+    const full = Buffer.from(text);
+    const refused = importNatively([['activities.csv', full]]);
+    assert.equal(refused.summaries[0].status, 65);
+    assert.match(refused.summaries[0].text, /with --combine-days \(each day's training runs on one line\) it would hold 365/);
+    const combined = importNatively([['activities.csv', full]], ['--combine-days']);
+    assert.equal(combined.summaries[0].status, 0);
+    const { page, context, problems } = await pageWithZone();
+    try {
+      const first = await drop(page, 'activities.csv', full);
+      assert.match(first.message, /more runs than a year file holds.*Combine each day's training runs on one line\?/);
+      assert.equal(first.summary, refused.summaries[0].text);
+      assert.deepEqual(await page.evaluate(() => PacewardPage.folderNames()), []);
+      const offer = page.locator('#summary-combine');
+      assert.equal(await offer.isVisible(), true);
+
+      await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+      await offer.click();
+      await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+      await settled(page);
+      assert.match(await page.locator('#message').textContent(), /activities\.csv is imported/);
+      assert.equal(await page.locator('#summary-text').textContent(), combined.summaries[0].text);
+      assert.equal(await offer.isVisible(), false);
+      const zipped = await downloadAll(page);
+      assert.deepEqual(zipped['19.DAT'], combined.years['19.DAT']);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('files in the shapes services write them are read as the command line reads them', async () => {
     // A Strava TCX: spaces before its declaration; a multisport session whose
     // second run's lap gives no distance of its own.

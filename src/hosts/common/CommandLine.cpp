@@ -76,7 +76,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       ->add_option("--dir", line.exportDirectory,
                    "where the year files are (default: the current directory)")
       ->type_name("DIR");
-  exporting->add_option("--output", line.exportOutput, "write the CSV to FILE, replacing it whole")
+  exporting
+      ->add_option("--output", line.exportOutput,
+                   "write the CSV to FILE, replacing it whole (- for standard output)")
       ->type_name("FILE");
 
   // "--races=" with nothing after the "=" would take the next argument as its

@@ -19,6 +19,7 @@ var PageFiles = (function () {
   const summary = PageCore.summary;
   const summaryText = document.getElementById('summary-text');
   const summaryClose = document.getElementById('summary-close');
+  const summaryCombine = document.getElementById('summary-combine');
   const folderEntries = PageStorage.folderEntries;
   const showFiles = PageStorage.showFiles;
   const saveBlob = PageStorage.saveBlob;
@@ -102,17 +103,28 @@ var PageFiles = (function () {
     }
   }
   const importUnits = () => ({ km: 1, mi: 2 })[units.value] || 0;
+  // 1 for a file the runner asked to import again with each day's training
+  // runs on one line.
+  const importCombineDays = () => (imports[0].combineDays ? 1 : 0);
+  // The file whose year was refused for its size, while the summary offers to combine.
+  let toCombine = null;
 
   // The import's summary, as the command line prints it: the lines of each
   // year file, then the problems, each with its file and line.
-  function finishExchange(status, report, messages) {
+  function finishExchange(status, report, messages, combiningWouldFit) {
     const item = imports.shift();
     if (!item) return;
     summaryText.textContent = report + messages;
     summary.hidden = summaryText.textContent === '';
+    toCombine = combiningWouldFit ? item : null;
+    summaryCombine.hidden = !toCombine;
     showFiles(folderEntries());
     const added = folderSize() !== sizeBefore;
-    if (status === 64) {
+    if (combiningWouldFit) {
+      say('A year of ' + item.name + ' has more runs than a year file holds, so nothing went into it' +
+        (added ? ' (the other years are imported)' : '') + '. Combine each day\'s training runs on one line? ' +
+        'Choose "Combine days and import again" above; the summary says how many lines that makes.');
+    } else if (status === 64) {
       say('Not imported: ' + item.name + ' is a Garmin export, whose distances are in the unit of the account: ' +
         'choose km or mi beside "Garmin distances in", then open it again.');
     } else if (added) {
@@ -162,6 +174,14 @@ var PageFiles = (function () {
 
   units.addEventListener('change', () => units.blur());
   summaryClose.addEventListener('click', () => { summary.hidden = true; });
+  summaryCombine.addEventListener('click', () => {
+    summaryCombine.blur();
+    summaryCombine.hidden = true;
+    if (!toCombine || stats.ended) return;
+    imports.push({ name: toCombine.name, file: toCombine.file, combineDays: true });
+    toCombine = null;
+    push(Input.Import);
+  });
   downloadAll.addEventListener('click', () => { downloadAll.blur(); downloadEverything(); });
 
   // --- The controls beside the canvas ---
@@ -183,6 +203,7 @@ var PageFiles = (function () {
     importSize,
     importRead,
     importUnits,
+    importCombineDays,
     finishExchange,
     takeExport,
   };

@@ -25,6 +25,7 @@ var PacewardPage = (function () {
   const importSize = PageFiles.importSize;
   const importRead = PageFiles.importRead;
   const importUnits = PageFiles.importUnits;
+  const importCombineDays = PageFiles.importCombineDays;
   const finishExchange = PageFiles.finishExchange;
   const takeExport = PageFiles.takeExport;
   const layOut = PageCanvas.layOut;
@@ -60,6 +61,7 @@ var PacewardPage = (function () {
     importSize,
     importRead,
     importUnits,
+    importCombineDays,
     finishExchange,
     takeExport,
     adapter: () => ({ cga: 1, mda: 2 })[options.get('adapter')] || 0,

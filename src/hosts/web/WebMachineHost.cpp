@@ -53,8 +53,12 @@ EM_ASYNC_JS(int, pageImportRead, (double offset, double length, char* buffer), {
 });
 // 0 while the runner has not said the unit of a Garmin export, 1 km, 2 miles.
 EM_JS(int, pageImportUnits, (), { return PacewardPage.importUnits(); });
-EM_JS(void, pageFinishExchange, (int status, const char* report, const char* messages), {
-  PacewardPage.finishExchange(status, UTF8ToString(report), UTF8ToString(messages));
+// 1 when the runner chose to have each day's training runs on one line in a
+// year too full for its runs.
+EM_JS(int, pageImportCombineDays, (), { return PacewardPage.importCombineDays(); });
+EM_JS(void, pageFinishExchange,
+      (int status, const char* report, const char* messages, int combiningWouldFit), {
+  PacewardPage.finishExchange(status, UTF8ToString(report), UTF8ToString(messages), combiningWouldFit !== 0);
 });
 EM_JS(double, pageLocalTimeMilliseconds, (), {
   const now = new Date();
@@ -187,8 +191,10 @@ void WebMachineHost::importFile(Machine& machine) {
     case 2: options.units = exchange::DistanceUnit::Miles; break;
     default: break;
   }
+  options.combineDays = pageImportCombineDays() != 0;
   const exchange::ImportOutcome outcome = exchange::importSource(name, file, options);
-  pageFinishExchange(outcome.status, outcome.report.c_str(), outcome.messages.c_str());
+  pageFinishExchange(outcome.status, outcome.report.c_str(), outcome.messages.c_str(),
+                     outcome.combiningWouldFit ? 1 : 0);
 }
 
 void WebMachineHost::present(const Machine& machine) {

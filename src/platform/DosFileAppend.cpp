@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <string_view>
 
 #include "platform/BasicError.h"
 #include "platform/FileSystem.h"
@@ -17,6 +18,28 @@ using namespace hostfiles;
 namespace {
 
 constexpr char kDosEndOfFile = 26;  // Ctrl+Z, which DOS editors put at a file's end
+
+// The kernel copies a write into the file a page at a time, and a process
+// killed meanwhile keeps the pages copied so far: a write that runs over a
+// page's end can be cut there. So lines are written up to the last line end
+// before each page's end, and a line that runs over it is written on its
+// own: a kill can then cut only such a line, in its own short write, as it
+// could cut any single line. A write within one page is whole or not at all.
+constexpr std::size_t kPage = 4096;
+
+std::size_t pieceToWrite(const std::string& bytes, std::size_t written, off_t endBefore) {
+  const std::size_t left = bytes.size() - written;
+  const auto at = static_cast<std::size_t>(endBefore) + written;
+  const std::size_t toPageEnd = kPage - at % kPage;
+  if (left <= toPageEnd) return left;
+  const std::string_view rest(bytes.data() + written, left);
+  // The lines that end within this page.
+  const std::size_t lastEnd = rest.rfind('\n', toPageEnd - 1);
+  if (lastEnd != std::string_view::npos) return lastEnd + 1;
+  // A line over the page's end: alone.
+  const std::size_t end = rest.find('\n', toPageEnd);
+  return end == std::string_view::npos ? left : end + 1;
+}
 
 }  // namespace
 
@@ -121,8 +144,9 @@ void DosFile::appendNow(std::string_view line, bool endLastLineFirst) {
 
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t put = retryingInterrupts(
-        [&] { return calls.write(descriptor_, bytes.data() + written, bytes.size() - written); });
+    const std::size_t piece = pieceToWrite(bytes, written, size);
+    const ssize_t put =
+        retryingInterrupts([&] { return calls.write(descriptor_, bytes.data() + written, piece); });
     if (put < 0) undoAppend(status, size, bytes, errno);
     if (put == 0) undoAppend(status, size, bytes, ENOSPC);
     written += static_cast<std::size_t>(put);
