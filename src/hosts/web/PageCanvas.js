@@ -122,6 +122,7 @@ Page.Canvas = (function () {
   window.addEventListener('resize', layOut);
 
   return {
+    letterbox,
     layOut,
     showPicture,
     screenshot,
