@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own, or of
-# another room of its own layer (run entry, the views, coaching and import and
-# export stand side by side). Includes in quotes and in angle brackets count
-# alike: the compiler finds the project's headers either way.
-# From the bottom: the emulated PC, the screen runtime, the log, the program's
-# base, the year-file screens, the other screens, the shell, the hosts.
+# another room of its own layer (the screen runtime and the log; run entry, the
+# views, coaching and import and export stand side by side). Includes in quotes
+# and in angle brackets count alike: the compiler finds the project's headers
+# either way. The table matches the libraries in CMakeLists.txt, each linking
+# the layers below it.
+# From the bottom: the emulated PC, the numbers, the screen runtime and the log,
+# the program's base, the year-file screens, the other screens, the shell, the
+# hosts.
 set -euo pipefail
 src="${1:?usage: check_layers.sh SRC_DIR}"
 
 level_of() {
   case "$1" in
     platform/*) echo 0 ;;
-    screen/*) echo 1 ;;
-    log/*) echo 2 ;;
+    numbers/*) echo 1 ;;
+    screen/*|log/*) echo 2 ;;
     base/*) echo 3 ;;
     yearfiles/*) echo 4 ;;
     entry/*|views/*|coaching/*|exchange/*) echo 5 ;;
@@ -46,7 +49,7 @@ while IFS= read -r file; do
       status=1
     fi
     # The rooms of one layer do not lean on each other.
-    if [ "$own" -eq 5 ] && [ "$theirs" -eq 5 ] && [ "${file%%/*}" != "${included%%/*}" ]; then
+    if [ "$own" -eq "$theirs" ] && [ "${file%%/*}" != "${included%%/*}" ]; then
       echo "check_layers: $file includes $included; ${file%%/*}/ and ${included%%/*}/ stand side by side" >&2
       status=1
     fi

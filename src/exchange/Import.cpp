@@ -404,9 +404,9 @@ void importYear(Import& import, YearPlan& plan) {
       refuse(additions);
       return;
     }
-    // All of the year's new lines in one write and one sync: a kill or a
-    // full disk leaves the file as it was or with all of them, and the next
-    // import adds what is missing.
+    // All of the year's new lines in one append and one sync: a full disk
+    // leaves the file as it was, a kill whole lines, and the next import
+    // adds what is missing.
     std::string bytes;
     for (const std::string& line : additions.lines) bytes += line;
     attempted = additions.lines.size();

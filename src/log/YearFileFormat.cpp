@@ -5,10 +5,10 @@
 #include <cfloat>
 #include <cmath>
 
+#include "numbers/Arithmetic.h"
+#include "numbers/NumberFormat.h"
+#include "numbers/NumberScanner.h"
 #include "platform/BasicError.h"
-#include "screen/Arithmetic.h"
-#include "screen/NumberFormat.h"
-#include "screen/NumberScanner.h"
 
 namespace paceward {
 namespace {

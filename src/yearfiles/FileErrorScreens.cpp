@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/BasicError.h"
-#include "platform/Keys.h"
-#include "screen/LineInput.h"
-#include "screen/NumberFormat.h"
-#include "screen/Keyboard.h"
-#include "screen/TextScreen.h"
 #include "base/ControlFlow.h"
 #include "base/GeneralErrorScreen.h"
 #include "base/Location.h"
+#include "platform/BasicError.h"
+#include "platform/Keys.h"
+#include "screen/Keyboard.h"
+#include "screen/LineInput.h"
+#include "screen/NumberPrinting.h"
+#include "screen/TextScreen.h"
 
 namespace paceward {
 

@@ -22,6 +22,11 @@ cases=(
   'coaching/Advice.cpp|#include <base/ViewEnding.h>|pass'
   'shell/Menu.cpp|#include <views/month/Graph.h>|pass'
   'exchange/Import.cpp|#include <log/YearLog.h>|pass'
+  'numbers/Templates.cpp|#include "screen/TextScreen.h"|fail'
+  'log/YearLog.cpp|#include <screen/TextScreen.h>|fail'
+  'screen/LineInput.cpp|#include "log/YearLog.h"|fail'
+  'log/YearLog.cpp|#include "numbers/NumberFormat.h"|pass'
+  'screen/LineInput.cpp|#include <numbers/NumberScanner.h>|pass'
   'platform/Files.cpp|#include <vector>|pass'
   'hosts/window/Window.cpp|#include "hosts/common/Picture.h"|pass'
 )
