@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "log/TwoDigitYear.h"
 #include "platform/BasicError.h"
 
 namespace paceward::exchange {
@@ -14,8 +15,6 @@ std::string yearFileName(int year) {
                      static_cast<char>('0' + twoDigits % 10)} +
          ".DAT";
 }
-
-int centuryYear(int twoDigits) { return twoDigits >= 69 ? 1900 + twoDigits : 2000 + twoDigits; }
 
 std::optional<int> yearOfFileName(std::string_view fileName) {
   const std::size_t point = fileName.find('.');
@@ -33,7 +32,7 @@ std::optional<int> yearOfFileName(std::string_view fileName) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
     value = value * 10 + (c - '0');
   }
-  return stem.size() == 4 ? value : centuryYear(value);
+  return stem.size() == 4 ? value : fullYear(value);
 }
 
 std::string errorText(int code) {

@@ -10,6 +10,7 @@
 #include "base/GeneralErrorScreen.h"
 #include "base/Location.h"
 #include "platform/BasicError.h"
+#include "platform/ExitStatus.h"
 #include "platform/Keys.h"
 #include "screen/Keyboard.h"
 #include "screen/LineInput.h"
@@ -37,7 +38,7 @@ void continueOrQuit(ProgramState& state) {
   for (;;) {
     const std::string key = nextKeyUpper(state);
     if (key == "C") return;
-    if (key == "Q") throw ProgramEnd{0};
+    if (key == "Q") throw ProgramEnd{kExitOk};
   }
 }
 
