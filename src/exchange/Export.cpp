@@ -210,7 +210,7 @@ void exportFile(Export& work, const std::filesystem::path& path) {
       const std::size_t line = lines.lineOf(start);
       const std::string place = shown + ":" + std::to_string(line);
       // The load stops here too: the log holds no more.
-      if (records == TrainingLog{}.logCapacity) {
+      if (records == kYearCapacity) {
         problem(place + ": more than the " + std::to_string(records) +
                 " runs the program loads from a year file; the rest not exported");
         break;

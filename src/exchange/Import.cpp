@@ -288,7 +288,7 @@ void importYear(Import& import, YearPlan& plan) {
   int skipped = 0;
   AdditionRules rules;
   rules.fileName = plan.fileName;
-  rules.capacity = TrainingLog{}.logCapacity;
+  rules.capacity = kYearCapacity;
   rules.keepClose = options.keepClose;
   rules.combineDays = options.combineDays;
   const char* addedWord = options.dryRun ? "to add" : "added";
@@ -346,10 +346,11 @@ void importYear(Import& import, YearPlan& plan) {
     import.fail(kExitDataError,
                 plan.fileName + ": refused: " + std::to_string(additions.linesThere) + lines +
                     " there and " + std::to_string(additions.linesRefused) + " to add make " +
-                    std::to_string(total) + ", past the 365 a year file can hold" + combinedText +
-                    "; nothing written");
+                    std::to_string(total) + ", past the " + std::to_string(rules.capacity) +
+                    " a year file can hold" + combinedText + "; nothing written");
     outcome.report += plan.fileName + ": refused, " + std::to_string(total) + lines +
-                      " would pass the 365 a year holds" + combinedText + "; nothing added\n";
+                      " would pass the " + std::to_string(rules.capacity) + " a year holds" +
+                      combinedText + "; nothing added\n";
   };
 
   // A first look without the lock: only a year with something to add is

@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include "log/TwoDigitYear.h"
-#include "platform/BasicError.h"
 
 namespace paceward::exchange {
 
@@ -33,25 +32,6 @@ std::optional<int> yearOfFileName(std::string_view fileName) {
     value = value * 10 + (c - '0');
   }
   return stem.size() == 4 ? value : fullYear(value);
-}
-
-std::string errorText(int code) {
-  std::string words;
-  switch (code) {
-    case kOverflow: words = "a number too large"; break;
-    case kDivisionByZero: words = "a run of 0 miles"; break;
-    case kInputPastEnd: words = "the file ends inside a line"; break;
-    case kBadFileName: words = "not a file name the program takes"; break;
-    case kFileNotFound: words = "no such file"; break;
-    case kDiskFull: words = "disk full"; break;
-    case kPermissionDenied: words = "permission denied"; break;
-    case kDiskNotReady: words = "disk not ready"; break;
-    case kPathNotFound: words = "path not found"; break;
-    case kPathFileAccessError: words = "not a plain file"; break;
-    case kTooManyFiles: words = "too many files open"; break;
-    default: words = "device I/O error"; break;
-  }
-  return "error " + std::to_string(code) + ": " + words;
 }
 
 }  // namespace paceward::exchange

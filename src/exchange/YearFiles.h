@@ -15,7 +15,4 @@ std::string yearFileName(int year);
 // (log/TwoDigitYear.h), four digits as they are; nothing for any other name.
 std::optional<int> yearOfFileName(std::string_view fileName);
 
-// A few words for a failure's error code, for messages.
-std::string errorText(int code);
-
 }  // namespace paceward::exchange

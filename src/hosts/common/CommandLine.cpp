@@ -8,10 +8,12 @@
 #include <map>
 #include <new>
 #include <sstream>
+#include <string>
 
 #include "exchange/Export.h"
 #include "exchange/YearFiles.h"
 #include "hosts/common/Complaint.h"
+#include "log/TrainingLog.h"
 #include "platform/ExitStatus.h"
 
 namespace paceward {
@@ -62,8 +64,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                    "add a run close to one already there (the same date, miles and time within "
                    "2%) all the same");
   import->add_flag("--combine-days", line.import.combineDays,
-                   "in a year past the 365 runs a year file holds, put each day's training runs "
-                   "on one line");
+                   "in a year past the " + std::to_string(kYearCapacity) +
+                       " runs a year file holds, put each day's training runs on one line");
 
   CLI::App* exporting = app.add_subcommand(
       "export", "write every run of the year files as one CSV (to standard output or --output)");
