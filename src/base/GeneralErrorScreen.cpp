@@ -7,7 +7,7 @@
 #include "base/ControlFlow.h"
 #include "base/Location.h"
 #include "base/WaitForKeyOrClick.h"
-#include "screen/NumberFormat.h"
+#include "screen/NumberPrinting.h"
 #include "screen/TextScreen.h"
 
 namespace paceward {

@@ -11,12 +11,12 @@
 #include "base/ChoiceBar.h"
 #include "base/Location.h"
 #include "base/ScreenColors.h"
+#include "base/ViewEnding.h"
 #include "coaching/TrainingPaces.h"
 #include "screen/Graphics.h"
 #include "screen/LineInput.h"
-#include "screen/NumberFormat.h"
+#include "screen/NumberPrinting.h"
 #include "screen/TextScreen.h"
-#include "base/ViewEnding.h"
 
 namespace paceward {
 

@@ -8,20 +8,19 @@
 #include <string_view>
 
 #include "base/ChoiceBar.h"
+#include "base/ControlFlow.h"
 #include "base/Location.h"
 #include "entry/RunChecks.h"
 #include "log/YearFileFormat.h"
 #include "platform/BasicError.h"
+#include "screen/Graphics.h"
+#include "screen/Keyboard.h"
+#include "screen/LineInput.h"
+#include "screen/NumberPrinting.h"
+#include "screen/Pointer.h"
+#include "screen/TextScreen.h"
 #include "yearfiles/ErrorRouting.h"
 #include "yearfiles/FileErrorScreens.h"
-#include "screen/Graphics.h"
-#include "screen/LineInput.h"
-#include "screen/NumberFormat.h"
-#include "screen/Pointer.h"
-#include "screen/Keyboard.h"
-#include "screen/Templates.h"
-#include "screen/TextScreen.h"
-#include "base/ControlFlow.h"
 
 namespace paceward {
 

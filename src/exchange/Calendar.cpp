@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,11 +14,10 @@
 #include <ctime>
 
 #include "exchange/InputFiles.h"
+#include "platform/ExitStatus.h"
 
 namespace paceward::exchange {
 namespace {
-
-bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // Reads a whole number of digits at the position, moving past it.
 std::optional<int> takeNumber(std::string_view text, std::size_t& at, std::size_t maxDigits = 4) {
@@ -264,45 +264,34 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+// The calendar is std::chrono's; its year holds the four-digit years read here.
 bool isValidDate(int year, int month, int day) {
-  static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return false;
-  const int last =
-      kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && isLeap(year) ? 1 : 0);
-  return day <= last;
+  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+  const std::chrono::year_month_day date{std::chrono::year{year},
+                                         std::chrono::month{static_cast<unsigned>(month)},
+                                         std::chrono::day{static_cast<unsigned>(day)}};
+  return date.ok();
 }
 
-// After Howard Hinnant's days_from_civil.
 std::int64_t daysFromCivil(int year, int month, int day) {
-  const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yearOfEra = y - era * 400;
-  const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
+  const std::chrono::sys_days date{std::chrono::year{year} /
+                                   std::chrono::month{static_cast<unsigned>(month)} /
+                                   std::chrono::day{static_cast<unsigned>(day)}};
+  return date.time_since_epoch().count();
 }
 
 CivilTime civilFromSeconds(std::int64_t seconds) {
-  std::int64_t days = seconds / 86400;
-  std::int64_t rest = seconds % 86400;
-  if (rest < 0) {
-    rest += 86400;
-    --days;
-  }
-  const std::int64_t z = days + 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t dayOfEra = z - era * 146097;
-  const std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t mp = (5 * dayOfYear + 2) / 153;
+  const std::chrono::sys_seconds instant{std::chrono::seconds{seconds}};
+  const auto day = std::chrono::floor<std::chrono::days>(instant);
+  const std::chrono::year_month_day date{day};
+  const std::chrono::hh_mm_ss clock{instant - day};
   CivilTime time;
-  time.day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
-  time.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  time.year = static_cast<int>(yearOfEra + era * 400 + (time.month <= 2 ? 1 : 0));
-  time.hour = static_cast<int>(rest / 3600);
-  time.minute = static_cast<int>(rest / 60 % 60);
-  time.second = static_cast<int>(rest % 60);
+  time.year = static_cast<int>(date.year());
+  time.month = static_cast<int>(static_cast<unsigned>(date.month()));
+  time.day = static_cast<int>(static_cast<unsigned>(date.day()));
+  time.hour = static_cast<int>(clock.hours().count());
+  time.minute = static_cast<int>(clock.minutes().count());
+  time.second = static_cast<int>(clock.seconds().count());
   return time;
 }
 
@@ -401,9 +390,9 @@ CivilTime localFromUtc(std::int64_t secondsSince1970) {
 }
 
 int checkZone(const std::string& zone, std::string& why) {
-  constexpr int kUsage = 64;
   if (zone == "UTC" || zone == "GMT") return 0;
-  if (zone.empty() || zone.front() == '/' || zone.find("..") != std::string::npos) return kUsage;
+  if (zone.empty() || zone.front() == '/' || zone.find("..") != std::string::npos)
+    return kExitUsage;
   const char* directory = std::getenv("TZDIR");
   const std::string path =
       std::string(directory && *directory ? directory : "/usr/share/zoneinfo") + "/" + zone;
@@ -417,11 +406,11 @@ int checkZone(const std::string& zone, std::string& why) {
       why = opening;
       return status;
     }
-    return kUsage;
+    return kExitUsage;
   }
   // Every zone file starts so; the database's tables and notes do not.
   std::string magic;
-  if (!file.read(0, 4, magic) || magic != "TZif") return kUsage;
+  if (!file.read(0, 4, magic) || magic != "TZif") return kExitUsage;
   return 0;
 }
 

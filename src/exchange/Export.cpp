@@ -25,18 +25,16 @@
 #include "exchange/YearFileLines.h"
 #include "exchange/YearFiles.h"
 #include "log/TrainingLog.h"
+#include "log/TwoDigitYear.h"
 #include "log/YearFileFormat.h"
 #include "platform/BasicError.h"
+#include "platform/ExitStatus.h"
 #include "platform/FileSystem.h"
 
 namespace paceward::exchange {
 namespace {
 
 constexpr double kKilometresPerMile = 1.609344;
-constexpr int kExitDataError = 65;
-constexpr int kExitNoInput = 66;
-constexpr int kExitCannotCreate = 73;
-constexpr int kExitIoError = 74;
 
 // The shortest text with a point that reads back as the same single: the
 // distance as the year file holds it, "5.2" and not 5.19999981, and a
@@ -212,7 +210,7 @@ void exportFile(Export& work, const std::filesystem::path& path) {
       const std::size_t line = lines.lineOf(start);
       const std::string place = shown + ":" + std::to_string(line);
       // The load stops here too: the log holds no more.
-      if (records == TrainingLog{}.logCapacity) {
+      if (records == kYearCapacity) {
         problem(place + ": more than the " + std::to_string(records) +
                 " runs the program loads from a year file; the rest not exported");
         break;
@@ -253,7 +251,7 @@ void exportFile(Export& work, const std::filesystem::path& path) {
           year = *yearOfName;
         } else if (record.year >= 0 && record.year <= 99 &&
                    record.year == std::floor(record.year)) {
-          year = centuryYear(static_cast<int>(record.year));
+          year = fullYear(static_cast<int>(record.year));
         } else {
           why = "its year " + realText(record.year) + " is not a two-digit year";
         }

@@ -95,14 +95,37 @@ class SourceBytes final : public Bytes {
   ByteSource& source_;
 };
 
+// Part of another source: a stored entry of an archive.
+class RangeSource final : public ByteSource {
+ public:
+  RangeSource(ByteSource& whole, std::uint64_t offset, std::uint64_t size)
+      : whole_(whole), offset_(offset), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  bool read(std::uint64_t offset, std::size_t length, std::string& into) override {
+    if (offset > size_ || length > size_ - offset) return false;
+    return whole_.read(offset_ + offset, length, into);
+  }
+
+ private:
+  ByteSource& whole_;
+  std::uint64_t offset_;
+  std::uint64_t size_;
+};
+
 class ZipEntryBytes final : public Bytes {
  public:
-  ZipEntryBytes(ByteSource& archive, const ZipEntry& entry) : archive_(archive), entry_(entry) {}
+  ZipEntryBytes(ByteSource& archive, const ZipEntry& entry)
+      : archive_(archive), entry_(entry), stored_(archive, entry.dataOffset, entry.packedSize) {}
   Got start(std::size_t most, std::string& out, std::string& why) override {
     return got(readZipEntry(archive_, entry_, most, out, why));
   }
   Got whole(std::size_t most, std::string& out, std::string& why) override {
     return start(most, out, why);
+  }
+  // A zip stored in a zip (as Garmin's parts may be) is read in place, not
+  // copied out whole.
+  ByteSource* source() override {
+    return entry_.method == 0 && entry_.packedSize == entry_.size ? &stored_ : nullptr;
   }
   bool inflated() const override { return true; }
 
@@ -117,6 +140,7 @@ class ZipEntryBytes final : public Bytes {
   }
   ByteSource& archive_;
   const ZipEntry& entry_;
+  RangeSource stored_;
 };
 
 class GzipBytes final : public Bytes {

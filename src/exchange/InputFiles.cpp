@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ExitStatus.h"
+
 namespace paceward::exchange {
 
 InputFile::~InputFile() {
@@ -23,10 +25,9 @@ int InputFile::release() {
 }
 
 int InputFile::open(const std::string& path, std::string& why) {
-  constexpr int kNoInput = 66;
   if (path.empty()) {
     why = "no file named";
-    return kNoInput;
+    return kExitNoInput;
   }
   // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
   int fd;
@@ -35,13 +36,13 @@ int InputFile::open(const std::string& path, std::string& why) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     why = std::string("cannot be opened (") + std::strerror(errno) + ")";
-    return kNoInput;
+    return kExitNoInput;
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0) {
     why = std::string("cannot be opened (") + std::strerror(errno) + ")";
     ::close(fd);
-    return kNoInput;
+    return kExitNoInput;
   }
   if (!S_ISREG(status.st_mode)) {
     why = S_ISDIR(status.st_mode)                              ? "is a directory, not a file"
@@ -49,14 +50,14 @@ int InputFile::open(const std::string& path, std::string& why) {
           : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "is a device, not a regular file"
                                                                : "is not a regular file";
     ::close(fd);
-    return kNoInput;
+    return kExitNoInput;
   }
   // A regular file: its reads block like any file's.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     why = std::string("cannot be opened (") + std::strerror(errno) + ")";
     ::close(fd);
-    return kNoInput;
+    return kExitNoInput;
   }
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(status.st_size);

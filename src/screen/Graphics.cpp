@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "numbers/Arithmetic.h"
 #include "platform/BasicError.h"
-#include "screen/Arithmetic.h"
 #include "screen/TextScreen.h"
 
 namespace paceward {

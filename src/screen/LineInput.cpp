@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <optional>
 
+#include "numbers/Arithmetic.h"
+#include "numbers/NumberScanner.h"
 #include "platform/Keys.h"
-#include "screen/Arithmetic.h"
-#include "screen/NumberScanner.h"
 #include "screen/TextScreen.h"
 
 namespace paceward {

@@ -6,9 +6,9 @@
 
 #include "base/Location.h"
 #include "base/ScreenColors.h"
+#include "numbers/Arithmetic.h"
 #include "platform/BasicError.h"
-#include "screen/Arithmetic.h"
-#include "screen/Templates.h"
+#include "screen/NumberPrinting.h"
 #include "screen/TextScreen.h"
 
 namespace paceward {

@@ -10,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "../MenuOnScreen.h"
 #include "ScriptRun.h"
 
 namespace paceward::e2e {
 namespace {
+
+using testing::menuPointOf;
+using testing::PicturePoint;
 
 // Forty races, month (k - 1) % 12 + 1 on day (k - 1) / 12 + 1: the race
 // table pauses after 34 of them, and every month has one.
@@ -26,17 +30,19 @@ std::string fortyRaces() {
   return file;
 }
 
-// A text that only one screen shows, at its row and column.
+// A text that only one screen shows, at its row and column; for the menu, its
+// header, and every choice's text at its row as well.
 struct Marker {
   const char* name;
   int row;
   int column;
   std::string text;
+  bool menu = false;
 };
 
 const Marker kTitle{"the title", 24, 50, "TYPE ANY KEY TO CONTINUE"};
-const Marker kMenu{"the menu", 8, 23, "PACEWARD Version 4.3"};
-const Marker kLoadedMenu{"the menu", 8, 23, "Ready to access data from 1987.DAT"};
+const Marker kMenu{"the menu", 8, 23, "PACEWARD Version 4.3", true};
+const Marker kLoadedMenu{"the menu", 8, 23, "Ready to access data from 1987.DAT", true};
 const Marker kPicker{"the month picker", 7, 23, "MONTH TO BE TABULATED OR GRAPHED"};
 const Marker kFebruaryGraph{"February's graph", 23, 1, " 2/87 "};
 const Marker kRacesFirst{"the first race screen", 4, 1, " 1/ 1/87"};
@@ -52,6 +58,11 @@ constexpr const char* kToForm = "key Space\ntype A\ntype 87\nkey Enter\n";
 constexpr const char* kRunTyped =
     "type t\nkey Enter\ntype 3\nkey Enter\ntype 15\nkey Enter\ntype 5.2\nkey Enter\ntype 40\nkey "
     "Enter\ntype 30\n";
+
+std::string mouse(int x, int y, const char* buttons) {
+  return "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + buttons + "\n";
+}
+std::string mouse(PicturePoint at, const char* buttons) { return mouse(at.x, at.y, buttons); }
 
 struct ClickScreen {
   const char* name;
@@ -69,20 +80,20 @@ const std::vector<ClickScreen>& clickScreens() {
       // Held from the click that ended the year graph; the menu has put the
       // pointer on row 11 meanwhile.
       {"MenuG", kLoaded,
-       std::string(kLoaded) + "type M\nmouse 300 100 0\nmouse 300 100 1\nwait 0\n", 300, 90,
-       kLoadedMenu, kPicker},
+       std::string(kLoaded) + "type M\nmouse 300 100 0\nmouse 300 100 1\nwait 0\n",
+       menuPointOf('G').x, menuPointOf('G').y, kLoadedMenu, kPicker},
       // Held from the click that took February in the picker.
       {"ViewEnd", std::string(kLoaded) + "type G\ntype 2\n",
        std::string(kLoaded) + "type G\nmouse 170 100 0\nmouse 170 100 1\n", 300, 100,
        kFebruaryGraph, kLoadedMenu},
       // Held from the click on R in the menu.
       {"RaceTablePause", std::string(kLoaded) + "type R\n",
-       std::string(kLoaded) + "mouse 300 115 0\nmouse 300 115 1\n", 300, 100, kRacesFirst,
-       kRacesSecond},
+       std::string(kLoaded) + mouse(menuPointOf('R'), "0") + mouse(menuPointOf('R'), "1"), 300, 100,
+       kRacesFirst, kRacesSecond},
       // Held from G in the menu, the pointer over July.
       {"MonthPicker", std::string(kLoaded) + "type G\n",
-       std::string(kLoaded) + "mouse 300 90 0\nmouse 300 90 1\n", 170, 100, kPicker,
-       kFebruaryGraph},
+       std::string(kLoaded) + mouse(menuPointOf('G'), "0") + mouse(menuPointOf('G'), "1"), 170, 100,
+       kPicker, kFebruaryGraph},
       // Pressed while the seconds were typed; I takes the form again.
       {"Confirmation", std::string(kToForm) + kRunTyped + "key Enter\n",
        std::string(kToForm) + kRunTyped + "mouse 300 124 1\nkey Enter\n", 300, 124, kConfirmation,
@@ -103,10 +114,6 @@ const std::vector<ClickScreen>& clickScreens() {
 // line before the wait ends. This one passes no time and gives no input.
 constexpr const char* kSettle = "wait 0\n";
 
-std::string mouse(int x, int y, const char* buttons) {
-  return "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + buttons + "\n";
-}
-
 class Clicks : public ::testing::TestWithParam<std::tuple<std::size_t, const char*>> {
  protected:
   const ClickScreen& screen() const { return clickScreens()[std::get<0>(GetParam())]; }
@@ -122,6 +129,11 @@ class Clicks : public ::testing::TestWithParam<std::tuple<std::size_t, const cha
               marker.text)
         << shot << " should show " << marker.name << "; row " << marker.row << " is:\n"
         << row;
+    if (marker.menu) {
+      EXPECT_TRUE(testing::menuShownIn(run.shotLines(shot)))
+          << shot << " should show the menu's choices:\n"
+          << run.shotText(shot);
+    }
   }
 };
 

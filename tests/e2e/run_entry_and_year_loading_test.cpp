@@ -11,6 +11,7 @@
 
 #include "ScriptRun.h"
 #include "../CaseNames.h"
+#include "../MenuOnScreen.h"
 
 namespace paceward::e2e {
 namespace {
@@ -444,17 +445,19 @@ TEST(YearLoading, EmptyYearIsAskedAgainOnTheNextLine) {
   EXPECT_EQ(fromColumn(textShot(run, "menu")[7], 23, 34), "Ready to access data from 1987.DAT");
 }
 
-// The row of the bar: the one choice row whose blank left margin is not background.
-int barRow(const ShotPicture& picture) {
+// The choice the bar stands on: the one choice whose row's blank left margin
+// is not background ('?' for more than one, 0 for none).
+char barChoice(const ShotPicture& picture) {
   if (picture.width != 640 || picture.height != 200 || !picture.indexed) {
     ADD_FAILURE() << "picture unreadable";
     return 0;
   }
   const auto at = [&](int x, int y) { return picture.palette.at(picture.at(x, y)); };
-  const auto background = at(62, 60);
-  int found = 0;
-  for (int row = 11; row <= 18; ++row) {
-    if (at(62, 8 * (row - 1) + 4) != background) found = found == 0 ? row : -1;
+  const auto background = at(62, testing::aboveMenuRows(62).y);
+  char found = 0;
+  for (const MenuChoice& choice : menuChoices()) {
+    if (at(62, testing::barYOfRow(choice.row) + 4) != background)
+      found = found == 0 ? choice.letter : '?';
   }
   return found;
 }
@@ -462,24 +465,31 @@ int barRow(const ShotPicture& picture) {
 TEST(MainMenuPointer, BarFollowsThePointerRowsAndOnlyAClickOnARowChooses) {
   ScriptRun run = prepareRun();
   auto script = toMenu();
-  const std::vector<std::pair<int, int>> moves{{87, 11},  {88, 12}, {143, 18},
-                                               {144, 18}, {79, 18}, {127, 16}};
-  for (const auto& [y, row] : moves) {
+  const auto choices = menuChoices();
+  const int firstTop = testing::barYOfRow(choices.front().row);
+  const int lastBottom = testing::barYOfRow(choices.back().row) + 7;
+  const int yBottom = testing::barYOfRow(testing::menuRowOf('Y')) + 7;
+  // Each choice's row is 8 pixel rows high; off them the bar stays.
+  const std::vector<std::pair<int, char>> moves{
+      {firstTop + 7, choices[0].letter},     {firstTop + 8, choices[1].letter},
+      {lastBottom, choices.back().letter},   {lastBottom + 1, choices.back().letter},
+      {firstTop - 1, choices.back().letter}, {yBottom, 'Y'}};
+  for (const auto& [y, letter] : moves) {
     script.push_back("mouse 100 " + std::to_string(y) + " 0");
     script.push_back("shot y" + std::to_string(y));
   }
   script.push_back("mouse 600 199 1");  // a click far below the rows takes nothing
   script.push_back("mouse 600 199 0");
   script.push_back("shot blank");
-  script.push_back("mouse 600 127 1");  // on row 16: Y
-  script.push_back("mouse 600 127 0");
+  script.push_back("mouse 600 " + std::to_string(yBottom) + " 1");  // on Y's row
+  script.push_back("mouse 600 " + std::to_string(yBottom) + " 0");
   typeLine(script, "87");
   script.push_back("shot chosen");
 
   EXPECT_EQ(play(run, script), kScriptUsedUp);
-  for (const auto& [y, row] : moves)
-    EXPECT_EQ(barRow(run.shotPicture("y" + std::to_string(y))), row) << "pointer y " << y;
-  EXPECT_EQ(barRow(run.shotPicture("blank")), 16) << "the menu stays, the bar where it was";
+  for (const auto& [y, letter] : moves)
+    EXPECT_EQ(barChoice(run.shotPicture("y" + std::to_string(y))), letter) << "pointer y " << y;
+  EXPECT_EQ(barChoice(run.shotPicture("blank")), 'Y') << "the menu stays, the bar where it was";
   EXPECT_EQ(fromColumn(textShot(run, "chosen")[9], 1, 24), "Data file was not found.");
 }
 

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../MenuOnScreen.h"
 #include "ScriptRun.h"
 #include "XServer.h"
 
@@ -38,6 +39,10 @@ namespace paceward::e2e {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::aboveMenuRows;
+using testing::belowMenuRows;
+using testing::menuPointOf;
+using testing::PicturePoint;
 
 void xdotool(std::vector<std::string> words) {
   words.insert(words.begin(), "xdotool");
@@ -60,15 +65,17 @@ const ClickStyle kStyles[] = {
     {"Press100msMovedWhileDown", true, true},
 };
 
-// A text that only one screen shows, at its row and column.
+// A text that only one screen shows, at its row and column; for the menu, its
+// header, and every choice's text at its row as well.
 struct Marker {
   int row;
   int column;
   std::string text;
+  bool menu = false;
 };
 
-const Marker kMenu{8, 23, "PACEWARD Version 4.3"};
-const Marker kLoadedMenu{8, 23, "Ready to access data from 1987.DAT"};
+const Marker kMenu{8, 23, "PACEWARD Version 4.3", true};
+const Marker kLoadedMenu{8, 23, "Ready to access data from 1987.DAT", true};
 const Marker kPicker{7, 23, "MONTH TO BE TABULATED OR GRAPHED"};
 const Marker kFebruaryGraph{23, 1, " 2/87 "};
 const Marker kDistance{16, 20, "IF TIME IS FOR A 10K,"};
@@ -87,6 +94,7 @@ Step keysStep(std::string typed, std::string keys, std::string script, Marker ne
   return Step{std::move(typed), std::move(keys), std::move(script), 0, 0, std::move(next)};
 }
 Step clickStep(int x, int y, Marker next) { return Step{"", "", "", x, y, std::move(next)}; }
+Step clickStep(PicturePoint at, Marker next) { return clickStep(at.x, at.y, std::move(next)); }
 
 // The title by a click, then the year loaded, then twice round: G in the
 // menu, February in the picker, the end of the graph, C and a time, the 10K
@@ -95,15 +103,15 @@ Step clickStep(int x, int y, Marker next) { return Step{"", "", "", x, y, std::m
 // comes, and a choice made there would show.
 const std::vector<Step>& steps() {
   static const std::vector<Step> all = [] {
-    std::vector<Step> s = {clickStep(320, 150, kMenu),
+    std::vector<Step> s = {clickStep(belowMenuRows(320), kMenu),
                            keysStep("y87", "Return", "type y\ntype 87\nkey Enter\n", kLoadedMenu)};
     for (int round = 0; round < 2; ++round) {
-      s.push_back(clickStep(300, 90, kPicker));
+      s.push_back(clickStep(menuPointOf('G'), kPicker));
       s.push_back(clickStep(170, 100, kFebruaryGraph));
-      s.push_back(clickStep(400, 60, kLoadedMenu));
+      s.push_back(clickStep(aboveMenuRows(400), kLoadedMenu));
       s.push_back(keysStep("c20", "Return", "type c\ntype 20\nkey Enter\n", kDistance));
       s.push_back(clickStep(300, 124, kAdvice));
-      s.push_back(clickStep(500, 160, kLoadedMenu));
+      s.push_back(clickStep(belowMenuRows(500), kLoadedMenu));
     }
     return s;
   }();
@@ -315,6 +323,10 @@ TEST_P(WindowClicks, EachClickMakesOneChoiceAndTheNextScreenStays) {
     const std::string row = reference.shotLines(shot)[static_cast<std::size_t>(next.row - 1)];
     ASSERT_EQ(row.substr(static_cast<std::size_t>(next.column - 1), next.text.size()), next.text)
         << "the headless host's " << shot << " shows another screen";
+    if (next.menu) {
+      ASSERT_TRUE(testing::menuShownIn(reference.shotLines(shot)))
+          << "the headless host's " << shot << " shows no menu";
+    }
     expected.push_back(reference.shotPicture(shot));
   }
 
@@ -385,21 +397,24 @@ const Marker kConfirmation{4, 24, "RUN TYPE:"};
 const Marker kKindPrompt{8, 1, "ENTER `T' FOR TRAINING RUN"};
 const Marker kJulyGraph{23, 1, " 7/87 "};
 
-// Rows 12 (G in the menu), 16 (Y in the menu, 10K, incorrect), 3 and 5 (blank).
-constexpr int kRowG = 92, kRow16 = 124, kBlankRow3 = 20, kDateLine = 36;
+// G's row in the menu, row 16 (a choice in the menu, 10K, incorrect), rows 3
+// and 5 (blank).
+constexpr int kRow16 = 124, kBlankRow3 = 20, kDateLine = 36;
 constexpr int kArrowX = 300;  // July in the picker
 
 const std::vector<HandStep>& handSteps() {
+  const int gY = menuPointOf('G').y;
+  const int gRow = testing::menuRowOf('G');
   static const std::vector<HandStep> all = {
-      moveTo(kArrowX, kRowG),
-      typing(" ", "menu_on_g", kMenu, 12),
+      moveTo(kArrowX, gY),
+      typing(" ", "menu_on_g", kMenu, gRow),
       click("g_year_prompt", kYearPrompt),
       typing("87\n", "picker_on_july", kPicker, 0, 7),
       click("july_graph", kJulyGraph),
-      typing(" ", "loaded_menu_on_g", kLoadedMenu, 12),
+      typing(" ", "loaded_menu_on_g", kLoadedMenu, gRow),
       moveTo(kArrowX, kBlankRow3),
-      click("menu_blank_click", kLoadedMenu, 12),
-      moveTo(kArrowX, kRowG),
+      click("menu_blank_click", kLoadedMenu, gRow),
+      moveTo(kArrowX, gY),
       doubleClick("picker_after_double_click", kPicker, 7),
       typing("5 "),
       moveTo(kArrowX, kBlankRow3),
@@ -511,6 +526,10 @@ TEST(WindowHand, TheBarStartsUnderTheRestingArrowAndOnlyAChoiceTakesAClick) {
     ASSERT_EQ(row.substr(static_cast<std::size_t>(step.screen.column - 1), step.screen.text.size()),
               step.screen.text)
         << "the headless host shows another screen";
+    if (step.screen.menu) {
+      ASSERT_TRUE(testing::menuShownIn(reference.shotLines(step.shot)))
+          << "the headless host's " << step.shot << " shows no menu";
+    }
     if (step.barRow != 0) {
       EXPECT_EQ(litBarRow(expected), step.barRow);
     }

@@ -6,7 +6,7 @@
 
 #include "ErrorCode.h"
 #include "platform/BasicError.h"
-#include "screen/Arithmetic.h"
+#include "numbers/Arithmetic.h"
 
 namespace paceward {
 namespace {

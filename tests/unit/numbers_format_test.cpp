@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ErrorCode.h"
-#include "screen/NumberFormat.h"
-#include "screen/Templates.h"
+#include "numbers/NumberFormat.h"
+#include "numbers/Templates.h"
 #include "../CaseNames.h"
 
 namespace paceward {

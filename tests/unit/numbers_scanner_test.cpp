@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "screen/NumberScanner.h"
+#include "numbers/NumberScanner.h"
 #include "../CaseNames.h"
 
 namespace paceward {

@@ -25,6 +25,7 @@
 #include "base/ProgramState.h"
 #include "shell/Program.h"
 #include "TestHost.h"
+#include "../MenuOnScreen.h"
 
 namespace paceward::testing {
 
@@ -44,6 +45,7 @@ struct ProgramRun {
   void mouse(int x, int y, int buttons) {
     host.steps.push_back([x, y, buttons](Machine& m) { setMouse(m, x, y, buttons); });
   }
+  void mouse(PicturePoint at, int buttons) { mouse(at.x, at.y, buttons); }
   // A key and a mouse state that the program sees in the same pass.
   void typeWithMouse(std::string_view text, int x, int y, int buttons) {
     host.steps.push_back([keys = std::string(text), x, y, buttons](Machine& m) {
@@ -100,10 +102,16 @@ struct ProgramRun {
 inline constexpr std::string_view kYearPrompt =
     "Enter the last two digits of the year of new data (YR) ";
 
-// Which screen the program stands on, told by a text only that screen shows.
-inline bool menuShown(const Machine& m, const ProgramState&) {
-  return showsText(m, 8, 23, "PACEWARD Version 4.3");
+// The main menu, with a year loaded or none: every choice's text at its row.
+inline bool menuShownOn(const Machine& m) {
+  for (const MenuChoice& choice : menuChoices()) {
+    if (!showsText(m, choice.row, kMenuTextColumn, choice.text)) return false;
+  }
+  return true;
 }
+
+// Which screen the program stands on, told by a text only that screen shows.
+inline bool menuShown(const Machine& m, const ProgramState&) { return menuShownOn(m); }
 inline bool yearPromptShown(const Machine& m, const ProgramState&) {
   return showsText(m, 8, 1, kYearPrompt);
 }

@@ -34,10 +34,6 @@ bool driveNotReadyShown(const Machine& m) {
 bool generalErrorShown(const Machine& m) {
   return showsText(m, 6, 1, "ERROR IN OPERATION, READ MANUAL");
 }
-// The menu, with a year loaded or none.
-bool anyMenuShown(const Machine& m) {
-  return showsText(m, 18, 13, "To end,                                       type `E'");
-}
 
 // What the runner saw on the way.
 struct Road {
@@ -71,7 +67,7 @@ Road walk(ProgramRun& run, bool entry, const char* laterYear = "87", int driveRe
     } else if (generalErrorShown(m)) {
       road.generalErrors.push_back(cellText(m, 5, 1, 20));
       pushKeys(m, " ");
-    } else if (anyMenuShown(m)) {
+    } else if (menuShownOn(m)) {
       if (++menus == 1) {
         pushKeys(m, entry ? "A" : "Y");
       } else {

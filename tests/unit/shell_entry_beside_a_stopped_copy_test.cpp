@@ -38,9 +38,6 @@ std::string runLine(int day) { return "T, 3  " + std::to_string(day) + " 87 5.2 
 bool driveNotReadyShown(const Machine& m) {
   return showsText(m, 10, 1, "** ERROR - Disk drive not ready");
 }
-bool anyMenuShown(const Machine& m) {
-  return showsText(m, 18, 13, "To end,                                       type `E'");
-}
 
 enum class Task { Entry, Load };
 
@@ -88,7 +85,7 @@ enum class Task { Entry, Load };
           }
         }
         pushKeys(m, "C");
-      } else if (anyMenuShown(m)) {
+      } else if (menuShownOn(m)) {
         if (++menus == 1) {
           pushKeys(m, task == Task::Entry ? "A" : "Y");
         } else {

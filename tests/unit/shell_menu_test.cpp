@@ -149,9 +149,9 @@ TEST(MainMenu, OtherKeysAndOtherButtonsChooseNothing) {
   run.type("x");
   run.type("zq1 ");
   run.host.addKeys({extendedKey(30)});  // Alt+A
-  run.mouse(300, 84, 2);
+  run.mouse(menuPointOf('A'), 2);
   run.idle(2);
-  run.mouse(300, 84, 3);
+  run.mouse(menuPointOf('A'), 3);
   run.idle(2);
   run.waitUntil(
       [](const Machine& m, const ProgramState& s) {
@@ -165,23 +165,24 @@ TEST(MainMenu, OtherKeysAndOtherButtonsChooseNothing) {
 TEST(MainMenu, EarlierChoiceWinsWhenKeyAndClickMeet) {
   struct Case {
     const char* key;
-    int clickY;
+    char clickOn;
     bool ends;  // E was taken; otherwise the year prompt of A or Y shows
   };
   const Case cases[] = {
-      {"G", 84, false},  // click on A beats key G
-      {"e", 124, true},  // key E beats a click on Y
-      {"g", 140, true},  // click on E beats key G
-      {"y", 140, true},  // click on E beats key Y
-      {"c", 84, false},  // click on A beats key C
+      {"G", 'A', false},  // click on A beats key G
+      {"e", 'Y', true},   // key E beats a click on Y
+      {"g", 'E', true},   // click on E beats key G
+      {"y", 'E', true},   // click on E beats key Y
+      {"c", 'A', false},  // click on A beats key C
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + " with a click at y " + std::to_string(c.clickY));
+    SCOPED_TRACE(std::string(c.key) + " with a click on " + c.clickOn);
+    const PicturePoint click = menuPointOf(c.clickOn);
     ProgramRun run;
     run.type("x");
-    run.mouse(300, c.clickY, 0);
+    run.mouse(click, 0);
     run.idle(2);
-    run.typeWithMouse(c.key, 300, c.clickY, 1);
+    run.typeWithMouse(c.key, click.x, click.y, 1);
     if (!c.ends) run.waitUntil(yearPromptShown, "the year prompt", 3);
     const auto status = run.run();
     if (c.ends) {
@@ -195,17 +196,20 @@ TEST(MainMenu, EarlierChoiceWinsWhenKeyAndClickMeet) {
 // A click off the choice rows takes nothing, not even the bar's row; the
 // same press on a row then chooses.
 TEST(MainMenu, ClickOutsideTheRowsTakesNothing) {
-  for (const int y : {20, 79, 144, 190}) {
+  // Above the header, just above the first row, just below the last, near the foot.
+  const int justAbove = barYOfRow(menuFirstRow()) - 1;
+  const int justBelow = barYOfRow(menuLastRow()) + 8;
+  for (const int y : {20, justAbove, justBelow, 190}) {
     SCOPED_TRACE("a click at y " + std::to_string(y));
     ProgramRun run;
     run.type("x");
-    run.mouse(10, 140, 0);  // bar to row 18
+    run.mouse(menuPointOf('E'), 0);  // the bar to E
     run.idle(2);
     run.mouse(639, y, 1);  // the bar stays on E, and nothing is chosen
     run.idle(3);
     run.waitUntil(menuShown, "still the menu", 1);
     run.mouse(639, y, 0);
-    run.mouse(10, 140, 1);  // E
+    run.mouse(menuPointOf('E'), 1);
     EXPECT_EQ(run.run(), 0);
   }
 }
@@ -214,7 +218,7 @@ TEST(MainMenu, WithoutPointerNoClickChooses) {
   ProgramRun run;
   run.machine.mouse.installed = false;
   run.type("x");
-  run.mouse(62, 80, 1);
+  run.mouse(menuPointOf('A'), 1);
   run.idle(3);
   run.waitUntil(menuShown, "still the menu", 1);
   EXPECT_EQ(run.run(), std::nullopt);

@@ -110,12 +110,12 @@ TEST(TitleScreen, OnlyTheLeftButtonAloneEndsTheWait) {
       "still the title", 1);
   run.mouse(300, 100, 1);
   // The button is still held when the menu is drawn with the pointer put on
-  // row 11: it chooses nothing there until it is released and pressed again.
+  // its first row: it chooses nothing there until it is released and pressed again.
   run.waitUntil(menuShown, "the menu");
   run.idle(3);
   run.waitUntil(menuShown, "still the menu, the button held", 1);
-  run.mouse(62, 80, 0);
-  run.mouse(62, 80, 1);
+  run.mouse(menuPointOf('A'), 0);
+  run.mouse(menuPointOf('A'), 1);
   run.waitUntil(yearPromptShown, "run entry's year prompt");
   EXPECT_EQ(run.run(), std::nullopt);
 }
@@ -145,7 +145,7 @@ TEST(TitleScreen, ButtonHeldAtTheStartWaitsForAPressOfItsOwn) {
 TEST(TitleScreen, WithoutMouseDriverButtonsAreNotRead) {
   ProgramRun run;
   run.machine.mouse.installed = false;
-  run.mouse(62, 80, 1);
+  run.mouse(menuPointOf('A'), 1);
   run.idle(3);
   run.waitUntil(
       [](const Machine& m, const ProgramState& s) {

@@ -9,9 +9,9 @@
 
 #include "log/TrainingLog.h"
 #include "log/YearFileFormat.h"
-#include "screen/NumberFormat.h"
-#include "screen/NumberScanner.h"
-#include "screen/Templates.h"
+#include "numbers/NumberFormat.h"
+#include "numbers/NumberScanner.h"
+#include "numbers/Templates.h"
 
 int main() {
   using namespace paceward;

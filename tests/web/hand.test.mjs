@@ -9,7 +9,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { compareCanvas, openPage, pagePoint, playInPage, runNative, scriptOf, settled, startBrowser } from './harness.mjs';
+import {
+  compareCanvas, menuPoint, menuRow, openPage, pagePoint, playInPage, runNative, scriptOf, settled, startBrowser,
+} from './harness.mjs';
 
 let session;
 before(async () => { session = await startBrowser(); });
@@ -21,9 +23,10 @@ for (let k = 1; k <= 40; k++) year += `R, ${(k - 1) % 12 + 1}  ${Math.floor((k -
 
 const run = ['type t', 'key Enter', 'type 3', 'key Enter', 'type 15', 'key Enter', 'type 5.2', 'key Enter',
   'type 40', 'key Enter', 'type 30', 'key Enter'];
-// Rows 12 (G in the menu), 16 (Y in the menu, 10K, incorrect), 3 and 5 (blank).
+// G's row in the menu, row 16 (a choice in the menu, 10K, incorrect), rows 3
+// and 5 (blank).
 const arrowX = 300;  // July in the picker
-const rowG = 92;
+const rowG = menuPoint('G')[1];
 const row16 = 124;
 const blankRow3 = 20;
 const dateLine = 36;
@@ -33,13 +36,13 @@ const dateLine = 36;
 // the bar's row (or the picker's month) every frame of a new screen shows.
 const steps = [
   { move: [arrowX, rowG] },
-  { keys: ['key Space'], shot: 'menu_on_g', bar: 12 },
+  { keys: ['key Space'], shot: 'menu_on_g', bar: menuRow('G') },
   { click: true, shot: 'g_year_prompt' },
   { keys: ['type 87', 'key Enter'], shot: 'picker_on_july', month: 7 },
   { click: true, shot: 'july_graph' },
-  { keys: ['key Space'], shot: 'loaded_menu_on_g', bar: 12 },
+  { keys: ['key Space'], shot: 'loaded_menu_on_g', bar: menuRow('G') },
   { move: [arrowX, blankRow3] },
-  { click: true, shot: 'menu_blank_click', bar: 12 },
+  { click: true, shot: 'menu_blank_click', bar: menuRow('G') },
   { move: [arrowX, rowG] },
   { doubleClick: true, shot: 'picker_after_double_click', month: 7 },
   { keys: ['type 5', 'key Space'] },

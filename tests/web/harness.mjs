@@ -86,10 +86,47 @@ export function runNative(script, args = [], files = {}) {
     shot: (name) => decodeIndexedPng(readFileSync(join(shots, name + '.png'))),
     // The bells the program had sounded at the shot, from its state line.
     bells: (name) => Number((/ bells=(\d+)/.exec(readFileSync(join(shots, name + '.txt'), 'utf8')) || [0, 0])[1]),
+    // The shot's 25 text rows, row 1 first.
+    lines: (name) => readFileSync(join(shots, name + '.txt'), 'utf8').split('\n').slice(0, 25),
     hasShot: (name) => existsSync(join(shots, name + '.png')),
     file: (name) => readFileSync(join(run, name)),
     remove: () => rmSync(folder, { recursive: true, force: true }),
   };
+}
+
+// --- The main menu, asked of the program's own table of choices ---
+
+// The table as the native build prints it (tests/web/menu_table.cpp): text,
+// letter, row and order of each choice, in screen order.
+let menuTable = null;
+export function menuChoices() {
+  if (!menuTable) {
+    menuTable = JSON.parse(execFileSync(join(dirname(nativeBinary), 'menu_table'), { encoding: 'utf8' }));
+  }
+  return menuTable;
+}
+
+const barYOfRow = (row) => 8 * (row - 1);
+
+// The text row of the choice for a letter.
+export function menuRow(letter) {
+  const choice = menuChoices().find((c) => c.letter === letter);
+  if (!choice) throw new Error(`the menu has no choice ${letter}`);
+  return choice.row;
+}
+// The picture point over the middle of the choice's row, where a click takes it.
+export function menuPoint(letter) { return [300, barYOfRow(menuRow(letter)) + 4]; }
+// Inside the frame but off every choice row: a click there takes nothing.
+export function aboveMenuRows(x) { return [x, barYOfRow(menuChoices()[0].row) - 20]; }
+export function belowMenuRows(x) { return [x, barYOfRow(menuChoices().at(-1).row) + 14]; }
+
+// A script's mouse line at a picture point: mouseLine(menuPoint('A'), 1, 0).
+export function mouseLine([x, y], ...buttons) { return `mouse ${x} ${y} ${buttons.join(' ')}`; }
+
+// Whether a shot's text rows show the menu: every choice's text at its row,
+// from column 13.
+export function menuShownIn(lines) {
+  return menuChoices().every((c) => Array.from(lines[c.row - 1] || '').slice(12, 12 + c.text.length).join('') === c.text);
 }
 
 // The playwright key for each of the script's key names.

@@ -8,8 +8,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import {
-  compareCanvas, decodeIndexedPng, nativeBinary, openPage, pagePoint, playInPage, runNative, scriptOf, settled,
-  sourceDir, startBrowser, viewport,
+  aboveMenuRows, belowMenuRows, compareCanvas, decodeIndexedPng, menuPoint, menuShownIn, mouseLine, nativeBinary,
+  openPage, pagePoint, playInPage, runNative, scriptOf, settled, sourceDir, startBrowser, viewport,
 } from './harness.mjs';
 
 const casesDir = join(sourceDir, 'tests/e2e/cases');
@@ -59,8 +59,8 @@ const workedExampleLine = 'T, 3  15 87 5.2  40  30 \r\n';
 
 describe('the page shows what the headless host shows', () => {
   test('title and menu in 16 colours, a click on the menu choosing run entry', () =>
-    expectSameScreens(scriptOf([...toMenu, 'mouse 300 84 0', 'shot bar', 'mouse 300 84 1', 'mouse 300 84 0',
-      'shot year-prompt'])));
+    expectSameScreens(scriptOf([...toMenu, mouseLine(menuPoint('A'), 0), 'shot bar', mouseLine(menuPoint('A'), 1),
+      mouseLine(menuPoint('A'), 0), 'shot year-prompt'])));
 
   test('the two-colour adapter, keys typed into a prompt and edited', () =>
     expectSameScreens(scriptOf([...toMenu, 'type a', 'shot year-prompt', 'type 8x7', 'key Left Backspace',
@@ -74,8 +74,8 @@ describe('the page shows what the headless host shows', () => {
       'shot new-year', 'type 99', 'key Enter', 'shot kind']), { skipRows: { 'not-found': [13, 14] } }));
 
   test('without a mouse driver the click does nothing and keys still work', () =>
-    expectSameScreens(scriptOf([...toMenu, 'mouse 300 84 1', 'mouse 300 84 0', 'shot still-menu', 'type A',
-      'shot year-prompt']), { query: '?mouse=no', args: ['--no-mouse'] }));
+    expectSameScreens(scriptOf([...toMenu, mouseLine(menuPoint('A'), 1), mouseLine(menuPoint('A'), 0),
+      'shot still-menu', 'type A', 'shot year-prompt']), { query: '?mouse=no', args: ['--no-mouse'] }));
 
 });
 
@@ -123,8 +123,9 @@ describe('one click, one choice', () => {
   // click that ends a view lands above or below the menu's rows, so the
   // menu's bar starts on A whenever the release comes.
   const steps = [
-    { click: [320, 150] }, { keys: ['type y', 'type 87', 'key Enter'] }, { click: [300, 90] }, { click: [170, 100] },
-    { click: [400, 60] }, { keys: ['type c', 'type 20', 'key Enter'] }, { click: [300, 124] }, { click: [500, 160] },
+    { click: belowMenuRows(320) }, { keys: ['type y', 'type 87', 'key Enter'] }, { click: menuPoint('G') },
+    { click: [170, 100] }, { click: aboveMenuRows(400) }, { keys: ['type c', 'type 20', 'key Enter'] },
+    { click: [300, 124] }, { click: belowMenuRows(500) },
   ];
   const styles = [
     { name: 'a quick click', held: 0, moved: false },
@@ -194,9 +195,11 @@ describe('one click, one choice', () => {
   // A move of the mouse that stays on the pixel the page told last still
   // reaches the program, and the click takes the row the bar is on.
   test('a move back onto the pixel told last reaches the program after the menu moved its pointer', async () => {
-    const script = scriptOf([...toMenu, 'mouse 300 124 0', 'mouse 300 124 1 0', 'shot year-prompt', 'type 87',
-      'key Enter', 'shot menu-again', 'mouse 300 124 0', 'shot bar-on-y', 'mouse 300 124 1 0', 'shot year-again']);
+    const y = menuPoint('Y');
+    const script = scriptOf([...toMenu, mouseLine(y, 0), mouseLine(y, 1, 0), 'shot year-prompt', 'type 87',
+      'key Enter', 'shot menu-again', mouseLine(y, 0), 'shot bar-on-y', mouseLine(y, 1, 0), 'shot year-again']);
     const native = runNative(script, [], { '87.DAT': workedExampleLine });
+    assert.ok(menuShownIn(native.lines('menu-again')), 'the headless host shows the menu again');
     const { page, context } = await openPage(session);
     const expectShot = async (name) => {
       await settled(page);
@@ -205,7 +208,7 @@ describe('one click, one choice', () => {
     try {
       await openFromComputer(page, '87.DAT', workedExampleLine);
       await page.keyboard.press(' ');
-      const point = await pagePoint(page, 300, 124);
+      const point = await pagePoint(page, ...y);
       await page.mouse.move(...point);
       await settled(page);
       await page.mouse.down();
@@ -663,14 +666,14 @@ describe('keys and the pointer', () => {
   });
 
   test('a tap on a menu row chooses it as a click does', async () => {
-    const script = scriptOf([...toMenu, 'mouse 300 84 1', 'mouse 300 84 0', 'shot year-prompt']);
+    const script = scriptOf([...toMenu, mouseLine(menuPoint('A'), 1), mouseLine(menuPoint('A'), 0), 'shot year-prompt']);
     const native = runNative(script);
     const context = await session.browser.newContext({ viewport, hasTouch: true });
     const { page } = await openPage(session, '', context);
     try {
       await page.keyboard.press(' ');
       await settled(page);
-      await page.touchscreen.tap(...await pagePoint(page, 300, 84));
+      await page.touchscreen.tap(...await pagePoint(page, ...menuPoint('A')));
       await settled(page);
       assert.equal((await compareCanvas(page, native.shot('year-prompt'))).differing, 0);
     } finally {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "screen/Arithmetic.h"
+#include "numbers/Arithmetic.h"
 
 namespace paceward {
 

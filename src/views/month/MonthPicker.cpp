@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "base/Location.h"
+#include "numbers/NumberScanner.h"
 #include "platform/Keys.h"
 #include "screen/Graphics.h"
 #include "screen/Keyboard.h"
 #include "screen/LineInput.h"
-#include "screen/NumberFormat.h"
-#include "screen/NumberScanner.h"
+#include "screen/NumberPrinting.h"
 #include "screen/Pointer.h"
 #include "screen/TextScreen.h"
 

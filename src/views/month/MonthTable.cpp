@@ -7,12 +7,12 @@
 
 #include "base/Location.h"
 #include "base/ScreenColors.h"
-#include "screen/Templates.h"
-#include "screen/TextScreen.h"
-#include "views/RunRow.h"
 #include "base/ViewEnding.h"
+#include "screen/NumberPrinting.h"
+#include "screen/TextScreen.h"
 #include "views/month/MonthPicker.h"
 #include "views/month/MonthTableRuns.h"
+#include "views/RunRow.h"
 #include "yearfiles/YearLoading.h"
 
 namespace paceward {

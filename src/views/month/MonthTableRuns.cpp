@@ -2,7 +2,7 @@
 
 #include "views/month/MonthTableRuns.h"
 
-#include "screen/Arithmetic.h"
+#include "numbers/Arithmetic.h"
 
 namespace paceward {
 

@@ -8,10 +8,10 @@
 
 #include "base/Location.h"
 #include "base/ScreenColors.h"
-#include "screen/Templates.h"
+#include "base/ViewEnding.h"
+#include "screen/NumberPrinting.h"
 #include "screen/TextScreen.h"
 #include "views/RunRow.h"
-#include "base/ViewEnding.h"
 #include "views/year/RaceResults.h"
 #include "yearfiles/YearLoading.h"
 

@@ -11,13 +11,12 @@
 
 #include "base/Location.h"
 #include "base/ScreenColors.h"
-#include "log/YearFileFormat.h"
-#include "screen/Arithmetic.h"
-#include "screen/Graphics.h"
-#include "screen/NumberFormat.h"
-#include "screen/Templates.h"
-#include "screen/TextScreen.h"
 #include "base/ViewEnding.h"
+#include "log/YearFileFormat.h"
+#include "numbers/Arithmetic.h"
+#include "screen/Graphics.h"
+#include "screen/NumberPrinting.h"
+#include "screen/TextScreen.h"
 #include "views/year/YearSummary.h"
 #include "yearfiles/YearLoading.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "screen/Arithmetic.h"
+#include "numbers/Arithmetic.h"
 
 namespace paceward {
 

@@ -1,6 +1,6 @@
 // A magnitude as rounded decimal digits, for the number format and the templates.
 
-#include "screen/DecimalDigits.h"
+#include "numbers/DecimalDigits.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,8 +5,7 @@
 #include <string>
 
 #include "platform/Machine.h"
-#include "screen/NumberFormat.h"
-#include "screen/Templates.h"
+#include "screen/NumberPrinting.h"
 #include "screen/TextScreen.h"
 #include "TestHost.h"
 

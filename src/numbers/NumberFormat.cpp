@@ -1,12 +1,11 @@
 // The plain number format of printed and written numbers.
 
-#include "screen/NumberFormat.h"
+#include "numbers/NumberFormat.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "screen/DecimalDigits.h"
-#include "screen/TextScreen.h"
+#include "numbers/DecimalDigits.h"
 
 namespace paceward {
 namespace {
@@ -41,14 +40,6 @@ std::string formatNumber(float value) {
 std::string formatNumber(std::int16_t value) {
   const int whole = value;
   return (whole < 0 ? "-" : " ") + std::to_string(std::abs(whole));
-}
-
-void printNumber(Machine& machine, float value, PrintEnding ending) {
-  printText(machine, formatNumber(value) + " ", ending);
-}
-
-void printNumber(Machine& machine, std::int16_t value, PrintEnding ending) {
-  printText(machine, formatNumber(value) + " ", ending);
 }
 
 }  // namespace paceward

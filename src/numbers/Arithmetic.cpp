@@ -1,6 +1,6 @@
 // Arithmetic as the PC's BASIC did it: rounding to whole numbers, overflow, division by zero.
 
-#include "screen/Arithmetic.h"
+#include "numbers/Arithmetic.h"
 
 #include <cmath>
 

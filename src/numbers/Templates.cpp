@@ -1,15 +1,14 @@
-// Picture templates such as "##/##/" and "###.#", and printing values through them.
+// Picture templates such as "##/##/" and "###.#": the text a value takes through them.
 
-#include "screen/Templates.h"
+#include "numbers/Templates.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "numbers/DecimalDigits.h"
 #include "platform/BasicError.h"
-#include "screen/DecimalDigits.h"
-#include "screen/TextScreen.h"
 
 namespace paceward {
 namespace {
@@ -167,14 +166,6 @@ std::string formatWithTemplate(std::string_view pattern, std::span<const Templat
     writeLiterals();
   }
   return out;
-}
-
-void printFormatted(Machine& machine, std::string_view pattern,
-                    std::initializer_list<TemplateValue> values, PrintEnding ending) {
-  const std::string text =
-      formatWithTemplate(pattern, std::span<const TemplateValue>(values.begin(), values.size()));
-  writeCharacters(machine, text);
-  finishPrint(machine, ending);
 }
 
 }  // namespace paceward

@@ -1,6 +1,6 @@
 // Reading numbers from text as line input and the year file reader do.
 
-#include "screen/NumberScanner.h"
+#include "numbers/NumberScanner.h"
 
 #include <algorithm>
 #include <cerrno>
