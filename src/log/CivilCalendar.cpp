@@ -44,8 +44,8 @@ CivilTime civilFromSeconds(std::int64_t seconds) {
 }
 
 std::int64_t secondsFromCivil(const CivilTime& time) {
-  return daysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 +
-         time.minute * 60 + time.second;
+  return daysFromCivil(time.year, time.month, time.day) * 86400 + std::int64_t{time.hour} * 3600 +
+         std::int64_t{time.minute} * 60 + time.second;
 }
 
 }  // namespace paceward

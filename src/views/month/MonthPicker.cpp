@@ -34,7 +34,7 @@ constexpr Point kDrawnBoxBottomRight{kDrawnBoxTopLeft.x + kBoxWidth - 1,
                                      kDrawnBoxTopLeft.y + kBoxHeight - 1};
 constexpr int kBoxColor = 14;
 // 70 16-bit words: room for the box in either display mode.
-constexpr std::size_t kBoxImageBytes = 70 * 2;
+constexpr std::size_t kBoxImageBytes = std::size_t{70} * 2;
 
 // For each month: the left column of its box and the pointer x that moves
 // the box there (first to last). A pointer x in no range keeps the box.
