@@ -16,7 +16,7 @@ namespace paceward::exchange {
 
 struct ImportOptions {
   std::filesystem::path directory = ".";  // where the year files are (--dir)
-  std::optional<DistanceUnit> units;      // --units km|mi: needed for a Garmin export
+  std::optional<DistanceUnit> units;      // --units km|mi: for the formats that need one
   std::string racePattern;                // --races: a name matching it is a race; empty: none
   // --tz: a zone such as Europe/Berlin; empty: the machine's.
   std::string timeZone;
@@ -54,6 +54,9 @@ struct ImportOutcome {
   // A year was refused that would fit with each day's training runs on one
   // line: the same import with combineDays would take it.
   bool combiningWouldFit = false;
+  // Nothing imported for want of --units: what needed it ("a Garmin
+  // export", from the table of formats); empty otherwise.
+  std::string unitNeededBy;
 };
 
 // Imports the files' runs into the year files of options.directory. A usage

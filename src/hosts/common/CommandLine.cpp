@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "exchange/Export.h"
+#include "exchange/ImportFormats.h"
 #include "exchange/YearFiles.h"
 #include "hosts/common/Complaint.h"
 
@@ -27,10 +28,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
   // Subcommands take the defaults set now: a repeated option takes its last value.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  CLI::App* import = app.add_subcommand(
-      "import",
-      "add the runs of exports and activity files (Strava activities.csv, Garmin "
-      "Activities.csv, GPX, TCX, FIT) to the year files");
+  CLI::App* import =
+      app.add_subcommand("import", "add the runs of exports and activity files (" +
+                                       exchange::formatsListed() + ") to the year files");
   import->set_help_flag("--help,-h", "show this text");
   import
       ->add_option("FILE", line.importFiles,
@@ -43,7 +43,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                    "where the year files are (default: the current directory)")
       ->type_name("DIR");
   std::string units;
-  import->add_option("--units", units, "the unit of a Garmin export's distances: km or mi")
+  import->add_option("--units", units, exchange::unitsHelp())
       ->type_name("km|mi")
       ->check(CLI::IsMember({"km", "mi"}).description(""));
   import
