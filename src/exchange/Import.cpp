@@ -91,7 +91,7 @@ struct Import {
   std::size_t sequence = 0;
 
   void fail(int status, const std::string& message) {
-    outcome.status = std::max(outcome.status, status);
+    outcome.status = gravestStatus(outcome.status, status);
     outcome.messages += message + "\n";
   }
   YearPlan& yearPlan(int year) {
@@ -389,29 +389,25 @@ void importYear(Import& import, YearPlan& plan) {
 bool badOptions(Import& import) {
   const ImportOptions& options = import.options;
   std::string usage;
-  bool zoneNotAFile = false;
+  int status = kExitOk;
   if (!options.racePattern.empty()) {
     import.races = std::make_unique<RacePattern>();
-    std::string why;
-    if (!import.races->compile(options.racePattern, why)) {
+    if (const Outcome<void> compiled = import.races->compile(options.racePattern); !compiled) {
       usage += "--races: \"" + options.racePattern +
-               "\" is not a regular expression this import takes (" + why + ")\n";
+               "\" is not a regular expression this import takes (" + compiled.failure().message +
+               ")\n";
+      status = gravestStatus(status, compiled.failure().status);
     }
   }
   if (!options.timeZone.empty()) {
-    std::string why;
-    const int zone = checkZone(options.timeZone, why);
-    if (zone == kExitNoInput) {
-      // Something under the zone's name that is no file (a FIFO, a device).
-      zoneNotAFile = true;
-      usage += "--tz: \"" + options.timeZone + "\" " + why + "\n";
-    } else if (zone != kExitOk) {
-      usage += "--tz: \"" + options.timeZone +
-               "\" is not a time zone of this system (one such as Europe/Berlin or UTC)\n";
+    // 66 for something under the zone's name that is no file (a FIFO, a device).
+    if (const Outcome<void> zone = checkZone(options.timeZone); !zone) {
+      usage += "--tz: \"" + options.timeZone + "\" " + zone.failure().message + "\n";
+      status = gravestStatus(status, zone.failure().status);
     }
   }
-  if (usage.empty()) return false;
-  import.outcome.status = zoneNotAFile ? kExitNoInput : kExitUsage;
+  if (status == kExitOk) return false;
+  import.outcome.status = status;
   import.outcome.messages += usage + "nothing imported\n";
   return true;
 }
@@ -502,7 +498,7 @@ class Reading final : public FoundFiles {
   }
 
   void problem(int status, const std::string& message) override {
-    status_ = std::max(status_, status);
+    status_ = gravestStatus(status_, status);
     messages_ += message + "\n";
     // A file that could not be opened is told even when a usage problem stops the import.
     if (status == kExitNoInput) openingMessages_ += message + "\n";
@@ -517,7 +513,7 @@ class Reading final : public FoundFiles {
       import_.outcome.unitNeededBy = unitNeededBy_;
       return false;
     }
-    import_.outcome.status = std::max(import_.outcome.status, status_);
+    import_.outcome.status = gravestStatus(import_.outcome.status, status_);
     import_.outcome.messages += messages_;
     std::set<std::string> fileOfRow;
     for (const Pending& pending : activities_) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exchange/Activity.h"
+#include "exchange/Outcome.h"
 #include "platform/SystemCalls.h"
 
 namespace paceward::exchange {
@@ -38,17 +39,8 @@ struct ImportInput {
   std::string content;
 };
 
-// The exit statuses, as sysexits names them.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 64;
-inline constexpr int kExitDataError = 65;
-inline constexpr int kExitNoInput = 66;
-inline constexpr int kExitCannotCreate = 73;
-inline constexpr int kExitIoError = 74;
-inline constexpr int kExitSoftware = 70;  // an internal failure (memory ran out)
-
 struct ImportOutcome {
-  int status = kExitOk;  // 0, or the gravest of 64, 65, 66, 73, 74 met on the way
+  int status = kExitOk;  // 0, or the gravest (gravestStatus) of 64, 65, 66, 73, 74 met
   std::string report;    // standard output: the dry run's lines, then a summary per year file
   std::string messages;  // standard error: each problem, naming its file and line
   // A year was refused that would fit with each day's training runs on one

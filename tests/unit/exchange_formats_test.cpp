@@ -113,7 +113,8 @@ TEST(ImportFormats, ACsvOfNoLayoutIsToldTheColumnsOfTheNearestExport) {
 }
 
 TEST(ImportFormats, AReaderIsGivenTheUnitItNeeds) {
-  const std::string csv = "Activity Type,Date,Distance,Time\nRunning,2024-03-02 08:15:00,10,01:00:00\n";
+  const std::string csv =
+      "Activity Type,Date,Distance,Time\nRunning,2024-03-02 08:15:00,10,01:00:00\n";
   const ImportFormat* garmin = formatOf(csv);
   ASSERT_NE(garmin, nullptr);
   const std::string name = "Activities.csv";

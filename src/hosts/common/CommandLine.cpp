@@ -152,7 +152,7 @@ int runImport(const CommandLine& command, std::FILE* out, std::FILE* err) {
   // Sports and names come from the files: shown like the messages.
   if (!putAll(out, printableLines(outcome.report))) {
     std::fputs("paceward import: writing the report failed\n", err);
-    return std::max(outcome.status, exchange::kExitIoError);
+    return exchange::gravestStatus(outcome.status, exchange::kExitIoError);
   }
   return outcome.status;
 }
@@ -176,15 +176,15 @@ int runExport(const CommandLine& command, std::FILE* out, std::FILE* err) {
   if (toStandardOutput) {
     if (!putAll(out, outcome.csv)) {
       std::fputs("paceward export: writing the CSV failed\n", err);
-      return exchange::kExitIoError;
+      return exchange::gravestStatus(outcome.status, exchange::kExitIoError);
     }
     return outcome.status;
   }
-  std::string error;
-  const int written = exchange::writeOutputFile(*command.exportOutput, outcome.csv, error);
-  if (written != 0) {
-    std::fputs((printableText(error) + "\n").c_str(), err);
-    return std::max(written, outcome.status);
+  const exchange::Outcome<void> written =
+      exchange::writeOutputFile(*command.exportOutput, outcome.csv);
+  if (!written) {
+    std::fputs((printableText(written.failure().message) + "\n").c_str(), err);
+    return exchange::gravestStatus(outcome.status, written.failure().status);
   }
   return outcome.status;
 }
