@@ -1,6 +1,8 @@
-// Measures the web page in Debian's chromium, headless: the page's size as
-// served (every file of the built page, uncompressed: html, script and wasm,
-// and the manifest, icons and service worker of the app), the time from navigation to
+// Measures the web page in Debian's chromium, headless: the page's size
+// (every file of the built page: html, script and wasm, and the manifest,
+// icons and service worker of the app, as built and as brotli compressed),
+// the bytes a first visit transfers (the page and its worker keeping the
+// files, compressed as tools/serve-web.mjs sends them), the time from navigation to
 // the first frame on the canvas (the median of LOADS=5 loads, each in a fresh
 // profile), the CPU the page uses while the title screen waits for a key
 // (twice IDLE_SECONDS=10, beside an empty page's), and the time from a key to
@@ -11,7 +13,7 @@
 // Needs the page built (bash tools/setup.sh web, or its build step) and the
 // web tests' packages installed (cd tests/web && npm ci).
 
-import { readFileSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import { cpus } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createRequire } from 'node:module';
@@ -31,6 +33,8 @@ const idleSeconds = Number(process.env.IDLE_SECONDS || 10);
 const files = readFileSync(join(folder, 'page-files.txt'), 'utf8').trim().split('\n');
 const sizes = Object.fromEntries(files.map((name) => [name, statSync(join(folder, name)).size]));
 const total = files.reduce((sum, name) => sum + sizes[name], 0);
+const compressedSize = (name) => (existsSync(join(folder, name + '.br')) ? statSync(join(folder, name + '.br')).size : sizes[name]);
+const compressedTotal = files.reduce((sum, name) => sum + compressedSize(name), 0);
 
 const server = await servePage(folder, 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
@@ -47,15 +51,22 @@ async function freshPage() {
 }
 
 const firstFrames = [];
+const transfers = [];
 for (let i = 0; i < loads; i++) {
   const { context, page } = await freshPage();
+  const sentBefore = server.transferred();
   await page.goto(url);
   await page.waitForFunction(() => window.PacewardPage && PacewardPage.stats.frames > 0);
   // performance.now() counts from the start of the navigation.
   firstFrames.push(await page.evaluate(() => PacewardPage.stats.firstFrameAt));
+  // The first visit is over once the worker has kept the page's files.
+  await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 15000 });
+  await page.waitForTimeout(300);
+  transfers.push(server.transferred() - sentBefore);
   await context.close();
 }
 firstFrames.sort((a, b) => a - b);
+transfers.sort((a, b) => a - b);
 
 const system = await browser.newBrowserCDPSession();
 const processTimes = async () => (await system.send('SystemInfo.getProcessInfo')).processInfo;
@@ -107,10 +118,13 @@ server.close();
 
 const version = browser.version();
 console.log(`machine         ${cpus()[0].model}, ${cpus().length} cores; chromium ${version}, headless`);
-console.log(`transfer size   ${(total / 1024).toFixed(1)} KiB (${total} bytes: ` +
-  files.map((f) => `${f} ${sizes[f]}`).join(', ') + '; target <= 1.5 MB)');
+console.log(`page size       ${(total / 1024).toFixed(1)} KiB as built, ${(compressedTotal / 1024).toFixed(1)} KiB ` +
+  'as brotli (' + files.map((f) => `${f} ${sizes[f]} / ${compressedSize(f)}`).join(', ') + ' bytes)');
+console.log(`first visit     ${(transfers[Math.floor((loads - 1) / 2)] / 1000).toFixed(1)} KB transferred, headers and all, ` +
+  `median of ${loads} (${transfers[0]} to ${transfers[loads - 1]} bytes; target <= 250 KB; paceward.wasm ` +
+  `${(sizes['paceward.wasm'] / 1000).toFixed(1)} KB, target <= 450 KB)`);
 console.log(`first frame     ${firstFrames[Math.floor((loads - 1) / 2)].toFixed(1)} ms after navigation, ` +
-  `median of ${loads} (${firstFrames[0].toFixed(1)} to ${firstFrames[loads - 1].toFixed(1)}; target <= 500)`);
+  `median of ${loads} (${firstFrames[0].toFixed(1)} to ${firstFrames[loads - 1].toFixed(1)}; target <= 150)`);
 console.log(`idle CPU        page's renderer ${rendererPercent.toFixed(3)} % of a core over ${idleSeconds} s ` +
   `(its main thread ${mainThreadPercent.toFixed(3)} %; all of chromium ${allPercent.toFixed(3)} %; target <= 1)`);
 console.log(`                an empty page's renderer ${emptyPercent.toFixed(3)} % (read in steps of 10 ms of CPU)`);

@@ -53,8 +53,9 @@ native_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-
                  libexpat1-dev console-setup-linux libcli11-dev tzdata)
 # The page: Debian's emscripten (its JavaScript tools need node-acorn); make
 # and the build machine's own C++ compiler (for the font table generator)
-# come with build-essential.
-web_packages=(build-essential cmake zlib1g-dev console-setup-linux emscripten node-acorn)
+# come with build-essential; brotli writes the page compressed beside it,
+# zopfli packs its icons.
+web_packages=(build-essential cmake zlib1g-dev console-setup-linux emscripten node-acorn brotli zopfli)
 # Its tests: Debian's chromium and npm (for playwright-core, which drives
 # chromium over its DevTools protocol). Debian's nodejs comes without npm;
 # some builds of node from elsewhere bring their own.

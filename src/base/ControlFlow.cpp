@@ -2,13 +2,14 @@
 
 #include "base/ControlFlow.h"
 
+#include "platform/ExitStatus.h"
 #include "screen/Graphics.h"
 
 namespace paceward {
 
 [[noreturn]] void endProgram(ProgramState& state) {
   setDisplayMode(state.machine, DisplayMode::Text);
-  throw ProgramEnd{0};
+  throw ProgramEnd{kExitOk};
 }
 
 }  // namespace paceward

@@ -25,8 +25,10 @@
 #include "exchange/YearFileLines.h"
 #include "exchange/YearFiles.h"
 #include "log/TrainingLog.h"
+#include "log/TwoDigitYear.h"
 #include "log/YearFileFormat.h"
 #include "platform/BasicError.h"
+#include "platform/ExitStatus.h"
 #include "platform/FileSystem.h"
 
 namespace paceward::exchange {
@@ -204,7 +206,7 @@ void exportFile(Export& work, const std::filesystem::path& path) {
       const std::size_t line = lines.lineOf(start);
       const std::string place = shown + ":" + std::to_string(line);
       // The load stops here too: the log holds no more.
-      if (records == TrainingLog{}.logCapacity) {
+      if (records == kYearCapacity) {
         problem(place + ": more than the " + std::to_string(records) +
                 " runs the program loads from a year file; the rest not exported");
         break;
@@ -245,7 +247,7 @@ void exportFile(Export& work, const std::filesystem::path& path) {
           year = *yearOfName;
         } else if (record.year >= 0 && record.year <= 99 &&
                    record.year == std::floor(record.year)) {
-          year = centuryYear(static_cast<int>(record.year));
+          year = fullYear(static_cast<int>(record.year));
         } else {
           why = "its year " + realText(record.year) + " is not a two-digit year";
         }

@@ -22,6 +22,7 @@
 #include "exchange/YearFileLines.h"
 #include "exchange/YearFiles.h"
 #include "log/TrainingLog.h"
+#include "log/TwoDigitYear.h"
 #include "log/YearFileFormat.h"
 #include "platform/BasicError.h"
 #include "platform/FileSystem.h"
@@ -30,9 +31,6 @@ namespace paceward::exchange {
 namespace {
 
 constexpr double kMetresPerMile = 1609.344;
-// The years a two-digit year file stands for.
-constexpr int kFirstYear = 1969;
-constexpr int kLastYear = 2068;
 // More than any run: 10,000 miles, or 100 days.
 constexpr double kMostMiles = 10000;
 constexpr double kMostSeconds = 100.0 * 24 * 3600;
@@ -198,10 +196,10 @@ std::string dayText(int year, const CombinedDay& day) {
 void planActivity(Import& import, const Activity& activity, std::size_t file, SourceRank rank) {
   const CivilTime local = activity.start.isUtc ? localFromUtc(activity.start.secondsSince1970)
                                                : civilFromSeconds(activity.start.secondsSince1970);
-  if (local.year < kFirstYear || local.year > kLastYear) {
+  if (local.year < kFirstTwoDigitYear || local.year > kLastTwoDigitYear) {
     import.fail(kExitDataError, activity.where + ": an activity of " + isoDate(local) +
-                                    " is outside the years " + std::to_string(kFirstYear) + " to " +
-                                    std::to_string(kLastYear) +
+                                    " is outside the years " + std::to_string(kFirstTwoDigitYear) +
+                                    " to " + std::to_string(kLastTwoDigitYear) +
                                     " that two-digit year files hold; not imported");
     return;
   }
@@ -249,7 +247,7 @@ void importYear(Import& import, YearPlan& plan) {
   int skipped = 0;
   AdditionRules rules;
   rules.fileName = plan.fileName;
-  rules.capacity = TrainingLog{}.logCapacity;
+  rules.capacity = kYearCapacity;
   rules.keepClose = options.keepClose;
   rules.combineDays = options.combineDays;
   const char* addedWord = options.dryRun ? "to add" : "added";
@@ -307,10 +305,11 @@ void importYear(Import& import, YearPlan& plan) {
     import.fail(kExitDataError,
                 plan.fileName + ": refused: " + std::to_string(additions.linesThere) + lines +
                     " there and " + std::to_string(additions.linesRefused) + " to add make " +
-                    std::to_string(total) + ", past the 365 a year file can hold" + combinedText +
-                    "; nothing written");
+                    std::to_string(total) + ", past the " + std::to_string(rules.capacity) +
+                    " a year file can hold" + combinedText + "; nothing written");
     outcome.report += plan.fileName + ": refused, " + std::to_string(total) + lines +
-                      " would pass the 365 a year holds" + combinedText + "; nothing added\n";
+                      " would pass the " + std::to_string(rules.capacity) + " a year holds" +
+                      combinedText + "; nothing added\n";
   };
 
   // A first look without the lock: only a year with something to add is

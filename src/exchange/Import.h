@@ -11,6 +11,7 @@
 
 #include "exchange/Activity.h"
 #include "exchange/Outcome.h"
+#include "platform/ExitStatus.h"
 #include "platform/SystemCalls.h"
 
 namespace paceward::exchange {

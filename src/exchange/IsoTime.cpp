@@ -5,19 +5,10 @@
 #include <cmath>
 #include <cstddef>
 
+#include "exchange/Calendar.h"
 #include "exchange/XmlEvents.h"
 
 namespace paceward::exchange {
-
-long long daysFromCivil(long long year, unsigned month, unsigned day) {
-  // Counted in eras of 400 years from March 1, so the leap day ends a year.
-  year -= month <= 2 ? 1 : 0;
-  const long long era = (year >= 0 ? year : year - 399) / 400;
-  const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-  const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + static_cast<long long>(dayOfEra) - 719468;
-}
 
 namespace {
 
@@ -40,13 +31,6 @@ bool take(std::string_view text, std::size_t& at, char c) {
   return true;
 }
 
-bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeap(year) ? 29 : kDays[month - 1];
-}
-
 }  // namespace
 
 std::optional<IsoTime> parseIsoTime(std::string_view text) {
@@ -59,8 +43,7 @@ std::optional<IsoTime> parseIsoTime(std::string_view text) {
       !take(text, at, ':') || !digits(text, at, 2, second)) {
     return std::nullopt;
   }
-  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
-      minute > 59 || second > 60) {
+  if (!isValidDate(year, month, day) || hour > 23 || minute > 59 || second > 60) {
     return std::nullopt;
   }
   double fraction = 0;
@@ -95,9 +78,8 @@ std::optional<IsoTime> parseIsoTime(std::string_view text) {
     time.isUtc = false;
   }
   if (at != text.size()) return std::nullopt;
-  const long long whole =
-      daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400LL +
-      hour * 3600LL + minute * 60LL + second - offsetSeconds;
+  const long long whole = daysFromCivil(year, month, day) * 86400LL + hour * 3600LL +
+                          minute * 60LL + second - offsetSeconds;
   time.secondsSince1970 = static_cast<double>(whole) + fraction;
   return time;
 }

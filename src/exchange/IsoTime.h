@@ -24,7 +24,4 @@ std::optional<IsoTime> parseIsoTime(std::string_view text);
 // is an instant for the runner's zone (--tz); one with no zone is local.
 StartTime activityStart(const IsoTime& time);
 
-// Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
-long long daysFromCivil(long long year, unsigned month, unsigned day);
-
 }  // namespace paceward::exchange

@@ -9,7 +9,7 @@
 #include <utility>
 #include <variant>
 
-#include "exchange/ExitStatus.h"
+#include "platform/ExitStatus.h"
 
 namespace paceward::exchange {
 

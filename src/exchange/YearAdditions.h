@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "log/TrainingLog.h"
+
 namespace paceward::exchange {
 
 // A run's figures as its year file line has them.
@@ -79,7 +81,7 @@ struct YearAdditions {
 
 struct AdditionRules {
   std::string fileName;  // the year file's name (a line's year field)
-  int capacity = 365;
+  int capacity = kYearCapacity;
   bool keepClose = false;    // close runs go in all the same
   bool combineDays = false;  // a year past capacity gets each day's training runs on one line
 };

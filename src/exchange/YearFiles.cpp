@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "platform/BasicError.h"
+#include "log/TwoDigitYear.h"
 
 namespace paceward::exchange {
 
@@ -14,8 +14,6 @@ std::string yearFileName(int year) {
                      static_cast<char>('0' + twoDigits % 10)} +
          ".DAT";
 }
-
-int centuryYear(int twoDigits) { return twoDigits >= 69 ? 1900 + twoDigits : 2000 + twoDigits; }
 
 std::optional<int> yearOfFileName(std::string_view fileName) {
   const std::size_t point = fileName.find('.');
@@ -33,26 +31,7 @@ std::optional<int> yearOfFileName(std::string_view fileName) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
     value = value * 10 + (c - '0');
   }
-  return stem.size() == 4 ? value : centuryYear(value);
-}
-
-std::string errorText(int code) {
-  std::string words;
-  switch (code) {
-    case kOverflow: words = "a number too large"; break;
-    case kDivisionByZero: words = "a run of 0 miles"; break;
-    case kInputPastEnd: words = "the file ends inside a line"; break;
-    case kBadFileName: words = "not a file name the program takes"; break;
-    case kFileNotFound: words = "no such file"; break;
-    case kDiskFull: words = "disk full"; break;
-    case kPermissionDenied: words = "permission denied"; break;
-    case kDiskNotReady: words = "disk not ready"; break;
-    case kPathNotFound: words = "path not found"; break;
-    case kPathFileAccessError: words = "not a plain file"; break;
-    case kTooManyFiles: words = "too many files open"; break;
-    default: words = "device I/O error"; break;
-  }
-  return "error " + std::to_string(code) + ": " + words;
+  return stem.size() == 4 ? value : fullYear(value);
 }
 
 }  // namespace paceward::exchange

@@ -11,15 +11,8 @@ namespace paceward::exchange {
 // .DAT ("87.DAT", "05.DAT").
 std::string yearFileName(int year);
 
-// The year a year file's name stands for: one or two digits by the
-// two-digit-year rule (69 to 99 are 19xx, 00 to 68 are 20xx), four digits as
-// they are; nothing for any other name.
+// The year a year file's name stands for: one or two digits by fullYear
+// (log/TwoDigitYear.h), four digits as they are; nothing for any other name.
 std::optional<int> yearOfFileName(std::string_view fileName);
-
-// The full year of a line's two-digit year field.
-int centuryYear(int twoDigits);
-
-// A few words for a failure's error code, for messages.
-std::string errorText(int code);
 
 }  // namespace paceward::exchange

@@ -12,6 +12,7 @@
 #include "hosts/common/StartingYear.h"
 #include "hosts/script/ScriptHost.h"
 #include "hosts/window/WindowHost.h"
+#include "platform/ExitStatus.h"
 
 int main(int argc, char** argv) {
   // A write past a file-size limit must come back as an error the program can
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     auto starting = paceward::startingYearOf(*options.yearFile);
     if (const auto* message = std::get_if<std::string>(&starting)) {
       std::fputs(message->c_str(), stderr);
-      return paceward::kExitNotAYearFile;
+      return paceward::kExitNoInput;
     }
     options.startingYear = std::get<paceward::StartingYear>(std::move(starting));
   }

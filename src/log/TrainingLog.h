@@ -33,10 +33,14 @@ struct RunRecord {
   void clearFileFields();
 };
 
+// The most runs a year holds: the load stops there, and the import adds no
+// more to a year file.
+inline constexpr std::int16_t kYearCapacity = 365;
+
 struct TrainingLog {
-  static constexpr int kSlots = 366;  // slot 0 is never used
+  static constexpr int kSlots = kYearCapacity + 1;  // slot 0 is never used
   std::array<RunRecord, kSlots> slots{};
-  std::int16_t logCapacity = 365;
+  std::int16_t logCapacity = kYearCapacity;
   std::int16_t logEnd = 0;  // 0: no year loaded; else runs + 1
 
   bool loaded() const { return logEnd != 0; }

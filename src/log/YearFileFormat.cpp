@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "log/TwoDigitYear.h"
 #include "numbers/Arithmetic.h"
 #include "numbers/NumberFormat.h"
 #include "numbers/NumberScanner.h"
@@ -254,9 +255,7 @@ std::optional<std::string> fourDigitYear(std::string_view yearFileName) {
   }
   if (digits.size() == 4) return std::string(digits);
   if (digits.size() != 2) return std::nullopt;
-  // Two-digit years from 69 on are the last century's.
-  const bool lastCentury = digits >= "69";
-  return std::string(lastCentury ? "19" : "20") + std::string(digits);
+  return std::to_string(fullYear((digits[0] - '0') * 10 + (digits[1] - '0')));
 }
 
 }  // namespace paceward

@@ -46,9 +46,8 @@ void readRunRecord(DosFile& file, RunRecord& record);
 void derivePace(RunRecord& record);
 
 // The year a year file's name stands for, as four digits: two digits and
-// ".DAT" by the common rule for two-digit years (69 to 99 are 1969 to 1999,
-// 00 to 68 are 2000 to 2068), four digits and ".DAT" as they stand. Nothing
-// for any other name.
+// ".DAT" by fullYear (log/TwoDigitYear.h), four digits and ".DAT" as they
+// stand. Nothing for any other name.
 std::optional<std::string> fourDigitYear(std::string_view yearFileName);
 
 }  // namespace paceward

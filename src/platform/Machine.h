@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/ControlTransfer.h"
+#include "platform/ExitStatus.h"
 #include "platform/FileSystem.h"
 
 namespace paceward {
@@ -131,9 +132,6 @@ struct HostStop : ControlTransfer {
   int exitStatus = 0;
   std::string message;
 };
-
-// The exit status of a program that reads input its host will never give.
-inline constexpr int kInputEndedStatus = 2;
 
 struct Machine {
   Adapter adapter = Adapter::Ega;

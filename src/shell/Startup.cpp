@@ -1,5 +1,6 @@
 // From the start of the program to the main menu.
 
+#include "log/TrainingLog.h"
 #include "platform/BasicError.h"
 #include "screen/Graphics.h"
 #include "screen/Pointer.h"
@@ -28,7 +29,7 @@ namespace {
 }  // namespace
 
 void startUp(ProgramState& state) {
-  state.log.logCapacity = 365;
+  state.log.logCapacity = kYearCapacity;
   state.log.logEnd = 0;
   pointerReset(state.machine, state.pointerState);
   state.pointerPresent = state.pointerState.status == -1;

@@ -7,6 +7,7 @@
 #include "base/GeneralErrorScreen.h"
 #include "base/Location.h"
 #include "platform/BasicError.h"
+#include "platform/ExitStatus.h"
 #include "screen/TextScreen.h"
 #include "yearfiles/FileErrorScreens.h"
 
@@ -22,7 +23,7 @@ namespace {
   } catch (const BasicError&) {
     // Nothing more can be shown; the exit status still says it failed.
   }
-  throw ProgramEnd{1};
+  throw ProgramEnd{kExitInterpreterMessage};
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "base/GeneralErrorScreen.h"
 #include "base/Location.h"
 #include "platform/BasicError.h"
+#include "platform/ExitStatus.h"
 #include "platform/Keys.h"
 #include "screen/Keyboard.h"
 #include "screen/LineInput.h"
@@ -37,7 +38,7 @@ void continueOrQuit(ProgramState& state) {
   for (;;) {
     const std::string key = nextKeyUpper(state);
     if (key == "C") return;
-    if (key == "Q") throw ProgramEnd{0};
+    if (key == "Q") throw ProgramEnd{kExitOk};
   }
 }
 
@@ -62,8 +63,10 @@ void continueOrQuit(ProgramState& state) {
 void fileTooLargeScreen(ProgramState& state) {
   // Like the file error handler's screens, its failures end on the general error screen.
   ScreenScope scope(state, Location::kSharedScreens, ActiveHandler::GeneralErrorScreen);
-  stopLoadScreen(state, {"** ERROR - Data file too large", "Only the first 365 runs are loaded",
-                         "Press C to continue, Q to quit."});
+  const std::string loaded =
+      "Only the first " + std::to_string(state.log.logCapacity) + " runs are loaded";
+  stopLoadScreen(state,
+                 {"** ERROR - Data file too large", loaded, "Press C to continue, Q to quit."});
 }
 
 namespace {

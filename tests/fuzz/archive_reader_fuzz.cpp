@@ -19,6 +19,7 @@
 #include "exchange/Inflate.h"
 #include "exchange/InputLimits.h"
 #include "exchange/Zip.h"
+#include "platform/ExitStatus.h"
 
 using paceward::fuzz::require;
 namespace exchange = paceward::exchange;
@@ -40,7 +41,7 @@ class Taken final : public exchange::FoundFiles {
     ++files;
   }
   void problem(int status, const std::string& message) override {
-    require(status == exchange::kExitDataError || status == exchange::kExitNoInput,
+    require(status == paceward::kExitDataError || status == paceward::kExitNoInput,
             "a problem of an unknown status");
     require(!message.empty(), "a problem without words");
   }

@@ -8,11 +8,14 @@
 #include <map>
 #include <new>
 #include <sstream>
+#include <string>
 
 #include "exchange/Export.h"
 #include "exchange/ImportFormats.h"
 #include "exchange/YearFiles.h"
 #include "hosts/common/Complaint.h"
+#include "log/TrainingLog.h"
+#include "platform/ExitStatus.h"
 
 namespace paceward {
 
@@ -61,8 +64,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                    "add a run close to one already there (the same date, miles and time within "
                    "2%) all the same");
   import->add_flag("--combine-days", line.import.combineDays,
-                   "in a year past the 365 runs a year file holds, put each day's training runs "
-                   "on one line");
+                   "in a year past the " + std::to_string(kYearCapacity) +
+                       " runs a year file holds, put each day's training runs on one line");
 
   CLI::App* exporting = app.add_subcommand(
       "export", "write every run of the year files as one CSV (to standard output or --output)");
@@ -89,7 +92,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         argument.find('=') == argument.size() - 1) {
       line.standardError = "paceward: " + printableText(argument.substr(0, argument.size() - 1)) +
                            " needs a value after the =\nRun with --help for more information.\n";
-      line.exitStatus = exchange::kExitUsage;
+      line.exitStatus = kExitUsage;
       return line;
     }
   }
@@ -103,7 +106,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     line.standardOutput = out.str();
     // The parser repeats what was typed: control bytes in it are shown escaped.
     line.standardError = err.str().empty() ? "" : "paceward: " + printableLines(err.str());
-    line.exitStatus = code == 0 ? 0 : exchange::kExitUsage;
+    line.exitStatus = code == 0 ? 0 : kExitUsage;
     return line;
   }
   // The program's own options say nothing to import or export.
@@ -113,7 +116,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                            (import->parsed() ? "import" : "export") +
                            ": a year file to start with is for the program alone\n"
                            "Run with --help for more information.\n";
-      line.exitStatus = exchange::kExitUsage;
+      line.exitStatus = kExitUsage;
       return line;
     }
     for (const char* name : {"--script", "--shots", "--adapter", "--no-mouse", "--no-sound",
@@ -122,7 +125,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       line.standardError =
           std::string("paceward: ") + name + " is an option of the program, not of " +
           (import->parsed() ? "import" : "export") + "\nRun with --help for more information.\n";
-      line.exitStatus = exchange::kExitUsage;
+      line.exitStatus = kExitUsage;
       return line;
     }
   }
@@ -152,7 +155,7 @@ int runImport(const CommandLine& command, std::FILE* out, std::FILE* err) {
   // Sports and names come from the files: shown like the messages.
   if (!putAll(out, printableLines(outcome.report))) {
     std::fputs("paceward import: writing the report failed\n", err);
-    return exchange::gravestStatus(outcome.status, exchange::kExitIoError);
+    return exchange::gravestStatus(outcome.status, kExitIoError);
   }
   return outcome.status;
 }
@@ -167,7 +170,7 @@ int runExport(const CommandLine& command, std::FILE* out, std::FILE* err) {
             std::filesystem::path(*command.exportOutput).filename().string())) {
       std::fprintf(err, "paceward export: --output %s would replace a year file; nothing written\n",
                    printableText(*command.exportOutput).c_str());
-      return exchange::kExitUsage;
+      return kExitUsage;
     }
   }
   std::vector<std::filesystem::path> files(command.exportFiles.begin(), command.exportFiles.end());
@@ -176,7 +179,7 @@ int runExport(const CommandLine& command, std::FILE* out, std::FILE* err) {
   if (toStandardOutput) {
     if (!putAll(out, outcome.csv)) {
       std::fputs("paceward export: writing the CSV failed\n", err);
-      return exchange::gravestStatus(outcome.status, exchange::kExitIoError);
+      return exchange::gravestStatus(outcome.status, kExitIoError);
     }
     return outcome.status;
   }
@@ -199,14 +202,14 @@ int runExchangeCommand(const CommandLine& command, std::FILE* out, std::FILE* er
                                                              : runExport(command, out, err);
   } catch (const std::bad_alloc&) {
     std::fprintf(err, "paceward %s: out of memory; stopped\n", name);
-    return exchange::kExitSoftware;
+    return kExitSoftware;
   } catch (const std::exception& failure) {
     std::fprintf(err, "paceward %s: stopped by an internal failure (%s)\n", name,
                  printableText(failure.what()).c_str());
-    return exchange::kExitSoftware;
+    return kExitSoftware;
   } catch (...) {
     std::fprintf(err, "paceward %s: stopped by an internal failure\n", name);
-    return exchange::kExitSoftware;
+    return kExitSoftware;
   }
   return status;
 }

@@ -62,7 +62,7 @@ exchange::Outcome<HostOptions> parseHostOptions(const std::vector<std::string>& 
   try {
     app.parse(reversed);
   } catch (const CLI::ParseError& failure) {
-    return exchange::Failure{exchange::kExitUsage, failure.what()};
+    return exchange::Failure{kExitUsage, failure.what()};
   }
   return options;
 }

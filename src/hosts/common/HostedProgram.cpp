@@ -7,13 +7,10 @@
 #include <utility>
 
 #include "hosts/common/Complaint.h"
+#include "platform/ExitStatus.h"
 #include "shell/Program.h"
 
 namespace paceward {
-
-namespace {
-constexpr int kInternalFailureStatus = 70;
-}  // namespace
 
 int runHostedProgram(const HostOptions& options, MachineHost& host,
                      std::shared_ptr<SystemCalls> fileCalls) {
@@ -38,12 +35,12 @@ int runHostedProgram(const HostOptions& options, MachineHost& host,
     return stop.exitStatus;
   } catch (const std::exception& failure) {
     complain(failure.what());
-    return kInternalFailureStatus;
+    return kExitSoftware;
   } catch (...) {
     // Anything else thrown (a failure of another type, a transfer of control
     // that got past its place) is a fault of the program, never a clean end.
     std::fprintf(stderr, "paceward: the program stopped on an unexpected failure\n");
-    return kInternalFailureStatus;
+    return kExitSoftware;
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <cctype>
 
-#include "exchange/YearFiles.h"
 #include "hosts/common/Complaint.h"
 #include "log/YearFileFormat.h"
 #include "platform/BasicError.h"
@@ -50,8 +49,7 @@ std::variant<StartingYear, std::string> startingYearOf(const std::string& argume
   try {
     readWhole(year.directory, year.yearText + ".DAT");
   } catch (const BasicError& error) {
-    return "paceward: " + shown + " does not load as a year file (" +
-           exchange::errorText(error.code) + ")\n";
+    return "paceward: " + shown + " does not load as a year file (" + errorText(error.code) + ")\n";
   }
   return year;
 }

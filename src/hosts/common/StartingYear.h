@@ -13,9 +13,6 @@ struct StartingYear {
   std::string yearText;             // "87" for 87.DAT, as if typed at the year prompt
 };
 
-// The exit status for a file the program cannot start with.
-inline constexpr int kExitNotAYearFile = 66;
-
 // The starting year of a file given as NN.DAT or a path to one, after the
 // whole file has been read as the program reads it; or the message for a
 // name that is not a year file's or a file that does not load.

@@ -13,6 +13,7 @@
 
 #include "hosts/common/Complaint.h"
 #include "hosts/common/HostedProgram.h"
+#include "platform/ExitStatus.h"
 #include "platform/Keys.h"
 #include "hosts/common/Snapshot.h"
 #include "base/ProgramState.h"
@@ -22,8 +23,6 @@ namespace paceward {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr int kScriptRefusedStatus = 64;
-constexpr int kScriptUnreadableStatus = 66;
 
 struct NamedKey {
   std::string_view name;
@@ -316,8 +315,9 @@ void ScriptPlayer::keyboardStarved(Machine& machine) {
       case ScriptLine::Kind::Shot: {
         std::string error;
         if (!writeSnapshotFiles(machine.video, shotsDirectory_, line.shotName, error, bells_)) {
-          throw HostStop{74, "script line " + std::to_string(line.lineNumber) + ": snapshot " +
-                                 line.shotName + " not written: " + error};
+          throw HostStop{kExitIoError, "script line " + std::to_string(line.lineNumber) +
+                                           ": snapshot " + line.shotName +
+                                           " not written: " + error};
         }
         break;
       }
@@ -347,17 +347,17 @@ int runScriptHost(const HostOptions& options) {
     case ScriptRead::Whole: break;
     case ScriptRead::Unreadable:
       complain("cannot read the script " + *options.scriptPath);
-      return kScriptUnreadableStatus;
+      return kExitNoInput;
     case ScriptRead::TooLarge:
       complain("the script " + *options.scriptPath + " is larger than " +
                std::to_string(kScriptSizeCap) + " bytes");
-      return kScriptRefusedStatus;
+      return kExitUsage;
   }
   std::vector<ScriptLine> lines;
   std::string error;
   if (!parseScript(text, lines, error)) {
     complain(error);
-    return kScriptRefusedStatus;
+    return kExitUsage;
   }
 
   ScriptPlayer player(std::move(lines), options.shotsDirectory);

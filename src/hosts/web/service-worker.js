@@ -9,9 +9,12 @@ const cacheName = 'paceward-' + version;
 const files = [@PAGE_FILES@];
 
 self.addEventListener('install', (event) => {
-  // Past the browser's HTTP cache, so the files kept are this build's.
+  // Each file checked with the server (no-cache), so the files kept are
+  // this build's; one the browser fetched for the page just now comes from
+  // its HTTP cache once the server says it is unchanged, not once more over
+  // the network. A server that cannot tell sends the file again.
   event.waitUntil(caches.open(cacheName)
-    .then((cache) => cache.addAll(files.map((name) => new Request(name, { cache: 'reload' }))))
+    .then((cache) => cache.addAll(files.map((name) => new Request(name, { cache: 'no-cache' }))))
     .then(() => self.skipWaiting()));
 });
 
