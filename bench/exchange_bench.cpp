@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -173,7 +174,8 @@ std::string activityFile(int kind, long start) {
       std::snprintf(
           point, sizeof point,
           "  <trkpt lat=\"51.%06d\" lon=\"-0.%06d\"><ele>%d.4</ele><time>%s</time></trkpt>\n",
-          100000 + i * 90, 200000 + i * 37, 20 + i % 15, isoTime(start + i * 3.6).c_str());
+          100000 + i * 90, 200000 + i * 37, 20 + i % 15,
+          isoTime(static_cast<long>(static_cast<double>(start) + i * 3.6)).c_str());
       file += point;
     }
     return file + " </trkseg></trk>\n</gpx>\n";
@@ -192,7 +194,8 @@ std::string activityFile(int kind, long start) {
           "<Trackpoint><Time>%s</Time><Position><LatitudeDegrees>51.%06d</LatitudeDegrees>"
           "<LongitudeDegrees>-0.%06d</LongitudeDegrees></Position><DistanceMeters>%d.0"
           "</DistanceMeters></Trackpoint>\n",
-          isoTime(start + i * 3.6).c_str(), 100000 + i * 90, 200000 + i * 37, i * 10);
+          isoTime(static_cast<long>(static_cast<double>(start) + i * 3.6)).c_str(), 100000 + i * 90,
+          200000 + i * 37, i * 10);
       file += point;
     }
     return file + "</Track></Lap></Activity></Activities></TrainingCenterDatabase>\n";
@@ -247,7 +250,7 @@ std::string stravaZip(bool withCsv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   if (argc == 3 && std::string(argv[1]) == "--write-inputs") return writeInputs(argv[2]);
   const fs::path root =
       argc > 1 ? fs::path(argv[1])
@@ -308,8 +311,9 @@ int main(int argc, char** argv) {
     std::string bytes;
     const std::string name = (year < 10 ? "0" : "") + std::to_string(year) + ".DAT";
     for (int run = 0; run < 365; ++run) {
+      const int month = run / 31 + 1;
       const RunLine line{run % 20 == 0 ? "R" : "T",
-                         static_cast<float>(run / 31 + 1),
+                         static_cast<float>(month),
                          static_cast<std::int16_t>(run % 28 + 1),
                          3.1f + static_cast<float>(run % 50) / 10,
                          static_cast<float>(20 + run % 70),
@@ -326,4 +330,8 @@ int main(int argc, char** argv) {
       exported.csv.size(), figures.cpu * 1000, figures.wall * 1000, exported.status);
   if (argc <= 1) fs::remove_all(root);
   return 0;
+} catch (const std::exception& error) {
+  // A full disk or an unwritable folder: said plainly, not by terminate.
+  std::fprintf(stderr, "exchange_bench: %s\n", error.what());
+  return 1;
 }

@@ -77,9 +77,11 @@ fi
 
 packages=("${native_packages[@]}")
 # The tests also build the fuzz targets with Clang and its libFuzzer, click
-# in the window and sound its bell under an X server of their own, and
-# tools/format.sh --check needs clang-format.
-if [ "$what" = test ]; then packages+=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool clang-format); fi
+# in the window and sound its bell under an X server of their own;
+# tools/format.sh --check needs clang-format and tools/tidy.sh clang-tidy.
+if [ "$what" = test ]; then
+  packages+=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool clang-format clang-tidy)
+fi
 # The window benchmark needs the same X server and a hand on it.
 if [ "$what" = bench ]; then packages+=(xvfb xdotool bc); fi
 if [ "$what" = test ] && [ "$web_tests" != 0 ]; then

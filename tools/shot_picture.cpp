@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
   // The screen's pixels are 2.4 times as tall as wide (640x200 shown at 4:3).
   const double shownWidth = partWidth, shownHeight = partHeight * (640.0 / 200.0) * 3.0 / 4.0;
   const double fit = std::min(width / shownWidth, height / shownHeight);
-  const int scaledWidth = std::max(1, static_cast<int>(shownWidth * fit + 0.5));
-  const int scaledHeight = std::max(1, static_cast<int>(shownHeight * fit + 0.5));
+  const int scaledWidth = std::max(1, static_cast<int>(std::lround(shownWidth * fit)));
+  const int scaledHeight = std::max(1, static_cast<int>(std::lround(shownHeight * fit)));
   std::vector<std::uint32_t> scaled(static_cast<std::size_t>(scaledWidth) * scaledHeight);
   paceward::PictureScaler scaler;
   scaler.scale(indices.data(), partWidth, partHeight, palette, scaledWidth, scaledHeight,

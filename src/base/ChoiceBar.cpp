@@ -25,10 +25,6 @@ std::int16_t neighbourRow(std::span<const BarChoice> choices, std::int16_t barY,
   return next.value_or(barY);
 }
 
-bool isExtendedKey(const KeyText& key, std::uint8_t scanCode) {
-  return key.size() == 2 && key[0] == '\0' && key[1] == static_cast<char>(scanCode);
-}
-
 }  // namespace
 
 std::optional<std::int16_t> barRowUnder(std::span<const BarChoice> choices, int y) {

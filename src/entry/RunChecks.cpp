@@ -2,21 +2,11 @@
 
 #include "entry/RunChecks.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
 
 namespace paceward {
-
-int daysInMonth(int month, std::optional<int> year) {
-  static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2) {
-    const bool leap = !year || (*year % 4 == 0 && (*year % 100 != 0 || *year % 400 == 0));
-    return leap ? 29 : 28;
-  }
-  return kDays.at(static_cast<std::size_t>(month - 1));
-}
 
 std::optional<int> yearOfYearFile(std::string_view yearFileName) {
   const std::optional<std::string> digits = fourDigitYear(yearFileName);

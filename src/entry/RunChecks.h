@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "log/CivilCalendar.h"
 #include "log/YearFileFormat.h"
 
 namespace paceward {
@@ -19,10 +20,6 @@ enum class RunRefusal {
   NegativeMinutes,
   SecondsOutOfRange,  // not 0 to 59
 };
-
-// The days of a month from 1 to 12; February has 29 in a leap year, and
-// also when the year is not known.
-int daysInMonth(int month, std::optional<int> year);
 
 // The year a year file's name stands for (87.DAT is 1987), when it says one.
 std::optional<int> yearOfYearFile(std::string_view yearFileName);

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cctype>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -262,42 +261,6 @@ std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
-}
-
-// The calendar is std::chrono's; its year holds the four-digit years read here.
-bool isValidDate(int year, int month, int day) {
-  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
-  const std::chrono::year_month_day date{std::chrono::year{year},
-                                         std::chrono::month{static_cast<unsigned>(month)},
-                                         std::chrono::day{static_cast<unsigned>(day)}};
-  return date.ok();
-}
-
-std::int64_t daysFromCivil(int year, int month, int day) {
-  const std::chrono::sys_days date{std::chrono::year{year} /
-                                   std::chrono::month{static_cast<unsigned>(month)} /
-                                   std::chrono::day{static_cast<unsigned>(day)}};
-  return date.time_since_epoch().count();
-}
-
-CivilTime civilFromSeconds(std::int64_t seconds) {
-  const std::chrono::sys_seconds instant{std::chrono::seconds{seconds}};
-  const auto day = std::chrono::floor<std::chrono::days>(instant);
-  const std::chrono::year_month_day date{day};
-  const std::chrono::hh_mm_ss clock{instant - day};
-  CivilTime time;
-  time.year = static_cast<int>(date.year());
-  time.month = static_cast<int>(static_cast<unsigned>(date.month()));
-  time.day = static_cast<int>(static_cast<unsigned>(date.day()));
-  time.hour = static_cast<int>(clock.hours().count());
-  time.minute = static_cast<int>(clock.minutes().count());
-  time.second = static_cast<int>(clock.seconds().count());
-  return time;
-}
-
-std::int64_t secondsFromCivil(const CivilTime& time) {
-  return daysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 +
-         time.minute * 60 + time.second;
 }
 
 std::optional<CivilTime> parseDateTime(std::string_view given) {

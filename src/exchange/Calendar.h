@@ -7,22 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "log/CivilCalendar.h"
+
 namespace paceward::exchange {
-
-struct CivilTime {
-  int year = 1970;
-  int month = 1;  // 1-12
-  int day = 1;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
-
-// Days since 1970-01-01 of a date of the Gregorian calendar, and back.
-std::int64_t daysFromCivil(int year, int month, int day);
-CivilTime civilFromSeconds(std::int64_t secondsSince1970);
-std::int64_t secondsFromCivil(const CivilTime& time);
-bool isValidDate(int year, int month, int day);
 
 // "Sep 12, 2018, 3:02:23 PM" or "12 Sep 2018, 15:02:23" (Strava, as its
 // English and its British English write it) or "2018-09-12 15:02:23" (Garmin,

@@ -63,7 +63,7 @@ std::string realText(float value) {
   for (int decimals = 0; decimals <= 4 && std::fabs(value) < 1e9f; ++decimals) {
     double power = 1;
     for (int i = 0; i < decimals; ++i) power *= 10;
-    const std::string text = scaledText(std::llround(static_cast<double>(value) * power), decimals);
+    std::string text = scaledText(std::llround(static_cast<double>(value) * power), decimals);
     if (std::strtof(text.c_str(), nullptr) == value) return text;
   }
   char text[64];
@@ -289,6 +289,7 @@ std::vector<std::string> yearFilesIn(const std::filesystem::path& directory) {
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> names;
+  names.reserve(found.size());
   for (auto& [year, name] : found) names.push_back(std::move(name));
   return names;
 }

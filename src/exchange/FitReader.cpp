@@ -30,7 +30,7 @@ constexpr std::uint16_t kSessionMessage = 18;
 constexpr std::uint16_t kActivityMessage = 34;
 constexpr std::uint8_t kLocalTimestampField = 5;  // of the activity message
 // A local time further than this from the instant is no zone's.
-constexpr std::int64_t kMostZoneOffsetSeconds = 18 * 3600;
+constexpr std::int64_t kMostZoneOffsetSeconds = std::int64_t{18} * 3600;
 constexpr std::uint8_t kTimestampField = 253;
 constexpr std::uint8_t kStartTimeField = 2;
 constexpr std::uint8_t kSportField = 5;

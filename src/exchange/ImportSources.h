@@ -46,7 +46,7 @@ class FoundFiles {
 };
 
 // The first bytes wanted() is shown.
-inline constexpr std::size_t kStartBytes = 64 * 1024;
+inline constexpr std::size_t kStartBytes = std::size_t{64} * 1024;
 
 // A path: a file, a folder, a zip or a gzip file.
 void openPath(const std::string& path, FoundFiles& files);

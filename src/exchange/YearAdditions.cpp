@@ -47,7 +47,8 @@ Candidate candidateOf(const std::string& kind, int month, int day, double miles,
   line.miles = statedMiles > 0
                    ? statedMiles
                    : static_cast<float>(static_cast<double>(candidate.figures.hundredths) / 100);
-  line.minutes = static_cast<float>(candidate.figures.seconds / 60);
+  const auto wholeMinutes = candidate.figures.seconds / 60;
+  line.minutes = static_cast<float>(wholeMinutes);
   line.seconds = static_cast<float>(candidate.figures.seconds % 60);
   candidate.bytes = runLineBytes(line, fileName);
   return candidate;
@@ -149,6 +150,7 @@ YearAdditions chooseAdditions(std::vector<IncomingRun> runs, const std::vector<F
   YearAdditions additions;
   additions.linesThere = static_cast<int>(there.size());
   std::vector<Candidate> singles;
+  singles.reserve(runs.size());
   for (const IncomingRun& run : runs) {
     singles.push_back(candidateOf(run.kind, run.month, run.day, run.miles, run.seconds,
                                   rules.fileName, run.statedMiles));

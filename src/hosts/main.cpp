@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   paceward::HostOptions options = command.host;
   if (options.showVersion) {
     std::printf("paceward %s\n", PACEWARD_VERSION);
-    return 0;
+    return paceward::kExitOk;
   }
   if (options.yearFile) {
     // Checked before any window opens, so that a wrong file is said at once.

@@ -20,7 +20,8 @@ std::string plainDigits(double magnitude) {
   if (n + e <= 7 && e >= -7) {
     if (e >= 0) return d + std::string(static_cast<std::size_t>(e), '0');
     if (n + e >= 1) {
-      const auto split = static_cast<std::size_t>(n + e);
+      const int integerDigits = n + e;
+      const auto split = static_cast<std::size_t>(integerDigits);
       return d.substr(0, split) + "." + d.substr(split);
     }
     return "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + d;

@@ -81,7 +81,7 @@ std::string scaledRounded(double magnitude, int places) {
 // for the sign, max(P-1, 1) integer digits, F fraction digits, then E+nn.
 std::string exponentField(double magnitude, bool negative, int integerPlaces, int fractionPlaces) {
   const int leading = std::max(integerPlaces - 1, 1);
-  const auto count = static_cast<std::size_t>(leading + fractionPlaces);
+  const auto count = static_cast<std::size_t>(leading) + static_cast<std::size_t>(fractionPlaces);
   DecimalDigits value = roundToSignificant(sixteenDigits(magnitude), count);
   std::string digits = value.digits;
   digits.resize(count, '0');

@@ -1,12 +1,14 @@
 #pragma once
 // The statuses the program exits with, for every host and the command line.
-// Beyond the first three, as sysexits names them.
+// Those from 64 on as sysexits names them.
 
 namespace paceward {
 
 inline constexpr int kExitOk = 0;
 // The interpreter's message: a failure with no handler in charge.
 inline constexpr int kExitInterpreterMessage = 1;
+// The window host found no display, or could not open its window.
+inline constexpr int kExitNoWindow = 1;
 // A program that reads input its host will never give.
 inline constexpr int kInputEndedStatus = 2;
 inline constexpr int kExitUsage = 64;

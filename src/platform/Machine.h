@@ -29,10 +29,10 @@ inline constexpr int kTextColumns = 80;
 // need nothing else to draw the picture.
 struct VideoMemory {
   DisplayMode mode = DisplayMode::Text;
-  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};  // values 0-15
+  std::array<std::uint8_t, std::size_t{kScreenWidth} * kScreenHeight> pixels{};  // values 0-15
   // Character last written into each cell; 0 for a cell no character has been
   // written to since it was cleared or scrolled in.
-  std::array<std::uint8_t, kTextRows * kTextColumns> cells{};
+  std::array<std::uint8_t, std::size_t{kTextRows} * kTextColumns> cells{};
   int foreground = 7;    // colour of text and default drawing colour
   int background = 0;    // colour shown for pixel value 0 (16-colour mode)
   int cursorRow = 1;     // 1-25
@@ -42,17 +42,19 @@ struct VideoMemory {
   std::uint64_t changeCount = 0;  // bumped on every change a host must show
 
   std::uint8_t& pixel(int x, int y) {
-    return pixels[static_cast<std::size_t>(y * kScreenWidth + x)];
+    return pixels[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)];
   }
   std::uint8_t pixel(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y * kScreenWidth + x)];
+    return pixels[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)];
   }
   // row 1-25, column 1-80
   std::uint8_t& cell(int row, int column) {
-    return cells[static_cast<std::size_t>((row - 1) * kTextColumns + (column - 1))];
+    return cells[static_cast<std::size_t>(row - 1) * kTextColumns +
+                 static_cast<std::size_t>(column - 1)];
   }
   std::uint8_t cell(int row, int column) const {
-    return cells[static_cast<std::size_t>((row - 1) * kTextColumns + (column - 1))];
+    return cells[static_cast<std::size_t>(row - 1) * kTextColumns +
+                 static_cast<std::size_t>(column - 1)];
   }
 };
 

@@ -23,19 +23,19 @@ void scrollTextArea(VideoMemory& video) {
   const int top = video.textAreaTop;
   const int bottom = video.textAreaBottom;
   if (bottom > top) {
-    const auto firstPixel = static_cast<std::size_t>((top - 1) * kCellSize * kScreenWidth);
-    const auto rowPixels = static_cast<std::size_t>(kCellSize * kScreenWidth);
+    const auto firstPixel = static_cast<std::size_t>(top - 1) * kCellSize * kScreenWidth;
+    const auto rowPixels = std::size_t{kCellSize} * kScreenWidth;
     const auto movedPixels = static_cast<std::size_t>(bottom - top) * rowPixels;
     std::memmove(&video.pixels[firstPixel], &video.pixels[firstPixel + rowPixels], movedPixels);
 
-    const auto firstCell = static_cast<std::size_t>((top - 1) * kTextColumns);
-    const auto movedCells = static_cast<std::size_t>((bottom - top) * kTextColumns);
+    const auto firstCell = static_cast<std::size_t>(top - 1) * kTextColumns;
+    const auto movedCells = static_cast<std::size_t>(bottom - top) * kTextColumns;
     std::memmove(&video.cells[firstCell], &video.cells[firstCell + kTextColumns], movedCells);
   }
-  const auto lastPixelRow = static_cast<std::size_t>((bottom - 1) * kCellSize * kScreenWidth);
+  const auto lastPixelRow = static_cast<std::size_t>(bottom - 1) * kCellSize * kScreenWidth;
   std::fill_n(video.pixels.begin() + static_cast<std::ptrdiff_t>(lastPixelRow),
               kCellSize * kScreenWidth, std::uint8_t{0});
-  const auto lastCellRow = static_cast<std::size_t>((bottom - 1) * kTextColumns);
+  const auto lastCellRow = static_cast<std::size_t>(bottom - 1) * kTextColumns;
   std::fill_n(video.cells.begin() + static_cast<std::ptrdiff_t>(lastCellRow), kTextColumns,
               std::uint8_t{0});
 }

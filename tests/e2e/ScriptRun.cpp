@@ -185,6 +185,7 @@ void ScriptRun::execute(const std::string& script, const std::vector<std::string
     }
   }
   std::vector<char*> pointers;
+  pointers.reserve(argv.size() + 1);
   for (std::string& argument : argv) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
 

@@ -27,6 +27,7 @@ bool onPath(const std::string& tool) {
 
 std::vector<char*> argvOf(std::vector<std::string>& words) {
   std::vector<char*> pointers;
+  pointers.reserve(words.size() + 1);
   for (std::string& word : words) pointers.push_back(word.data());
   pointers.push_back(nullptr);
   return pointers;

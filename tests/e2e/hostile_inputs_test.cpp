@@ -123,8 +123,10 @@ TEST(HostileInputs, AreRefusedWithAMessageAndAStatusNeverAnAbort) {
        65, "bad.csv: 999980 more problems, not shown; not imported"},
       {"import a CSV of one 150 MB field, with memory for less",
        [](const fs::path& folder) {
-         writeFile(folder / "field.csv", kStravaHeader + "\"Sep 12, 2018, 3:02:23 PM\",\"" +
-                                             std::string(150000000, 'a') + "\",Run,5.0,1500\n");
+         // NOLINTNEXTLINE(bugprone-string-constructor): far past the reader's cap on purpose
+         const std::string field(150000000, 'a');
+         writeFile(folder / "field.csv",
+                   kStravaHeader + "\"Sep 12, 2018, 3:02:23 PM\",\"" + field + "\",Run,5.0,1500\n");
          return std::vector<std::string>{"import", "--tz", "UTC", (folder / "field.csv").string()};
        },
        70, "paceward import: out of memory; stopped", 300000ull * 1024},
@@ -306,6 +308,7 @@ TEST(ImportReport, CarriesNoControlBytesFromTheFile) {
 TEST(RacePatterns, StayFastOrAreRefused) {
   ScriptRun run = prepareRun();
   const fs::path csv = run.folder / "activities.csv";
+  // NOLINTNEXTLINE(bugprone-string-constructor): a field far past the reader's cap on purpose
   writeFile(csv, kStravaHeader + "\"Sep 12, 2018, 3:02:23 PM\"," + std::string(10000000, 'a') +
                      "!,Run,5.0,1500\n");
   const auto started = std::chrono::steady_clock::now();

@@ -16,7 +16,7 @@ namespace {
 constexpr int kScriptUnreadable = 66;
 constexpr int kScriptUsedUp = 2;
 constexpr int kScriptRefused = 64;
-constexpr std::size_t kScriptSizeCap = 4 * 1024 * 1024;  // as documented
+constexpr std::size_t kScriptSizeCap = std::size_t{4} * 1024 * 1024;  // as documented
 
 bool holdsControlBytes(const std::string& text) {
   for (char c : text) {

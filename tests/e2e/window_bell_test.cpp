@@ -204,6 +204,7 @@ TEST_F(WindowBell, AHeldKeySoundsOneTone) {
   const std::vector<std::string> environment =
       environmentWith({"DISPLAY=" + server_->display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
                        "SDL_DISKAUDIOFILE=" + audioFile.string(),
+                       // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one path, joined
                        "LSAN_OPTIONS=print_suppressions=0:suppressions=" PACEWARD_SOURCE_DIR
                        "/tests/e2e/window_leaks.supp"});
   const fs::path errorFile = run.folder / "stderr.txt";

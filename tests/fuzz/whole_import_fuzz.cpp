@@ -38,7 +38,7 @@ const fs::path& folder() {
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string pattern = (base / "paceward-whole-import-XXXXXX").string();
     require(::mkdtemp(pattern.data()) != nullptr, "no scratch folder");
-    const fs::path path = pattern;
+    fs::path path = pattern;
     std::atexit([] { fs::remove_all(folder()); });
     return path;
   }();

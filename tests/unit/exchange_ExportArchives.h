@@ -21,7 +21,8 @@ inline std::string fitRun(std::uint32_t start, std::uint32_t metres, std::uint32
   const std::uint32_t at = start - kFitEpochSince1970;
   FitFile file;
   file.define(0, 18, kSessionFields);
-  file.data(0, {at + seconds, at, 1, 0, seconds * 1000, seconds * 1000, metres * 100});
+  file.data(0, {at + seconds, at, 1, 0, std::uint64_t{seconds} * 1000,
+                std::uint64_t{seconds} * 1000, std::uint64_t{metres} * 100});
   return file.bytes();
 }
 

@@ -51,16 +51,17 @@ TEST(FitReader, ReadsTheSessionOfARun) {
 
 TEST(FitReader, TheActivitysLocalTimestampGivesTheRunnersWallClock) {
   // The activity message (34): its timestamp (253) and local_timestamp (5).
+  constexpr std::int64_t kHour = 3600;
   const struct {
     const char* what;
     std::int64_t localLessUtc;  // what the watch wrote, 0x7FFFFFFF for none
     std::int64_t start;
     bool utc;
   } cases[] = {
-      {"nine hours east", 9 * 3600, 1536764543 + 9 * 3600, false},
-      {"five and a half hours west", -5 * 3600 - 1800, 1536764543 - 5 * 3600 - 1800, false},
+      {"nine hours east", 9 * kHour, 1536764543 + 9 * kHour, false},
+      {"five and a half hours west", -5 * kHour - 1800, 1536764543 - 5 * kHour - 1800, false},
       {"no local time", 0x7FFFFFFF, 1536764543, true},
-      {"no zone's local time", 30 * 3600, 1536764543, true},
+      {"no zone's local time", 30 * kHour, 1536764543, true},
   };
   for (const auto& c : cases) {
     FitFile fit = oneRun();

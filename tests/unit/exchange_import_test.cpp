@@ -188,10 +188,10 @@ TEST_F(ImportTest, AYearPastItsRunsIsRefusedWholeAndTheOtherYearsGoIn) {
   // 300 runs of 2018 there already; the export adds 66 more to it.
   std::string there;
   for (int i = 0; i < 300; ++i) {
-    there +=
-        runLineBytes({"T", static_cast<float>(1 + i / 28), static_cast<std::int16_t>(1 + i % 28), 3,
-                      24, static_cast<float>(i % 60)},
-                     "18.DAT");
+    const int month = 1 + i / 28;
+    there += runLineBytes({"T", static_cast<float>(month), static_cast<std::int16_t>(1 + i % 28), 3,
+                           24, static_cast<float>(i % 60)},
+                          "18.DAT");
   }
   write("18.DAT", there);
   std::string csv = "Activity Date,Activity Type,Distance,Moving Time\n";

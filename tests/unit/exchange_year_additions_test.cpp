@@ -38,7 +38,7 @@ IncomingRun run(std::size_t file, SourceRank rank, int day, double miles, double
                 const char* kind = "T") {
   static std::size_t sequence = 0;
   IncomingRun r;
-  r.localSeconds = day * 86400 + static_cast<std::int64_t>(sequence);
+  r.localSeconds = std::int64_t{day} * 86400 + static_cast<std::int64_t>(sequence);
   r.sequence = sequence++;
   r.file = file;
   r.rank = rank;

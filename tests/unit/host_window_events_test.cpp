@@ -86,8 +86,8 @@ class WindowEvents : public ::testing::Test {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     Uint32 pixel = 0;
     std::memcpy(&pixel,
-                static_cast<const Uint8*>(surface->pixels) + y * surface->pitch +
-                    x * surface->format->BytesPerPixel,
+                static_cast<const Uint8*>(surface->pixels) + std::ptrdiff_t{y} * surface->pitch +
+                    std::ptrdiff_t{x} * surface->format->BytesPerPixel,
                 surface->format->BytesPerPixel);
     Uint8 r = 0, g = 0, b = 0;
     SDL_GetRGB(pixel, surface->format, &r, &g, &b);

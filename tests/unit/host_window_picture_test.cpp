@@ -55,15 +55,16 @@ TEST(SharpLinearTaps, OnlyEdgesBlendAndRowsStayEqual) {
 }
 
 TEST(PictureScaler, WholeFactorIsNearestNeighbour) {
-  std::vector<std::uint8_t> source(4 * 2);
+  std::vector<std::uint8_t> source(std::size_t{4} * 2);
   for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i);
   const auto colors = greyRamp();
-  std::vector<std::uint32_t> out(8 * 10, 0xDEADBEEF);
+  std::vector<std::uint32_t> out(std::size_t{8} * 10, 0xDEADBEEF);
   PictureScaler scaler;
   scaler.scale(source.data(), 4, 2, colors, 8, 10, out.data(), 8, PixelLayout{});
   for (int y = 0; y < 10; ++y) {
     for (int x = 0; x < 8; ++x) {
-      const std::uint8_t level = colors[source[static_cast<std::size_t>((y / 5) * 4 + x / 2)]].r;
+      const int sourceIndex = (y / 5) * 4 + x / 2;
+      const std::uint8_t level = colors[source[static_cast<std::size_t>(sourceIndex)]].r;
       const std::uint32_t expected =
           (std::uint32_t{level} << 16) | (std::uint32_t{level} << 8) | level;
       EXPECT_EQ(out[static_cast<std::size_t>(y * 8 + x)], expected) << x << "," << y;
@@ -73,11 +74,11 @@ TEST(PictureScaler, WholeFactorIsNearestNeighbour) {
 
 TEST(PictureScaler, BlendsAnEdgeBetweenItsTwoColoursOnly) {
   // Black left half, white right half, scaled 640 -> 1000 across.
-  std::vector<std::uint8_t> source(kScreenWidth * 1, 0);
+  std::vector<std::uint8_t> source(std::size_t{kScreenWidth} * 1, 0);
   for (int x = 320; x < kScreenWidth; ++x) source[static_cast<std::size_t>(x)] = kArrowWhite;
   auto colors = greyRamp();
   colors[kArrowWhite] = Rgb{255, 255, 255};
-  std::vector<std::uint32_t> out(1000 * 3);
+  std::vector<std::uint32_t> out(std::size_t{1000} * 3);
   PictureScaler scaler;
   scaler.scale(source.data(), kScreenWidth, 1, colors, 1000, 3, out.data(), 1000, PixelLayout{});
   int grey = 0;
@@ -110,17 +111,17 @@ TEST(PictureScaler, PutsColoursWhereTheSurfaceWantsThem) {
 }
 
 TEST(PointerArrow, TipAtThePointerAndClippedAtTheEdges) {
-  std::vector<std::uint8_t> picture(kScreenWidth * kScreenHeight, 3);
+  std::vector<std::uint8_t> picture(std::size_t{kScreenWidth} * kScreenHeight, 3);
   drawPointerArrow(picture.data(), kScreenWidth, kScreenHeight, 100, 50);
   EXPECT_EQ(picture[50 * kScreenWidth + 100], kArrowBlack);
   EXPECT_EQ(picture[49 * kScreenWidth + 100], 3);
   EXPECT_EQ(picture[50 * kScreenWidth + 99], 3);
   EXPECT_EQ(picture[55 * kScreenWidth + 102], kArrowWhite);
   // At the bottom-right corner only the tip fits; nothing is written outside.
-  std::vector<std::uint8_t> corner(kScreenWidth * kScreenHeight + 64, 3);
+  std::vector<std::uint8_t> corner(std::size_t{kScreenWidth} * kScreenHeight + 64, 3);
   drawPointerArrow(corner.data(), kScreenWidth, kScreenHeight, 639, 199);
   EXPECT_EQ(corner[199 * kScreenWidth + 639], kArrowBlack);
-  for (std::size_t i = kScreenWidth * kScreenHeight; i < corner.size(); ++i)
+  for (std::size_t i = std::size_t{kScreenWidth} * kScreenHeight; i < corner.size(); ++i)
     EXPECT_EQ(corner[i], 3);
 }
 

@@ -220,7 +220,7 @@ TEST_P(ScrollTest, RowsOneTo24MoveUpAndRow25Stays) {
   EXPECT_EQ(video.cell(23, 1), 'X');
   EXPECT_EQ(rowText(24), std::string(80, '.'));
   EXPECT_EQ(video.cell(25, 1), 'Y');
-  constexpr int kRow = 8 * kScreenWidth;
+  constexpr std::ptrdiff_t kRow = std::ptrdiff_t{8} * kScreenWidth;
   EXPECT_TRUE(std::equal(before.begin() + kRow, before.begin() + 24 * kRow, video.pixels.begin()))
       << "rows 2 to 24 now show as rows 1 to 23, graphics included";
   EXPECT_TRUE(std::all_of(video.pixels.begin() + 23 * kRow, video.pixels.begin() + 24 * kRow,

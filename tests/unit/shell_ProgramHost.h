@@ -82,7 +82,7 @@ struct ProgramRun {
     std::string what;
     int pollsLeft;
   };
-  std::function<void(Machine&)> waitStep(std::shared_ptr<Waiter> waiter) {
+  std::function<void(Machine&)> waitStep(const std::shared_ptr<Waiter>& waiter) {
     return [this, waiter](Machine& m) {
       if (waiter->ready(m, state)) return;
       if (--waiter->pollsLeft <= 0) {

@@ -172,6 +172,7 @@ TEST(MonthGraphScale, AMonthWithoutRunsHasNoBars) {
 // while the count, the miles, the scale and the average take every run.
 TEST(MonthGraphScale, RunsPastTheThirtyFirstCountButGetNoBar) {
   std::vector<StoredRun> runs;
+  runs.reserve(33);
   for (int i = 0; i < 31; ++i) runs.push_back({7, 8, 5, static_cast<std::int16_t>(i / 2 + 1)});
   runs.push_back({7, 12, 10, 16});
   runs.push_back({7, 12, 10, 17});

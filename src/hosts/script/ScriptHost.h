@@ -24,8 +24,8 @@ struct ScriptLine {
 
 // A script is a person's keys and a few shots: anything near these sizes is a
 // wrong file (a device, a log) and is refused before it takes the memory.
-inline constexpr std::size_t kScriptSizeCap = 4 * 1024 * 1024;  // bytes
-inline constexpr std::size_t kScriptLineCap = 4096;             // characters, line end not counted
+inline constexpr std::size_t kScriptSizeCap = std::size_t{4} * 1024 * 1024;  // bytes
+inline constexpr std::size_t kScriptLineCap = 4096;  // characters, line end not counted
 
 // Parses a whole script (a UTF-8 byte-order mark at its start is passed over);
 // on an error, the message names the line.

@@ -12,6 +12,7 @@
 #include "hosts/window/InputMapping.h"
 #include "hosts/window/WindowMachineHost.h"
 #include "hosts/common/HostedProgram.h"
+#include "platform/ExitStatus.h"
 
 namespace paceward {
 
@@ -66,7 +67,7 @@ int runWindowHost(const HostOptions& options) {
         "paceward: no display to open a window on (%s); use --script FILE to run without one\n",
         SDL_GetError());
     SDL_Quit();
-    return 1;
+    return kExitNoWindow;
   }
   SdlSession session;
 
@@ -87,7 +88,7 @@ int runWindowHost(const HostOptions& options) {
     std::fprintf(stderr,
                  "paceward: cannot open a window (%s); use --script FILE to run without one\n",
                  SDL_GetError());
-    return 1;
+    return kExitNoWindow;
   }
   SDL_SetWindowMinimumSize(session.window, 320, 240);
   SDL_ShowCursor(SDL_ENABLE);

@@ -194,7 +194,8 @@ void WindowMachineHost::present(const Machine& machine) {
     layout.greenShift = surface->format->Gshift;
     layout.blueShift = surface->format->Bshift;
     layout.alwaysSet = surface->format->Amask;
-    auto* origin = static_cast<std::uint8_t*>(surface->pixels) + box.y * surface->pitch + box.x * 4;
+    auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
+                   std::ptrdiff_t{box.y} * surface->pitch + std::ptrdiff_t{box.x} * 4;
     scaler_.scale(indices, kScreenWidth, kScreenHeight, colors, box.width, box.height,
                   reinterpret_cast<std::uint32_t*>(origin), surface->pitch / 4, layout);
   } else {
@@ -203,8 +204,9 @@ void WindowMachineHost::present(const Machine& machine) {
                                       static_cast<std::size_t>(box.height));
     scaler_.scale(indices, kScreenWidth, kScreenHeight, colors, box.width, box.height,
                   scaled.data(), box.width, PixelLayout{});
-    auto* origin = static_cast<std::uint8_t*>(surface->pixels) + box.y * surface->pitch +
-                   box.x * surface->format->BytesPerPixel;
+    auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
+                   std::ptrdiff_t{box.y} * surface->pitch +
+                   std::ptrdiff_t{box.x} * surface->format->BytesPerPixel;
     SDL_ConvertPixels(box.width, box.height, SDL_PIXELFORMAT_RGB888, scaled.data(), box.width * 4,
                       surface->format->format, origin, surface->pitch);
   }

@@ -34,7 +34,7 @@ constexpr Point kDrawnBoxBottomRight{kDrawnBoxTopLeft.x + kBoxWidth - 1,
                                      kDrawnBoxTopLeft.y + kBoxHeight - 1};
 constexpr int kBoxColor = 14;
 // 70 16-bit words: room for the box in either display mode.
-constexpr std::size_t kBoxImageBytes = 70 * 2;
+constexpr std::size_t kBoxImageBytes = std::size_t{70} * 2;
 
 // For each month: the left column of its box and the pointer x that moves
 // the box there (first to last). A pointer x in no range keeps the box.
@@ -96,10 +96,6 @@ std::size_t boxIndex(std::int16_t boxX) {
     if (kMonthBoxes[i].boxX == boxX) return i;
   }
   return 0;
-}
-
-bool isExtendedKey(const KeyText& key, std::uint8_t scanCode) {
-  return key.size() == 2 && key[0] == '\0' && key[1] == static_cast<char>(scanCode);
 }
 
 // The box, where it is drawn, and the pointer's place at the last read.
@@ -170,16 +166,16 @@ void monthPicker(ProgramState& state) {
   MonthBoxes boxes(machine, state.pointerState);
   state.selectedMonth = 0;
   KeyText keyText;
-  bool clicked = false;
+  bool boxTaken = false;  // by a click, or by Enter
   // Tested on every pass, the first included.
   for (;;) {
     keyText = pollKey(machine);
-    clicked = boxes.follow(keyText);
-    if (keyText.size() == 1 && keyText[0] == static_cast<char>(character::Enter)) clicked = true;
-    if (spellsAMonth(numberFromText(keyText)) || clicked) break;
+    boxTaken = boxes.follow(keyText) ||
+               (keyText.size() == 1 && keyText[0] == static_cast<char>(character::Enter));
+    if (spellsAMonth(numberFromText(keyText)) || boxTaken) break;
   }
 
-  if (!clicked && numberFromText(keyText) == 1) {
+  if (!boxTaken && numberFromText(keyText) == 1) {
     // The whole window is waited out, and every key in it is kept, unless a
     // click takes the month under the pointer instead of the 1.
     const float start = secondsSinceMidnight(machine);
@@ -199,7 +195,7 @@ void monthPicker(ProgramState& state) {
   const double typed = numberFromText(keyText);
   // In month order, so a key and a click together give the lower month.
   for (std::int16_t month = 1; month <= 12; ++month) {
-    if (typed == month || (clicked && boxes.boxedMonth() == month)) {
+    if (typed == month || (boxTaken && boxes.boxedMonth() == month)) {
       state.selectedMonth = month;
       break;
     }

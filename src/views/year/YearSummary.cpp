@@ -37,10 +37,14 @@ void boundMonths(YearSummary& summary) {
   for (MonthSummary& month : summary.months) {
     if (month.runCount <= 0) continue;
     month.averagePace = month.paceSum / static_cast<float>(month.runCount);
-    if (month.totalMiles >= summary.milesHigh) summary.milesHigh = toInteger(month.totalMiles);
-    if (month.totalMiles <= summary.milesLow) summary.milesLow = toInteger(month.totalMiles);
-    if (month.averagePace >= summary.paceHigh) summary.paceHigh = toInteger(month.averagePace);
-    if (month.averagePace <= summary.paceLow) summary.paceLow = toInteger(month.averagePace);
+    if (month.totalMiles >= static_cast<float>(summary.milesHigh))
+      summary.milesHigh = toInteger(month.totalMiles);
+    if (month.totalMiles <= static_cast<float>(summary.milesLow))
+      summary.milesLow = toInteger(month.totalMiles);
+    if (month.averagePace >= static_cast<float>(summary.paceHigh))
+      summary.paceHigh = toInteger(month.averagePace);
+    if (month.averagePace <= static_cast<float>(summary.paceLow))
+      summary.paceLow = toInteger(month.averagePace);
   }
 }
 
