@@ -107,7 +107,11 @@ Page.Input = (function () {
   // over a move that leaves its pointer where it is. A move while the one
   // before is still queued takes its place, as the machine would only go
   // through both before its next read.
+  //
+  // The first finger down is the pointer: another finger meanwhile changes
+  // nothing, as a second hand on the mouse would not.
   function pointerEvent(event) {
+    if (event.pointerType === 'touch' && !event.isPrimary) return;
     const [x, y] = gridPoint(event);
     const last = Page.Core.queue[Page.Core.queue.length - 1];
     if (last && last[0] === Page.InputKind.PointerMove) {
@@ -132,6 +136,7 @@ Page.Input = (function () {
   Page.Core.stage.addEventListener('pointermove', pointerEvent);
   Page.Core.stage.addEventListener('pointerdown', (event) => {
     event.preventDefault();
+    if (event.pointerType === 'touch' && !event.isPrimary) return;
     Page.Core.stage.setPointerCapture(event.pointerId);
     pointerEvent(event);
   });
