@@ -352,29 +352,28 @@ CivilTime localFromUtc(std::int64_t secondsSince1970) {
   return time;
 }
 
-int checkZone(const std::string& zone, std::string& why) {
-  if (zone == "UTC" || zone == "GMT") return 0;
-  if (zone.empty() || zone.front() == '/' || zone.find("..") != std::string::npos)
-    return kExitUsage;
+Outcome<void> checkZone(const std::string& zone) {
+  const Failure noZone{kExitUsage,
+                       "is not a time zone of this system (one such as Europe/Berlin or UTC)"};
+  if (zone == "UTC" || zone == "GMT") return {};
+  if (zone.empty() || zone.front() == '/' || zone.find("..") != std::string::npos) return noZone;
   const char* directory = std::getenv("TZDIR");
   const std::string path =
       std::string(directory && *directory ? directory : "/usr/share/zoneinfo") + "/" + zone;
   InputFile file;
-  std::string opening;
-  if (const int status = file.open(path, opening); status != 0) {
+  if (Outcome<void> opened = file.open(path); !opened) {
     // A name that is not there is no zone; one that is there but no file
     // cannot be read as one.
     struct stat named {};
     if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
-      why = opening;
-      return status;
+      return opened;
     }
-    return kExitUsage;
+    return noZone;
   }
   // Every zone file starts so; the database's tables and notes do not.
   std::string magic;
-  if (!file.read(0, 4, magic) || magic != "TZif") return kExitUsage;
-  return 0;
+  if (!file.read(0, 4, magic) || magic != "TZif") return noZone;
+  return {};
 }
 
 ZoneScope::ZoneScope(const std::string& zone) {

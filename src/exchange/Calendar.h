@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/Outcome.h"
 #include "log/CivilCalendar.h"
 
 namespace paceward::exchange {
@@ -44,11 +45,12 @@ class ZoneScope {
   std::optional<std::string> previous_;
 };
 
-// 0 when the zone names a zone file of the system's zone database (TZif) or
-// is UTC; 66 when the name leads to something that is no regular file (a
-// FIFO, a device), with why; 64 for anything else (no such zone, a file of
-// the database that is no zone: zone.tab, tzdata.zi, leapseconds).
-int checkZone(const std::string& zone, std::string& why);
+// Done when the zone names a zone file of the system's zone database (TZif)
+// or is UTC; fails with 66 when the name leads to something that is no
+// regular file (a FIFO, a device), with why; with 64 for anything else (no
+// such zone, a file of the database that is no zone: zone.tab, tzdata.zi,
+// leapseconds).
+Outcome<void> checkZone(const std::string& zone);
 
 std::string_view trimmed(std::string_view text);
 

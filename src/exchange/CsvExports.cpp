@@ -30,89 +30,10 @@ bool sameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-struct Header {
-  std::vector<std::string> names;
-  std::size_t line = 0;
-
-  // Every column of that name, left to right: exports repeat some names.
-  std::vector<std::size_t> columns(std::string_view name) const {
-    std::vector<std::size_t> found;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (sameName(names[i], name)) found.push_back(i);
-    }
-    return found;
-  }
-  bool has(std::string_view name) const { return !columns(name).empty(); }
-  bool repeatsNames() const {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      for (std::size_t j = i + 1; j < names.size(); ++j) {
-        if (sameName(names[i], names[j]) && !trimmed(names[i]).empty()) return true;
-      }
-    }
-    return false;
-  }
-};
-
-std::optional<Header> headerOf(CsvReader& reader) {
+std::optional<CsvHeader> headerOf(CsvReader& reader) {
   CsvRow row;
   if (!reader.next(row)) return std::nullopt;
-  return Header{std::move(row.fields), row.line};
-}
-
-std::optional<Header> headerOf(std::string_view content) {
-  CsvReader reader(content);
-  return headerOf(reader);
-}
-
-// One of several names that may stand for a value, named as "A (or B)".
-struct Wanted {
-  std::vector<std::string_view> names;
-  std::string shown() const {
-    std::string text(names.front());
-    for (std::size_t i = 1; i < names.size(); ++i) text += " (or " + std::string(names[i]) + ")";
-    return text;
-  }
-};
-
-const std::vector<Wanted>& stravaColumns() {
-  static const std::vector<Wanted> columns = {
-      {{"Activity Date"}}, {{"Activity Type"}}, {{"Distance"}}, {{"Moving Time", "Elapsed Time"}}};
-  return columns;
-}
-
-// Strava's older layout (2019 and before): lower-case names, one distance
-// in kilometres.
-const std::vector<Wanted>& olderStravaColumns() {
-  static const std::vector<Wanted> columns = {
-      {{"date"}}, {{"type"}}, {{"distance"}}, {{"moving_time", "elapsed_time"}}};
-  return columns;
-}
-
-// The program's own export (kExportHeader).
-const std::vector<Wanted>& ownExportColumns() {
-  static const std::vector<Wanted> columns = {{{"date"}}, {{"kind"}}, {{"miles"}}, {{"time"}}};
-  return columns;
-}
-
-bool isOlderStravaHeader(const Header& header) {
-  return !header.has("Activity Date") && header.has("date") && header.has("type") &&
-         (header.has("elapsed_time") || header.has("moving_time"));
-}
-
-const std::vector<Wanted>& garminColumns() {
-  static const std::vector<Wanted> columns = {
-      {{"Activity Type"}}, {{"Date"}}, {{"Distance"}}, {{"Moving Time", "Time", "Elapsed Time"}}};
-  return columns;
-}
-
-std::vector<std::string> missingColumns(const Header& header, const std::vector<Wanted>& wanted) {
-  std::vector<std::string> missing;
-  for (const Wanted& column : wanted) {
-    bool found = false;
-    for (const std::string_view name : column.names) found = found || header.has(name);
-    if (!found) missing.push_back(column.shown());
-  }
-  return missing;
+  return CsvHeader{std::move(row.fields), row.line};
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -150,16 +71,10 @@ struct RowReader {
   }
 };
 
-// The refusal of a header without the columns an export needs.
-std::string missingRefusal(const char* exportName, const std::vector<std::string>& missing) {
-  return std::string("not read as ") + exportName + ": columns not found: " + joined(missing) +
-         " (this import reads the export's English column names)";
-}
-
 // The export's header row, read from the reader; nothing, with the result
 // refused and why, when there is none or it lacks a column the reader needs.
-std::optional<Header> exportHeader(CsvReader& reader, const std::vector<Wanted>& wanted,
-                                   const char* exportName, ReadResult& result) {
+std::optional<CsvHeader> exportHeader(CsvReader& reader, const std::vector<CsvColumn>& wanted,
+                                      const char* exportName, ReadResult& result) {
   auto header = headerOf(reader);
   if (!header) {
     result.refused = true;
@@ -169,7 +84,7 @@ std::optional<Header> exportHeader(CsvReader& reader, const std::vector<Wanted>&
   const auto missing = missingColumns(*header, wanted);
   if (!missing.empty()) {
     result.refused = true;
-    result.refusal = missingRefusal(exportName, missing);
+    result.refusal = missingColumnsRefusal(exportName, missing);
     return std::nullopt;
   }
   return header;
@@ -177,39 +92,102 @@ std::optional<Header> exportHeader(CsvReader& reader, const std::vector<Wanted>&
 
 }  // namespace
 
+std::vector<std::size_t> CsvHeader::columns(std::string_view name) const {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (sameName(names[i], name)) found.push_back(i);
+  }
+  return found;
+}
+
+bool CsvHeader::repeatsNames() const {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t j = i + 1; j < names.size(); ++j) {
+      if (sameName(names[i], names[j]) && !trimmed(names[i]).empty()) return true;
+    }
+  }
+  return false;
+}
+
+std::string missingColumnsRefusal(std::string_view exportName,
+                                  const std::vector<std::string>& missing) {
+  return "not read as " + std::string(exportName) + ": columns not found: " + joined(missing) +
+         " (this import reads the export's English column names)";
+}
+
+std::optional<CsvHeader> csvHeaderOf(std::string_view content) {
+  CsvReader reader(content);
+  return headerOf(reader);
+}
+
+std::string CsvColumn::shown() const {
+  std::string text(names.front());
+  for (std::size_t i = 1; i < names.size(); ++i) text += " (or " + std::string(names[i]) + ")";
+  return text;
+}
+
+std::vector<std::string> missingColumns(const CsvHeader& header,
+                                        const std::vector<CsvColumn>& wanted) {
+  std::vector<std::string> missing;
+  for (const CsvColumn& column : wanted) {
+    bool found = false;
+    for (const std::string_view name : column.names) found = found || header.has(name);
+    if (!found) missing.push_back(column.shown());
+  }
+  return missing;
+}
+
+const std::vector<CsvColumn>& stravaColumns() {
+  static const std::vector<CsvColumn> columns = {
+      {{"Activity Date"}}, {{"Activity Type"}}, {{"Distance"}}, {{"Moving Time", "Elapsed Time"}}};
+  return columns;
+}
+
+// Strava's older layout (2019 and before): lower-case names, one distance
+// in kilometres.
+const std::vector<CsvColumn>& olderStravaColumns() {
+  static const std::vector<CsvColumn> columns = {
+      {{"date"}}, {{"type"}}, {{"distance"}}, {{"moving_time", "elapsed_time"}}};
+  return columns;
+}
+
+// The program's own export (kExportHeader).
+const std::vector<CsvColumn>& ownExportColumns() {
+  static const std::vector<CsvColumn> columns = {{{"date"}}, {{"kind"}}, {{"miles"}}, {{"time"}}};
+  return columns;
+}
+
+const std::vector<CsvColumn>& garminColumns() {
+  static const std::vector<CsvColumn> columns = {
+      {{"Activity Type"}}, {{"Date"}}, {{"Distance"}}, {{"Moving Time", "Time", "Elapsed Time"}}};
+  return columns;
+}
+
+bool isStravaHeader(const CsvHeader& header) { return header.has("Activity Date"); }
+
+bool isOlderStravaHeader(const CsvHeader& header) {
+  return !header.has("Activity Date") && header.has("date") && header.has("type") &&
+         (header.has("elapsed_time") || header.has("moving_time"));
+}
+
+bool isOwnExportHeader(const CsvHeader& header) {
+  return missingColumns(header, ownExportColumns()).empty();
+}
+
+bool isGarminHeader(const CsvHeader& header) {
+  return header.has("Activity Type") && header.has("Date");
+}
+
 bool looksLikeCsv(std::string_view content) {
-  const auto header = headerOf(content);
+  const auto header = csvHeaderOf(content);
   return header && header->names.size() >= 2;
 }
 
-CsvLayout csvLayoutOf(std::string_view content) {
-  const auto header = headerOf(content);
-  if (!header) return CsvLayout::Unknown;
-  if (header->has("Activity Date") || isOlderStravaHeader(*header)) return CsvLayout::Strava;
-  if (missingColumns(*header, ownExportColumns()).empty()) return CsvLayout::OwnExport;
-  if (header->has("Activity Type") && header->has("Date")) return CsvLayout::Garmin;
-  return CsvLayout::Unknown;
-}
+namespace {
 
-std::string unknownCsvRefusal(std::string_view content) {
-  const auto header = headerOf(content);
-  if (!header) return "empty, no header row";
-  const auto strava = missingColumns(*header, stravaColumns());
-  const auto garmin = missingColumns(*header, garminColumns());
-  // Strava's header repeats names (Distance, Elapsed Time) in every language.
-  if (header->repeatsNames() || strava.size() <= garmin.size()) {
-    return missingRefusal("a Strava activities.csv", strava);
-  }
-  return missingRefusal("a Garmin Activities.csv", garmin);
-}
-
-ReadResult readStravaCsv(std::string_view content, const std::string& fileName) {
+ReadResult readStrava(std::string_view content, const std::string& fileName, bool older) {
   ReadResult result;
   CsvReader reader(content);
-  const bool older = [&] {
-    const auto first = headerOf(content);
-    return first && isOlderStravaHeader(*first);
-  }();
   const auto header = exportHeader(reader, older ? olderStravaColumns() : stravaColumns(),
                                    "a Strava activities.csv", result);
   if (!header) return result;
@@ -299,6 +277,16 @@ ReadResult readStravaCsv(std::string_view content, const std::string& fileName) 
     result.activities.push_back(std::move(activity));
   }
   return result;
+}
+
+}  // namespace
+
+ReadResult readStravaCsv(std::string_view content, const std::string& fileName) {
+  return readStrava(content, fileName, false);
+}
+
+ReadResult readOlderStravaCsv(std::string_view content, const std::string& fileName) {
+  return readStrava(content, fileName, true);
 }
 
 ReadResult readGarminCsv(std::string_view content, const std::string& fileName, DistanceUnit unit) {

@@ -123,25 +123,23 @@ void appendPace(std::string& text, const RunRecord& record) {
 struct Export {
   ExportOutcome outcome;
   void fail(int status, const std::string& message) {
-    outcome.status = std::max(outcome.status, status);
+    outcome.status = gravestStatus(outcome.status, status);
     outcome.messages += message + "\n";
   }
 };
 
 // One run as its CSV row, or why it cannot be one.
-std::string runRow(const RunRecord& read, int year, std::string& why) {
+Outcome<std::string> runRow(const RunRecord& read, int year) {
+  const auto unreadable = [](std::string why) { return Failure{kExitDataError, std::move(why)}; };
   const float month = read.month;
   if (!(month >= 1 && month <= 12 && month == std::floor(month))) {
-    why = "month " + realText(month) + " is not a month";
-    return {};
+    return unreadable("month " + realText(month) + " is not a month");
   }
   if (!isValidDate(year, static_cast<int>(month), read.day)) {
-    why = "day " + std::to_string(read.day) + " is not a day of that month";
-    return {};
+    return unreadable("day " + std::to_string(read.day) + " is not a day of that month");
   }
   if (!(read.miles > 0) || read.minutes < 0 || read.seconds < 0) {
-    why = "a distance or time the views cannot show";
-    return {};
+    return unreadable("a distance or time the views cannot show");
   }
   RunRecord perMile = read;
   RunRecord perKilometre = read;
@@ -150,13 +148,11 @@ std::string runRow(const RunRecord& read, int year, std::string& why) {
     derivePace(perMile);
     derivePace(perKilometre);
   } catch (const BasicError& error) {
-    why = errorText(error.code);
-    return {};
+    return unreadable(errorText(error.code));
   }
   const double seconds = static_cast<double>(read.minutes) * 60 + static_cast<double>(read.seconds);
   if (!(seconds < 1e15)) {
-    why = "a time too long";
-    return {};
+    return unreadable("a time too long");
   }
   const long long total = std::llround(seconds);
   const double kilometres = static_cast<double>(read.miles) * kKilometresPerMile;
@@ -186,8 +182,8 @@ void exportFile(Export& work, const std::filesystem::path& path) {
   const std::string shown = path.string();
   InputFile input;
   std::string why;
-  if (input.open(path.string(), why) != 0) {
-    work.fail(kExitNoInput, shown + ": " + why + "; not exported");
+  if (const Outcome<void> open = input.open(path.string()); !open) {
+    work.fail(open.failure().status, shown + ": " + open.failure().message + "; not exported");
     return;
   }
   DosFile file(input.release(), OpenMode::Input, path.filename().string());
@@ -198,7 +194,7 @@ void exportFile(Export& work, const std::filesystem::path& path) {
     if (++problems <= kMostProblemsShown) {
       work.fail(kExitDataError, message);
     } else {
-      work.outcome.status = std::max(work.outcome.status, kExitDataError);
+      work.outcome.status = gravestStatus(work.outcome.status, kExitDataError);
     }
   };
 
@@ -255,7 +251,14 @@ void exportFile(Export& work, const std::filesystem::path& path) {
         } else {
           why = "its year " + realText(record.year) + " is not a two-digit year";
         }
-        if (why.empty()) row = runRow(record, year, why);
+        if (why.empty()) {
+          Outcome<std::string> made = runRow(record, year);
+          if (made) {
+            row = std::move(*made);
+          } else {
+            why = made.failure().message;
+          }
+        }
       }
       if (!why.empty()) {
         problem(place + ": cannot be read (" + why + "); not exported");
@@ -371,64 +374,59 @@ bool writeAll(int fd, const std::string& text) {
 
 // A character device or a FIFO is written where it is: replaced by a file it
 // would stop being what it is (/dev/null a CSV), and a full one says so.
-int writeInPlace(const std::filesystem::path& path, const std::string& text, std::string& error) {
+Outcome<void> writeInPlace(const std::filesystem::path& path, const std::string& text) {
   int fd;
   do {
     fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    error = withErrno(path.string() + ": cannot be opened", errno);
-    return kExitCannotCreate;
+    return Failure{kExitCannotCreate, withErrno(path.string() + ": cannot be opened", errno)};
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
     ::close(fd);
-    error = path.string() + ": changed while it was opened; nothing written";
-    return kExitCannotCreate;
+    return Failure{kExitCannotCreate,
+                   path.string() + ": changed while it was opened; nothing written"};
   }
   if (!writeAll(fd, text)) {
-    error = withErrno(path.string() + ": writing failed", errno);
+    const int failure = errno;
     ::close(fd);
-    return kExitIoError;
+    return Failure{kExitIoError, withErrno(path.string() + ": writing failed", failure)};
   }
   // Devices and pipes keep nothing to sync.
   if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
-    error = withErrno(path.string() + ": writing failed", errno);
+    const int failure = errno;
     ::close(fd);
-    return kExitIoError;
+    return Failure{kExitIoError, withErrno(path.string() + ": writing failed", failure)};
   }
   if (::close(fd) != 0 && errno != EINTR) {
-    error = withErrno(path.string() + ": writing failed", errno);
-    return kExitIoError;
+    return Failure{kExitIoError, withErrno(path.string() + ": writing failed", errno)};
   }
-  return 0;
+  return {};
 }
 
 }  // namespace
 
-int writeFileAtomically(const std::filesystem::path& path, const std::string& text,
-                        std::string& error) {
+Outcome<void> writeFileAtomically(const std::filesystem::path& path, const std::string& text) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   const std::string name = path.filename().string();
   if (name.empty() || name == "." || name == "..") {
-    error = path.string() + ": names no file; nothing written";
-    return kExitCannotCreate;
+    return Failure{kExitCannotCreate, path.string() + ": names no file; nothing written"};
   }
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) {
-    error = withErrno(path.string() + ": cannot be created", errno);
-    return kExitCannotCreate;
+    return Failure{kExitCannotCreate, withErrno(path.string() + ": cannot be created", errno)};
   }
-  const auto closeFolder = [&](int status) {
+  const auto closeFolder = [&](Outcome<void> outcome) {
     ::close(folderFd);
-    return status;
+    return outcome;
   };
   removeLeftTemporaries(folderFd, name);
   struct stat named {};
   const bool there = ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
   if (there && !S_ISREG(named.st_mode)) {
-    error = path.string() + ": is not a regular file; not replaced";
-    return closeFolder(kExitCannotCreate);
+    return closeFolder(
+        Failure{kExitCannotCreate, path.string() + ": is not a regular file; not replaced"});
   }
   // A file without a name until it is whole: a kill leaves nothing behind.
   // Where the file system has no such files, a named temporary instead,
@@ -440,14 +438,14 @@ int writeFileAtomically(const std::filesystem::path& path, const std::string& te
     fd = ::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   }
   if (fd < 0) {
-    error = withErrno(path.string() + ": cannot be created", errno);
-    return closeFolder(kExitCannotCreate);
+    return closeFolder(
+        Failure{kExitCannotCreate, withErrno(path.string() + ": cannot be created", errno)});
   }
   const auto fail = [&](int status, const std::string& what, int failure) {
     ::close(fd);
     if (!unnamed) ::unlinkat(folderFd, temporary.c_str(), 0);
-    error = withErrno(path.string() + ": " + what, failure) + "; the old file is left as it was";
-    return closeFolder(status);
+    return closeFolder(Failure{status, withErrno(path.string() + ": " + what, failure) +
+                                           "; the old file is left as it was"});
   };
   if (!writeAll(fd, text) || ::fsync(fd) != 0) return fail(kExitIoError, "writing failed", errno);
   bool placed = false;
@@ -466,8 +464,8 @@ int writeFileAtomically(const std::filesystem::path& path, const std::string& te
   if (::close(fd) != 0 && errno != EINTR) {
     const int failure = errno;
     if (!placed) ::unlinkat(folderFd, temporary.c_str(), 0);
-    error = withErrno(path.string() + ": writing failed", failure);
-    return closeFolder(kExitIoError);
+    return closeFolder(
+        Failure{kExitIoError, withErrno(path.string() + ": writing failed", failure)});
   }
   if (!placed) {
     // The name may have become something else meanwhile: only a regular
@@ -476,54 +474,51 @@ int writeFileAtomically(const std::filesystem::path& path, const std::string& te
     if (::fstatat(folderFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
         !S_ISREG(now.st_mode)) {
       ::unlinkat(folderFd, temporary.c_str(), 0);
-      error = path.string() + ": is not a regular file; not replaced";
-      return closeFolder(kExitCannotCreate);
+      return closeFolder(
+          Failure{kExitCannotCreate, path.string() + ": is not a regular file; not replaced"});
     }
     if (::renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) != 0) {
       const int failure = errno;
       ::unlinkat(folderFd, temporary.c_str(), 0);
-      error = withErrno(path.string() + ": cannot be replaced", failure);
-      return closeFolder(kExitCannotCreate);
+      return closeFolder(
+          Failure{kExitCannotCreate, withErrno(path.string() + ": cannot be replaced", failure)});
     }
   }
   // The new name on disk too; a file system that cannot sync a folder
   // (EINVAL) keeps names at once.
   if (::fsync(folderFd) != 0 && errno != EINVAL) {
-    error = withErrno(path.string() + ": written, but its folder could not be synced", errno);
-    return closeFolder(kExitIoError);
+    return closeFolder(
+        Failure{kExitIoError,
+                withErrno(path.string() + ": written, but its folder could not be synced", errno)});
   }
-  return closeFolder(0);
+  return closeFolder({});
 }
 
-int writeOutputFile(const std::filesystem::path& path, const std::string& text,
-                    std::string& error) {
+Outcome<void> writeOutputFile(const std::filesystem::path& path, const std::string& text) {
   if (path.empty()) {
-    error = "--output names no file; nothing written";
-    return kExitCannotCreate;
+    return Failure{kExitCannotCreate, "--output names no file; nothing written"};
   }
   struct stat named {};
   if (::lstat(path.c_str(), &named) != 0) {
-    if (errno == ENOENT) return writeFileAtomically(path, text, error);
-    error = withErrno(path.string() + ": cannot be created", errno);
-    return kExitCannotCreate;
+    if (errno == ENOENT) return writeFileAtomically(path, text);
+    return Failure{kExitCannotCreate, withErrno(path.string() + ": cannot be created", errno)};
   }
-  if (S_ISREG(named.st_mode)) return writeFileAtomically(path, text, error);
-  if (S_ISCHR(named.st_mode) || S_ISFIFO(named.st_mode)) return writeInPlace(path, text, error);
+  if (S_ISREG(named.st_mode)) return writeFileAtomically(path, text);
+  if (S_ISCHR(named.st_mode) || S_ISFIFO(named.st_mode)) return writeInPlace(path, text);
   if (S_ISLNK(named.st_mode)) {
     // A link to a device (/dev/stdout, /dev/fd/1 on a terminal) is written
     // through; the file a link leads to is never replaced behind it.
     struct stat target {};
     if (::stat(path.c_str(), &target) == 0 &&
         (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))) {
-      return writeInPlace(path, text, error);
+      return writeInPlace(path, text);
     }
-    error = path.string() + ": is a symbolic link; not replaced";
-    return kExitCannotCreate;
+    return Failure{kExitCannotCreate, path.string() + ": is a symbolic link; not replaced"};
   }
-  error = path.string() +
-          (S_ISDIR(named.st_mode) ? ": is a directory" : ": is not a regular file") +
-          "; nothing written";
-  return kExitCannotCreate;
+  return Failure{kExitCannotCreate,
+                 path.string() +
+                     (S_ISDIR(named.st_mode) ? ": is a directory" : ": is not a regular file") +
+                     "; nothing written"};
 }
 
 }  // namespace paceward::exchange

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "exchange/Outcome.h"
+
 namespace paceward::exchange {
 
 struct ExportOutcome {
-  int status = 0;        // 0; 65 when a line could not be read; 66, 73 or 74 for a file
+  int status = kExitOk;  // 0; 65 when a line could not be read; 66, 73 or 74 for a file
   std::string csv;       // the header row and one row per run, CR LF line ends
   std::string messages;  // standard error: each unreadable line with its file and line number
 };
@@ -31,15 +33,14 @@ inline constexpr const char* kExportHeader = "date,kind,miles,km,time,pace_per_m
 // under the name, or beside it and renamed over it. Where the file system has
 // no such files, a named temporary beside it, which the next export of the
 // same name removes should this one be killed. Only a regular file or a name
-// not there yet is replaced. Returns 0, or 73 when the file cannot be made,
-// 74 when the writing or the folder's sync fails; `error` says why.
-int writeFileAtomically(const std::filesystem::path& path, const std::string& text,
-                        std::string& error);
+// not there yet is replaced. Fails with 73 when the file cannot be made, 74
+// when the writing or the folder's sync fails.
+Outcome<void> writeFileAtomically(const std::filesystem::path& path, const std::string& text);
 
 // Writes the export's output: a regular file or a new name as above; a
 // character device or a FIFO (or a link to one, /dev/stdout) written in
 // place; a symbolic link to anything else, a directory or a block device
 // refused (73).
-int writeOutputFile(const std::filesystem::path& path, const std::string& text, std::string& error);
+Outcome<void> writeOutputFile(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace paceward::exchange

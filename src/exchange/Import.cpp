@@ -14,12 +14,10 @@
 
 #include "exchange/Calendar.h"
 #include "exchange/CsvExports.h"
-#include "exchange/FitReader.h"
-#include "exchange/GpxReader.h"
+#include "exchange/ImportFormats.h"
 #include "exchange/ImportSources.h"
 #include "exchange/InputLimits.h"
 #include "exchange/RacePattern.h"
-#include "exchange/TcxReader.h"
 #include "exchange/YearAdditions.h"
 #include "exchange/YearFileLines.h"
 #include "exchange/YearFiles.h"
@@ -91,7 +89,7 @@ struct Import {
   std::size_t sequence = 0;
 
   void fail(int status, const std::string& message) {
-    outcome.status = std::max(outcome.status, status);
+    outcome.status = gravestStatus(outcome.status, status);
     outcome.messages += message + "\n";
   }
   YearPlan& yearPlan(int year) {
@@ -102,52 +100,13 @@ struct Import {
   }
 };
 
-// What each file is, by its content; nothing when it is nothing this import reads.
-enum class FileKind { Strava, Garmin, OwnExport, Gpx, Tcx, Fit, OtherCsv, Unknown };
-
-FileKind kindOf(std::string_view content) {
-  if (looksLikeFit(content)) return FileKind::Fit;
-  if (looksLikeGpx(content)) return FileKind::Gpx;
-  if (looksLikeTcx(content)) return FileKind::Tcx;
-  if (content.find('\0') != std::string_view::npos) return FileKind::Unknown;
-  switch (csvLayoutOf(content)) {
-    case CsvLayout::Strava: return FileKind::Strava;
-    case CsvLayout::Garmin: return FileKind::Garmin;
-    case CsvLayout::OwnExport: return FileKind::OwnExport;
-    case CsvLayout::Unknown: break;
-  }
-  return looksLikeCsv(content) ? FileKind::OtherCsv : FileKind::Unknown;
-}
-
-SourceRank rankOf(FileKind kind) {
-  switch (kind) {
-    case FileKind::Fit: return SourceRank::Fit;
-    case FileKind::Tcx: return SourceRank::Tcx;
-    case FileKind::Gpx: return SourceRank::Gpx;
-    default: return SourceRank::Csv;
-  }
-}
-
-ReadResult readFile(const ImportInput& input, FileKind kind, const ImportOptions& options) {
+ReadResult readFile(const ImportInput& input, const ImportFormat* format,
+                    const ImportOptions& options) {
+  if (format) return format->read({input.content, input.name, options.units});
   ReadResult result;
-  switch (kind) {
-    case FileKind::Strava: return readStravaCsv(input.content, input.name);
-    case FileKind::Garmin: return readGarminCsv(input.content, input.name, *options.units);
-    case FileKind::OwnExport: return readOwnExportCsv(input.content, input.name);
-    case FileKind::Fit: return readFit(input.content, input.name);
-    case FileKind::Gpx: return readGpx(input.content, input.name);
-    case FileKind::Tcx: return readTcx(input.content, input.name);
-    case FileKind::OtherCsv:
-      result.refused = true;
-      result.refusal = unknownCsvRefusal(input.content);
-      return result;
-    default:
-      result.refused = true;
-      result.refusal =
-          "not an export or activity file this import reads (a Strava activities.csv, a Garmin "
-          "Activities.csv, a GPX, TCX or FIT file)";
-      return result;
-  }
+  result.refused = true;
+  result.refusal = unknownFileRefusal(input.content);
+  return result;
 }
 
 double roundedToHundredths(double value) { return std::round(value * 100) / 100; }
@@ -429,36 +388,30 @@ void importYear(Import& import, YearPlan& plan) {
 bool badOptions(Import& import) {
   const ImportOptions& options = import.options;
   std::string usage;
-  bool zoneNotAFile = false;
+  int status = kExitOk;
   if (!options.racePattern.empty()) {
     import.races = std::make_unique<RacePattern>();
-    std::string why;
-    if (!import.races->compile(options.racePattern, why)) {
+    if (const Outcome<void> compiled = import.races->compile(options.racePattern); !compiled) {
       usage += "--races: \"" + options.racePattern +
-               "\" is not a regular expression this import takes (" + why + ")\n";
+               "\" is not a regular expression this import takes (" + compiled.failure().message +
+               ")\n";
+      status = gravestStatus(status, compiled.failure().status);
     }
   }
   if (!options.timeZone.empty()) {
-    std::string why;
-    const int zone = checkZone(options.timeZone, why);
-    if (zone == kExitNoInput) {
-      // Something under the zone's name that is no file (a FIFO, a device).
-      zoneNotAFile = true;
-      usage += "--tz: \"" + options.timeZone + "\" " + why + "\n";
-    } else if (zone != kExitOk) {
-      usage += "--tz: \"" + options.timeZone +
-               "\" is not a time zone of this system (one such as Europe/Berlin or UTC)\n";
+    // 66 for something under the zone's name that is no file (a FIFO, a device).
+    if (const Outcome<void> zone = checkZone(options.timeZone); !zone) {
+      usage += "--tz: \"" + options.timeZone + "\" " + zone.failure().message + "\n";
+      status = gravestStatus(status, zone.failure().status);
     }
   }
-  if (usage.empty()) return false;
-  import.outcome.status = zoneNotAFile ? kExitNoInput : kExitUsage;
+  if (status == kExitOk) return false;
+  import.outcome.status = status;
   import.outcome.messages += usage + "nothing imported\n";
   return true;
 }
 
-bool isActivityFile(FileKind kind) {
-  return kind == FileKind::Fit || kind == FileKind::Gpx || kind == FileKind::Tcx;
-}
+bool isActivityFile(const ImportFormat* format) { return format && format->activityFile; }
 
 std::string lastName(const std::string& location) {
   const std::size_t slash = location.rfind('/');
@@ -478,12 +431,10 @@ class Reading final : public FoundFiles {
       ++filesOfRows_;
       return false;
     }
-    const FileKind kind = kindOf(start);
     // A CSV that is no export is left aside (a profile, bikes, comments),
     // unless it is named as Strava names its export: one in another
     // language must be told.
-    if (kind == FileKind::Unknown ||
-        (kind == FileKind::OtherCsv && lastName(location) != "activities.csv")) {
+    if (!formatOf(start) && (lastName(location) != "activities.csv" || !isOtherCsv(start))) {
       notActivityFiles_.push_back(name);
       return false;
     }
@@ -491,30 +442,28 @@ class Reading final : public FoundFiles {
   }
 
   std::size_t mostBytes(std::string_view start) override {
-    return isActivityFile(kindOf(start)) ? kMostActivityFileBytes : kMostCsvBytes;
+    return isActivityFile(formatOf(start)) ? kMostActivityFileBytes : kMostCsvBytes;
   }
 
   void take(FoundFile&& file) override {
-    const FileKind kind = kindOf(file.content);
-    if (!file.named && (kind == FileKind::Unknown || kind == FileKind::OtherCsv) &&
-        lastName(file.location) != "activities.csv") {
+    const ImportFormat* format = formatOf(file.content);
+    if (!file.named && !format && lastName(file.location) != "activities.csv") {
       notActivityFiles_.push_back(file.name);
       return;
     }
-    if (isActivityFile(kind) && file.content.size() > kMostActivityFileBytes) {
+    if (isActivityFile(format) && file.content.size() > kMostActivityFileBytes) {
       problem(kExitDataError, file.name + ": larger than " +
                                   std::to_string(kMostActivityFileBytes >> 20) +
                                   " MiB, more than any activity file; nothing imported from it");
       return;
     }
-    if (kind == FileKind::Garmin && !import_.options.units) {
-      usage_ += file.name +
-                ": a Garmin Activities.csv gives distances in the account's unit, which it does "
-                "not name: say which with --units km or --units mi\n";
+    if (format && !format->unitOf.empty() && !import_.options.units) {
+      usage_ += unitMissing(file.name, *format) + "\n";
+      unitNeededBy_ = format->unitOf;
       return;
     }
     const ImportInput input{file.name, std::move(file.content)};
-    ReadResult read = readFile(input, kind, import_.options);
+    ReadResult read = readFile(input, format, import_.options);
     if (read.refused) {
       problem(kExitDataError, input.name + ": " + read.refusal + "; nothing imported from it");
       return;
@@ -526,7 +475,7 @@ class Reading final : public FoundFiles {
       problem(kExitDataError, input.name + ": " + std::to_string(read.problemsLeftOut) +
                                   " more problems, not shown; not imported");
     }
-    const std::string place = isActivityFile(kind) ? placeOf(file.location) : std::string();
+    const std::string place = isActivityFile(format) ? placeOf(file.location) : std::string();
     if (!place.empty() && rowFiles_.count(place) != 0) {
       ++filesOfRows_;
       return;
@@ -538,7 +487,8 @@ class Reading final : public FoundFiles {
     int pointsLeftOut = 0;
     for (Activity& activity : read.activities) {
       pointsLeftOut += activity.pointsLeftOut;
-      activities_.push_back({std::move(activity), place, fileNumber, rankOf(kind)});
+      activities_.push_back(
+          {std::move(activity), place, fileNumber, format ? format->rank : SourceRank::Csv});
     }
     if (pointsLeftOut > 0) {
       pointsLeftOut_ += input.name + ": " + std::to_string(pointsLeftOut) +
@@ -547,7 +497,7 @@ class Reading final : public FoundFiles {
   }
 
   void problem(int status, const std::string& message) override {
-    status_ = std::max(status_, status);
+    status_ = gravestStatus(status_, status);
     messages_ += message + "\n";
     // A file that could not be opened is told even when a usage problem stops the import.
     if (status == kExitNoInput) openingMessages_ += message + "\n";
@@ -559,9 +509,10 @@ class Reading final : public FoundFiles {
     if (!usage_.empty()) {
       import_.outcome.status = kExitUsage;
       import_.outcome.messages += openingMessages_ + usage_ + "nothing imported\n";
+      import_.outcome.unitNeededBy = unitNeededBy_;
       return false;
     }
-    import_.outcome.status = std::max(import_.outcome.status, status_);
+    import_.outcome.status = gravestStatus(import_.outcome.status, status_);
     import_.outcome.messages += messages_;
     std::set<std::string> fileOfRow;
     for (const Pending& pending : activities_) {
@@ -611,6 +562,7 @@ class Reading final : public FoundFiles {
   std::vector<std::string> notActivityFiles_;
   int filesOfRows_ = 0;
   std::string usage_;
+  std::string unitNeededBy_;
   std::string messages_;
   std::string openingMessages_;
   std::string pointsLeftOut_;  // a line for each file some of whose track points were left out

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exchange/Activity.h"
+#include "exchange/Outcome.h"
 #include "platform/ExitStatus.h"
 #include "platform/SystemCalls.h"
 
@@ -17,7 +18,7 @@ namespace paceward::exchange {
 
 struct ImportOptions {
   std::filesystem::path directory = ".";  // where the year files are (--dir)
-  std::optional<DistanceUnit> units;      // --units km|mi: needed for a Garmin export
+  std::optional<DistanceUnit> units;      // --units km|mi: for the formats that need one
   std::string racePattern;                // --races: a name matching it is a race; empty: none
   // --tz: a zone such as Europe/Berlin; empty: the machine's.
   std::string timeZone;
@@ -40,12 +41,15 @@ struct ImportInput {
 };
 
 struct ImportOutcome {
-  int status = kExitOk;  // 0, or the gravest of 64, 65, 66, 73, 74 met on the way
+  int status = kExitOk;  // 0, or the gravest (gravestStatus) of 64, 65, 66, 73, 74 met
   std::string report;    // standard output: the dry run's lines, then a summary per year file
   std::string messages;  // standard error: each problem, naming its file and line
   // A year was refused that would fit with each day's training runs on one
   // line: the same import with combineDays would take it.
   bool combiningWouldFit = false;
+  // Nothing imported for want of --units: what needed it ("a Garmin
+  // export", from the table of formats); empty otherwise.
+  std::string unitNeededBy;
 };
 
 // Imports the files' runs into the year files of options.directory. A usage

@@ -221,9 +221,9 @@ class Opening {
     // Opened without waiting, then looked at: a FIFO or a device found
     // under the name (then, or since the walk saw it) is refused unread.
     InputFile opened;
-    std::string why;
-    if (opened.open(path.string(), why) != 0) {
-      files_.problem(kExitNoInput, name + ": " + why + "; not imported");
+    if (const Outcome<void> open = opened.open(path.string()); !open) {
+      files_.problem(open.failure().status,
+                     name + ": " + open.failure().message + "; not imported");
       return;
     }
     FileSource source(opened);

@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/ExitStatus.h"
-
 namespace paceward::exchange {
 
 InputFile::~InputFile() {
@@ -24,10 +22,10 @@ int InputFile::release() {
   return fd;
 }
 
-int InputFile::open(const std::string& path, std::string& why) {
+Outcome<void> InputFile::open(const std::string& path) {
+  const auto notOpened = [](std::string why) { return Failure{kExitNoInput, std::move(why)}; };
   if (path.empty()) {
-    why = "no file named";
-    return kExitNoInput;
+    return notOpened("no file named");
   }
   // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
   int fd;
@@ -35,33 +33,33 @@ int InputFile::open(const std::string& path, std::string& why) {
     fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    why = std::string("cannot be opened (") + std::strerror(errno) + ")";
-    return kExitNoInput;
+    return notOpened(std::string("cannot be opened (") + std::strerror(errno) + ")");
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0) {
-    why = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    Failure failure = notOpened(std::string("cannot be opened (") + std::strerror(errno) + ")");
     ::close(fd);
-    return kExitNoInput;
+    return failure;
   }
   if (!S_ISREG(status.st_mode)) {
-    why = S_ISDIR(status.st_mode)                              ? "is a directory, not a file"
-          : S_ISFIFO(status.st_mode)                           ? "is a FIFO, not a regular file"
-          : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "is a device, not a regular file"
-                                                               : "is not a regular file";
+    Failure failure = notOpened(S_ISDIR(status.st_mode)    ? "is a directory, not a file"
+                                : S_ISFIFO(status.st_mode) ? "is a FIFO, not a regular file"
+                                : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)
+                                    ? "is a device, not a regular file"
+                                    : "is not a regular file");
     ::close(fd);
-    return kExitNoInput;
+    return failure;
   }
   // A regular file: its reads block like any file's.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    why = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    Failure failure = notOpened(std::string("cannot be opened (") + std::strerror(errno) + ")");
     ::close(fd);
-    return kExitNoInput;
+    return failure;
   }
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(status.st_size);
-  return 0;
+  return {};
 }
 
 bool InputFile::read(std::uint64_t offset, std::size_t most, std::string& bytes) const {

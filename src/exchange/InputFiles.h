@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "exchange/Outcome.h"
+
 namespace paceward::exchange {
 
 // A file opened to be read. The opening never waits (a FIFO with nobody
@@ -17,9 +19,9 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // 0 when open; otherwise 66 with why (no such file, a directory, a device
-  // or FIFO, ...). `path` is shown as given in `why`'s words only.
-  int open(const std::string& path, std::string& why);
+  // Done when open; otherwise a failure (66) saying why (no such file, a
+  // directory, a device or FIFO, ...), in words that do not repeat `path`.
+  Outcome<void> open(const std::string& path);
   std::uint64_t size() const { return size_; }
   int descriptor() const { return fd_; }
   // Hands the descriptor over to whoever closes it.

@@ -141,28 +141,25 @@ RacePattern::~RacePattern() {
   if (compiled_) ::regfree(&regex_);
 }
 
-bool RacePattern::compile(const std::string& pattern, std::string& error) {
+Outcome<void> RacePattern::compile(const std::string& pattern) {
   if (compiled_) {
     ::regfree(&regex_);
     compiled_ = false;
   }
   if (hasBackReference(pattern)) {
-    error = "back-references such as \\1 are not taken";
-    return false;
+    return Failure{kExitUsage, "back-references such as \\1 are not taken"};
   }
   if (PatternSize(pattern).measure() > kLargestPattern) {
-    error = "its counted repetitions make it too large";
-    return false;
+    return Failure{kExitUsage, "its counted repetitions make it too large"};
   }
   const int failure = ::regcomp(&regex_, pattern.c_str(), REG_EXTENDED | REG_ICASE | REG_NOSUB);
   if (failure != 0) {
     char text[256];
     ::regerror(failure, &regex_, text, sizeof text);
-    error = text;
-    return false;
+    return Failure{kExitUsage, text};
   }
   compiled_ = true;
-  return true;
+  return {};
 }
 
 bool RacePattern::matches(const std::string& name) const {

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 
+#include "exchange/Outcome.h"
+
 namespace paceward::exchange {
 
 inline constexpr std::size_t kLongestNameMatched = 255;
@@ -20,9 +22,9 @@ class RacePattern {
   RacePattern(const RacePattern&) = delete;
   RacePattern& operator=(const RacePattern&) = delete;
 
-  // False, with the reason, when the pattern is no regular expression or
-  // refers back to a group (\1), which no bound on the name keeps fast.
-  bool compile(const std::string& pattern, std::string& error);
+  // Fails (64), with the reason, when the pattern is no regular expression
+  // or refers back to a group (\1), which no bound on the name keeps fast.
+  Outcome<void> compile(const std::string& pattern);
   bool matches(const std::string& name) const;
 
  private:

@@ -12,6 +12,7 @@
 #include "exchange/Calendar.h"
 #include "exchange/Csv.h"
 #include "exchange/CsvExports.h"
+#include "exchange/ImportFormats.h"
 
 using paceward::fuzz::require;
 namespace exchange = paceward::exchange;
@@ -74,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkActivities(exchange::readGarminCsv(text, "Activities.csv", exchange::DistanceUnit::Miles));
   checkActivities(exchange::readOwnExportCsv(text, "runs.csv"));
   (void)exchange::shownText(text);
-  (void)exchange::csvLayoutOf(text);
-  (void)exchange::unknownCsvRefusal(text);
+  (void)exchange::formatOf(text);
+  checkActivities(exchange::readOlderStravaCsv(text, "activities.csv"));
+  (void)exchange::unknownFileRefusal(text);
   return 0;
 }

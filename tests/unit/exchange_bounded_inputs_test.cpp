@@ -18,6 +18,7 @@
 #include "FaultyCalls.h"
 #include "exchange/Calendar.h"
 #include "exchange/Export.h"
+#include "exchange_OutcomeCheck.h"
 #include "exchange/Import.h"
 #include "exchange/InputLimits.h"
 #include "exchange/RacePattern.h"
@@ -61,10 +62,10 @@ TEST(RacePatterns, MatchTheNamesStartAndRefuseWhatNoBoundKeepsFast) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
     RacePattern pattern;
-    std::string why;
-    ASSERT_EQ(pattern.compile(c.pattern, why), c.taken) << why;
+    const Outcome<void> compiled = pattern.compile(c.pattern);
+    ASSERT_TRUE(testing::endsWith(compiled, c.taken ? 0 : 64));
     if (!c.taken) {
-      EXPECT_FALSE(why.empty());
+      EXPECT_FALSE(compiled.failure().message.empty());
       continue;
     }
     EXPECT_EQ(pattern.matches(c.name), c.matches);
@@ -133,10 +134,10 @@ TEST_F(BoundedInputs, AZoneIsAZoneFile) {
                {"Fifo", 66}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.zone);
-    std::string why;
-    EXPECT_EQ(checkZone(c.zone, why), c.status);
+    const Outcome<void> zone = checkZone(c.zone);
+    EXPECT_TRUE(testing::endsWith(zone, c.status));
     if (c.status == 66) {
-      EXPECT_EQ(why, "is a FIFO, not a regular file");
+      EXPECT_EQ(zone.failure().message, "is a FIFO, not a regular file");
     }
   }
   if (before) {
@@ -237,15 +238,14 @@ TEST_F(BoundedInputs, ANewYearFileTheImportCouldNotFillIsRemoved) {
 }
 
 TEST_F(BoundedInputs, TheOutputReplacesOnlyARegularFileAndLeavesNoTemporary) {
-  std::string error;
   // A temporary an export killed before its rename left: removed by the next.
   write(".runs.csv.999999999.tmp", "half");
-  EXPECT_EQ(writeOutputFile(directory / "runs.csv", "new\r\n", error), 0) << error;
+  EXPECT_TRUE(testing::endsWith(writeOutputFile(directory / "runs.csv", "new\r\n"), 0));
   EXPECT_EQ(bytesOf("runs.csv"), "new\r\n");
   EXPECT_FALSE(exists(".runs.csv.999999999.tmp"));
   // One whose export is still running stays.
   write(".runs.csv." + std::to_string(::getppid()) + ".tmp", "busy");
-  EXPECT_EQ(writeOutputFile(directory / "runs.csv", "newer\r\n", error), 0) << error;
+  EXPECT_TRUE(testing::endsWith(writeOutputFile(directory / "runs.csv", "newer\r\n"), 0));
   EXPECT_EQ(bytesOf("runs.csv"), "newer\r\n");
   EXPECT_TRUE(exists(".runs.csv." + std::to_string(::getppid()) + ".tmp"));
   std::filesystem::remove(directory / (".runs.csv." + std::to_string(::getppid()) + ".tmp"));
@@ -256,16 +256,16 @@ TEST_F(BoundedInputs, TheOutputReplacesOnlyARegularFileAndLeavesNoTemporary) {
   std::filesystem::create_directory(directory / "folder.csv");
   for (const char* name : {"link.csv", "dangling.csv", "folder.csv"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(writeOutputFile(directory / name, "csv\r\n", error), 73);
+    EXPECT_TRUE(testing::endsWith(writeOutputFile(directory / name, "csv\r\n"), 73));
   }
   EXPECT_EQ(bytesOf("87.DAT"), "T, 3  15 87 5.2  40  30 \r\n");
   EXPECT_FALSE(exists("nowhere.csv"));
   // A device is written in place and stays the device.
-  EXPECT_EQ(writeOutputFile("/dev/null", "csv\r\n", error), 0) << error;
+  EXPECT_TRUE(testing::endsWith(writeOutputFile("/dev/null", "csv\r\n"), 0));
   struct stat status {};
   ASSERT_EQ(::stat("/dev/null", &status), 0);
   EXPECT_TRUE(S_ISCHR(status.st_mode));
-  EXPECT_EQ(writeOutputFile("/dev/full", "csv\r\n", error), 74);
+  EXPECT_TRUE(testing::endsWith(writeOutputFile("/dev/full", "csv\r\n"), 74));
   // Nothing but the files of the test is left in the folder.
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {

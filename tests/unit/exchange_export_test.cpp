@@ -10,6 +10,7 @@
 #include <string>
 
 #include "exchange/Export.h"
+#include "exchange_OutcomeCheck.h"
 #include "exchange/Import.h"
 #include "exchange_ImportFolder.h"
 
@@ -135,12 +136,12 @@ TEST_F(ExportTest, TheExportImportedIntoAnEmptyFolderGivesTheSameYearFiles) {
 }
 
 TEST_F(ExportTest, AnOutputFileIsReplacedWholeOrLeftAsItWas) {
-  std::string error;
-  EXPECT_EQ(writeFileAtomically(directory / "runs.csv", "old\r\n", error), 0) << error;
-  EXPECT_EQ(writeFileAtomically(directory / "runs.csv", "new\r\n", error), 0) << error;
+  EXPECT_TRUE(testing::endsWith(writeFileAtomically(directory / "runs.csv", "old\r\n"), 0));
+  EXPECT_TRUE(testing::endsWith(writeFileAtomically(directory / "runs.csv", "new\r\n"), 0));
   EXPECT_EQ(bytesOf("runs.csv"), "new\r\n");
-  EXPECT_EQ(writeFileAtomically(directory / "no-such-folder" / "runs.csv", "x", error), 73);
-  EXPECT_NE(error.find("no-such-folder"), std::string::npos);
+  const Outcome<void> refused = writeFileAtomically(directory / "no-such-folder" / "runs.csv", "x");
+  ASSERT_TRUE(testing::endsWith(refused, 73));
+  EXPECT_NE(refused.failure().message.find("no-such-folder"), std::string::npos);
   // Only the file itself is left: no temporary beside it.
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))

@@ -163,10 +163,11 @@ TEST_F(ImportTest, UsageProblemsStopTheImportBeforeAnythingIsWritten) {
   const struct {
     const char* what;
     std::string racePattern, timeZone, named;
+    std::string unitNeededBy;  // what the page tells the runner to choose a unit for
   } cases[] = {
-      {"a Garmin export without its unit", "", "", "--units km or --units mi"},
-      {"a pattern that is no regular expression", "(race", "", "--races"},
-      {"a zone the system does not know", "", "Mars/Olympus_Mons", "--tz"},
+      {"a Garmin export without its unit", "", "", "--units km or --units mi", "a Garmin export"},
+      {"a pattern that is no regular expression", "(race", "", "--races", ""},
+      {"a zone the system does not know", "", "Mars/Olympus_Mons", "--tz", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,6 +181,7 @@ TEST_F(ImportTest, UsageProblemsStopTheImportBeforeAnythingIsWritten) {
         importFiles({{"activities.csv", kStrava}, {"Activities.csv", kGarminMiles}}, options);
     EXPECT_EQ(outcome.status, 64);
     EXPECT_NE(outcome.messages.find(c.named), std::string::npos) << outcome.messages;
+    EXPECT_EQ(outcome.unitNeededBy, c.unitNeededBy);
     EXPECT_TRUE(std::filesystem::is_empty(directory));
   }
 }

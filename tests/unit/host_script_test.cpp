@@ -276,11 +276,9 @@ TEST_F(ScriptPlayerTest, ShotThatCannotBeWrittenStopsWith74) {
 }
 
 TEST(HostOptions, ParsesEveryOption) {
-  std::string error;
   auto options = parseHostOptions({"--script", "-", "--shots", "out", "--adapter", "cga",
-                                   "--no-mouse", "--no-sound", "--fullscreen"},
-                                  error);
-  ASSERT_TRUE(options) << error;
+                                   "--no-mouse", "--no-sound", "--fullscreen"});
+  ASSERT_TRUE(options) << options.failure().message;
   EXPECT_EQ(options->scriptPath, "-");
   EXPECT_EQ(options->shotsDirectory, "out");
   EXPECT_EQ(options->adapter, Adapter::Cga);
@@ -288,20 +286,20 @@ TEST(HostOptions, ParsesEveryOption) {
   EXPECT_FALSE(options->soundOn);
   EXPECT_TRUE(options->fullscreen);
 
-  auto defaults = parseHostOptions({}, error);
+  auto defaults = parseHostOptions({});
   ASSERT_TRUE(defaults);
   EXPECT_FALSE(defaults->scriptPath);
   EXPECT_EQ(defaults->shotsDirectory, ".");
   EXPECT_EQ(defaults->adapter, Adapter::Ega);
   EXPECT_TRUE(defaults->mousePresent);
   EXPECT_TRUE(defaults->soundOn);
-  EXPECT_EQ(parseHostOptions({"--adapter", "mda"}, error)->adapter, Adapter::Mda);
-  EXPECT_TRUE(parseHostOptions({"--help"}, error)->showHelp);
-  EXPECT_TRUE(parseHostOptions({"--version"}, error)->showVersion);
+  EXPECT_EQ(parseHostOptions({"--adapter", "mda"})->adapter, Adapter::Mda);
+  EXPECT_TRUE(parseHostOptions({"--help"})->showHelp);
+  EXPECT_TRUE(parseHostOptions({"--version"})->showVersion);
   EXPECT_FALSE(defaults->yearFile);
   // One year file to start with, before or after the options.
-  EXPECT_EQ(parseHostOptions({"87.DAT"}, error)->yearFile, "87.DAT");
-  EXPECT_EQ(parseHostOptions({"--no-mouse", "runs/87.DAT", "--adapter", "cga"}, error)->yearFile,
+  EXPECT_EQ(parseHostOptions({"87.DAT"})->yearFile, "87.DAT");
+  EXPECT_EQ(parseHostOptions({"--no-mouse", "runs/87.DAT", "--adapter", "cga"})->yearFile,
             "runs/87.DAT");
 }
 
@@ -310,9 +308,10 @@ TEST(HostOptions, RefusesUnknownOptionsAndMissingValues) {
       {"--bogus"},   {"--script"},         {"--shots"}, {"--adapter", "vga"},
       {"--adapter"}, {"87.DAT", "88.DAT"}, {""}};
   for (const auto& arguments : bad) {
-    std::string error;
-    EXPECT_FALSE(parseHostOptions(arguments, error)) << arguments.front();
-    EXPECT_FALSE(error.empty());
+    const auto parsed = parseHostOptions(arguments);
+    ASSERT_FALSE(parsed) << arguments.front();
+    EXPECT_EQ(parsed.failure().status, 64);
+    EXPECT_FALSE(parsed.failure().message.empty());
   }
 }
 

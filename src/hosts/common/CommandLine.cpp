@@ -11,6 +11,7 @@
 #include <string>
 
 #include "exchange/Export.h"
+#include "exchange/ImportFormats.h"
 #include "exchange/YearFiles.h"
 #include "hosts/common/Complaint.h"
 #include "log/TrainingLog.h"
@@ -30,10 +31,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
   // Subcommands take the defaults set now: a repeated option takes its last value.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  CLI::App* import = app.add_subcommand(
-      "import",
-      "add the runs of exports and activity files (Strava activities.csv, Garmin "
-      "Activities.csv, GPX, TCX, FIT) to the year files");
+  CLI::App* import =
+      app.add_subcommand("import", "add the runs of exports and activity files (" +
+                                       exchange::formatsListed() + ") to the year files");
   import->set_help_flag("--help,-h", "show this text");
   import
       ->add_option("FILE", line.importFiles,
@@ -46,7 +46,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                    "where the year files are (default: the current directory)")
       ->type_name("DIR");
   std::string units;
-  import->add_option("--units", units, "the unit of a Garmin export's distances: km or mi")
+  import->add_option("--units", units, exchange::unitsHelp())
       ->type_name("km|mi")
       ->check(CLI::IsMember({"km", "mi"}).description(""));
   import
@@ -155,7 +155,7 @@ int runImport(const CommandLine& command, std::FILE* out, std::FILE* err) {
   // Sports and names come from the files: shown like the messages.
   if (!putAll(out, printableLines(outcome.report))) {
     std::fputs("paceward import: writing the report failed\n", err);
-    return std::max(outcome.status, kExitIoError);
+    return exchange::gravestStatus(outcome.status, kExitIoError);
   }
   return outcome.status;
 }
@@ -179,15 +179,15 @@ int runExport(const CommandLine& command, std::FILE* out, std::FILE* err) {
   if (toStandardOutput) {
     if (!putAll(out, outcome.csv)) {
       std::fputs("paceward export: writing the CSV failed\n", err);
-      return kExitIoError;
+      return exchange::gravestStatus(outcome.status, kExitIoError);
     }
     return outcome.status;
   }
-  std::string error;
-  const int written = exchange::writeOutputFile(*command.exportOutput, outcome.csv, error);
-  if (written != 0) {
-    std::fputs((printableText(error) + "\n").c_str(), err);
-    return std::max(written, outcome.status);
+  const exchange::Outcome<void> written =
+      exchange::writeOutputFile(*command.exportOutput, outcome.csv);
+  if (!written) {
+    std::fputs((printableText(written.failure().message) + "\n").c_str(), err);
+    return exchange::gravestStatus(outcome.status, written.failure().status);
   }
   return outcome.status;
 }

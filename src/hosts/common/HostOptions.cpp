@@ -52,8 +52,7 @@ void addHostOptions(CLI::App& app, HostOptions& options) {
       ->check(kNotEmpty);
 }
 
-std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& arguments,
-                                            std::string& error) {
+exchange::Outcome<HostOptions> parseHostOptions(const std::vector<std::string>& arguments) {
   HostOptions options;
   CLI::App app("PACEWARD", "paceward");
   app.set_help_flag();
@@ -63,8 +62,7 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& argu
   try {
     app.parse(reversed);
   } catch (const CLI::ParseError& failure) {
-    error = failure.what();
-    return std::nullopt;
+    return exchange::Failure{kExitUsage, failure.what()};
   }
   return options;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/Outcome.h"
 #include "hosts/common/StartingYear.h"
 #include "platform/Machine.h"
 
@@ -33,8 +34,7 @@ struct HostOptions {
 void addHostOptions(CLI::App& app, HostOptions& options);
 
 // Parses the arguments after the program name when they hold no subcommand;
-// an error message on failure.
-std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& arguments,
-                                            std::string& error);
+// a usage failure (64) with the parser's message otherwise.
+exchange::Outcome<HostOptions> parseHostOptions(const std::vector<std::string>& arguments);
 
 }  // namespace paceward

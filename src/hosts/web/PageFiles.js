@@ -111,7 +111,9 @@ var PageFiles = (function () {
 
   // The import's summary, as the command line prints it: the lines of each
   // year file, then the problems, each with its file and line.
-  function finishExchange(status, report, messages, combiningWouldFit) {
+  // unitNeededBy names what needed a unit not chosen yet ("a Garmin export"), from the
+  // program's table of formats; empty otherwise.
+  function finishExchange(status, report, messages, combiningWouldFit, unitNeededBy) {
     const item = imports.shift();
     if (!item) return;
     summaryText.textContent = report + messages;
@@ -124,8 +126,8 @@ var PageFiles = (function () {
       say('A year of ' + item.name + ' has more runs than a year file holds, so nothing went into it' +
         (added ? ' (the other years are imported)' : '') + '. Combine each day\'s training runs on one line? ' +
         'Choose "Combine days and import again" above; the summary says how many lines that makes.');
-    } else if (status === 64) {
-      say('Not imported: ' + item.name + ' is a Garmin export, whose distances are in the unit of the account: ' +
+    } else if (unitNeededBy) {
+      say('Not imported: ' + item.name + ' is ' + unitNeededBy + ', whose distances are in the unit of the account: ' +
         'choose km or mi beside "Garmin distances in", then open it again.');
     } else if (added) {
       say(item.name + (status === 0 ? ' is imported' : ' is imported in part (the summary says why)') +

@@ -56,9 +56,13 @@ EM_JS(int, pageImportUnits, (), { return PacewardPage.importUnits(); });
 // 1 when the runner chose to have each day's training runs on one line in a
 // year too full for its runs.
 EM_JS(int, pageImportCombineDays, (), { return PacewardPage.importCombineDays(); });
+// unitNeededBy: what needed a unit the runner has not chosen ("a Garmin
+// export"), empty otherwise.
 EM_JS(void, pageFinishExchange,
-      (int status, const char* report, const char* messages, int combiningWouldFit), {
-  PacewardPage.finishExchange(status, UTF8ToString(report), UTF8ToString(messages), combiningWouldFit !== 0);
+      (int status, const char* report, const char* messages, int combiningWouldFit,
+       const char* unitNeededBy), {
+  PacewardPage.finishExchange(status, UTF8ToString(report), UTF8ToString(messages), combiningWouldFit !== 0,
+    UTF8ToString(unitNeededBy));
 });
 EM_JS(double, pageLocalTimeMilliseconds, (), {
   const now = new Date();
@@ -194,7 +198,7 @@ void WebMachineHost::importFile(Machine& machine) {
   options.combineDays = pageImportCombineDays() != 0;
   const exchange::ImportOutcome outcome = exchange::importSource(name, file, options);
   pageFinishExchange(outcome.status, outcome.report.c_str(), outcome.messages.c_str(),
-                     outcome.combiningWouldFit ? 1 : 0);
+                     outcome.combiningWouldFit ? 1 : 0, outcome.unitNeededBy.c_str());
 }
 
 void WebMachineHost::present(const Machine& machine) {
