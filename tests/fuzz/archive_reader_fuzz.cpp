@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<exchange::ZipEntry>& entries = listing ? *listing : none;
 
   std::vector<const exchange::ZipEntry*> byPlace;
+  byPlace.reserve(entries.size());
   for (const exchange::ZipEntry& entry : entries) byPlace.push_back(&entry);
   std::sort(byPlace.begin(), byPlace.end(),
             [](auto* a, auto* b) { return a->headerOffset < b->headerOffset; });
