@@ -515,10 +515,24 @@ describe('the picture', () => {
       const context = await session.browser.newContext({ viewport: { width, height }, deviceScaleFactor: scale });
       const { page } = await openPage(session, '', context);
       try {
-        const got = await page.evaluate(() => {
-          const canvas = document.getElementById('screen');
-          return { canvas: canvas.getBoundingClientRect().toJSON(), stage: document.getElementById('stage')
-            .getBoundingClientRect().toJSON(), pixels: [canvas.width, canvas.height], ratio: devicePixelRatio };
+        // The lines under the canvas may still be written after the first
+        // frame (the page's storage, its worker): measured once the layout
+        // stayed the same over a few frames.
+        const got = await page.evaluate(async () => {
+          const measure = () => {
+            const canvas = document.getElementById('screen');
+            return { canvas: canvas.getBoundingClientRect().toJSON(), stage: document.getElementById('stage')
+              .getBoundingClientRect().toJSON(), pixels: [canvas.width, canvas.height], ratio: devicePixelRatio };
+          };
+          const frame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 20)));
+          let last = measure();
+          for (let same = 0, tries = 0; same < 5 && tries < 200; tries++) {
+            await frame();
+            const now = measure();
+            same = JSON.stringify(now) === JSON.stringify(last) ? same + 1 : 0;
+            last = now;
+          }
+          return last;
         });
         const { canvas, stage, pixels, ratio } = got;
         const where = `${width}x${height} at ${scale}: ${JSON.stringify(got)}`;

@@ -118,7 +118,11 @@ var PageInput = (function () {
   // over a move that leaves its pointer where it is. A move while the one
   // before is still queued takes its place, as the machine would only go
   // through both before its next read.
+  //
+  // The first finger down is the pointer: another finger meanwhile changes
+  // nothing, as a second hand on the mouse would not.
   function pointerEvent(event) {
+    if (event.pointerType === 'touch' && !event.isPrimary) return;
     const [x, y] = gridPoint(event);
     const last = queue[queue.length - 1];
     if (last && last[0] === Input.PointerMove) {
@@ -143,6 +147,7 @@ var PageInput = (function () {
   stage.addEventListener('pointermove', pointerEvent);
   stage.addEventListener('pointerdown', (event) => {
     event.preventDefault();
+    if (event.pointerType === 'touch' && !event.isPrimary) return;
     stage.setPointerCapture(event.pointerId);
     pointerEvent(event);
   });
