@@ -78,9 +78,10 @@ fi
 packages=("${native_packages[@]}")
 # The tests also build the fuzz targets with Clang and its libFuzzer, click
 # in the window and sound its bell under an X server of their own;
-# tools/format.sh --check needs clang-format and tools/tidy.sh clang-tidy.
+# tools/format.sh --check needs clang-format, tools/tidy.sh clang-tidy and
+# tools/lint-js.sh eslint.
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool clang-format clang-tidy)
+  packages+=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool clang-format clang-tidy eslint)
 fi
 # The window benchmark needs the same X server and a hand on it.
 if [ "$what" = bench ]; then packages+=(xvfb xdotool bc); fi

@@ -35,7 +35,7 @@ mapfile -t findings < <(sed 's/\x1b\[[0-9;]*m//g' "$log" |
   grep -E "^$root/[^:]+:[0-9]+:[0-9]+: (warning|error): " | sed "s|^$root/||" | sort -u)
 if ((${#findings[@]})); then
   printf '%s\n' "${findings[@]}" >&2
-  echo "tidy.sh: ${#findings[@]} findings (the whole output is in $log)" >&2
+  echo "tidy.sh: findings: ${#findings[@]} (the whole output is in $log)" >&2
   exit 1
 fi
 if [ "$status" != 0 ]; then

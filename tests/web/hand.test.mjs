@@ -6,6 +6,9 @@
 // a held key sounds one bell. After each step the canvas shows what the
 // headless host shows after the same steps, and still does a while later.
 
+// The page's own, read in page.evaluate:
+/* global HEAPU8 */
+
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 

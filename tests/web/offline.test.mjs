@@ -43,7 +43,7 @@ async function firstVisit(base) {
   page.on('pageerror', (error) => problems.push(error.message));
   await page.goto(base);
   await settled(page);
-  await page.waitForFunction(() => PageOffline.state.worker === 'active', null, { timeout: 15000 });
+  await page.waitForFunction(() => Page.Offline.state.worker === 'active', null, { timeout: 15000 });
   // Active comes before the worker has taken the page over (its activation
   // drops old files first).
   await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { timeout: 15000 });
@@ -194,8 +194,8 @@ describe('the page as an app', () => {
         }
         await page.goto(session.base);
         await settled(page);
-        await page.waitForFunction(() => PageOffline.state.persisted !== null);
-        assert.equal(await page.evaluate(() => PageOffline.state.persisted), given);
+        await page.waitForFunction(() => Page.Offline.state.persisted !== null);
+        assert.equal(await page.evaluate(() => Page.Offline.state.persisted), given);
         assert.equal(await page.evaluate(() => navigator.storage.persisted()), given);
         assert.match(await page.locator('#kept').textContent(),
           given ? /^The browser agreed to keep the year files for good/ : /^The browser did not agree/);

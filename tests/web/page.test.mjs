@@ -1,9 +1,12 @@
 // The web page in a real browser: Debian's chromium, headless.
 
+// Names of the page's own, read in page.evaluate:
+/* global storeWatch, keptForBrowser, abort */
+
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -11,6 +14,7 @@ import {
   aboveMenuRows, belowMenuRows, compareCanvas, decodeIndexedPng, menuPoint, menuShownIn, mouseLine, nativeBinary,
   openPage, pagePoint, playInPage, runNative, scriptOf, settled, sourceDir, startBrowser, viewport,
 } from './harness.mjs';
+import { keyCases } from './key-cases.mjs';
 
 const casesDir = join(sourceDir, 'tests/e2e/cases');
 
@@ -574,56 +578,6 @@ describe('waiting', () => {
 });
 
 describe('keys and the pointer', () => {
-  // What a key-down gives: [character, scan code] by position, a code point
-  // by what it types, or nothing; and whether the browser keeps the key too.
-  const cases = [
-    ['Enter', {}, { press: [13, 0] }],
-    ['NumpadEnter', { key: 'Enter' }, { press: [13, 0] }],
-    ['Escape', {}, { press: [27, 0] }],
-    ['Backspace', {}, { press: [8, 0] }],
-    ['Tab', {}, { press: [9, 0] }],
-    ['Tab', { shiftKey: true }, { press: [0, 15] }],
-    ['ArrowUp', {}, { press: [0, 72] }],
-    ['ArrowLeft', { ctrlKey: true }, { press: [0, 115] }],
-    ['ArrowRight', { ctrlKey: true }, { press: [0, 116] }],
-    ['ArrowDown', { ctrlKey: true }, { press: [0, 80] }],
-    ['Home', { ctrlKey: true }, { press: [0, 119] }],
-    ['End', { ctrlKey: true }, { press: [0, 117] }],
-    ['PageUp', {}, { press: [0, 73] }],
-    ['PageUp', { ctrlKey: true }, { press: [0, 132], browser: true }],
-    ['PageDown', { ctrlKey: true }, { press: [0, 118], browser: true }],
-    // With Alt the cursor block is the browser's (back, forward, home page);
-    // the program gets the key as the window gives it.
-    ['ArrowLeft', { altKey: true }, { press: [0, 75], browser: true }],
-    ['ArrowRight', { altKey: true }, { press: [0, 77], browser: true }],
-    ['Home', { altKey: true }, { press: [0, 71], browser: true }],
-    ['Numpad4', { key: 'ArrowLeft', altKey: true }, { press: [0, 75], browser: true }],
-    ['Insert', {}, { press: [0, 82] }],
-    ['Delete', {}, { press: [0, 83] }],
-    ['F1', {}, { press: [0, 59], browser: true }],
-    ['F10', { shiftKey: true }, { press: [0, 93], browser: true }],
-    ['F5', { ctrlKey: true }, { press: [0, 98], browser: true }],
-    ['F1', { altKey: true }, { press: [0, 104], browser: true }],
-    ['F11', {}, { press: [0, 133], browser: true }],
-    ['F12', {}, { press: [0, 134], browser: true }],
-    // The keypad: Num Lock off makes its keys the cursor block; on, they type.
-    ['Numpad8', { key: 'ArrowUp' }, { press: [0, 72] }],
-    ['Numpad1', { key: 'End', ctrlKey: true }, { press: [0, 117] }],
-    ['NumpadDecimal', { key: 'Delete' }, { press: [0, 83] }],
-    ['Numpad8', { key: '8' }, { text: 56 }],
-    // Text keys by what they type on the layout.
-    ['KeyQ', { key: 'a' }, { text: 97 }],
-    ['KeyA', { key: 'A', shiftKey: true }, { text: 65 }],
-    ['Digit2', { key: '@', altKey: true, altGraph: true }, { text: 64 }],
-    ['Space', { key: ' ' }, { text: 32 }],
-    ['KeyE', { key: '\u00e9' }, { text: 0xe9 }],
-    ['KeyC', { key: 'c', ctrlKey: true }, { press: [3, 0], browser: true }],
-    ['KeyQ', { key: 'a', ctrlKey: true }, { press: [1, 0], browser: true }],
-    ['KeyX', { key: 'x', altKey: true }, null],
-    ['KeyX', { key: 'x', metaKey: true }, null],
-    ['ShiftLeft', { key: 'Shift', shiftKey: true }, null],
-    ['BracketLeft', { key: 'Dead' }, null],
-  ];
 
   test('key-downs give the PC\'s characters and scan codes as the window does', async () => {
     const { page, context } = await openPage(session);
@@ -632,8 +586,8 @@ describe('keys and the pointer', () => {
         code, key: fields.key ?? code, ctrlKey: !!fields.ctrlKey, altKey: !!fields.altKey,
         shiftKey: !!fields.shiftKey, metaKey: !!fields.metaKey,
         getModifierState: (name) => name === 'AltGraph' && !!fields.altGraph,
-      })), cases);
-      cases.forEach(([code, fields, wanted], i) => assert.deepEqual(got[i], wanted, `${code} ${JSON.stringify(fields)}`));
+      })), keyCases);
+      keyCases.forEach(([code, fields, wanted], i) => assert.deepEqual(got[i], wanted, `${code} ${JSON.stringify(fields)}`));
     } finally {
       await context.close();
     }

@@ -3,6 +3,9 @@
 // the row under the picture, the picture's size on small and landscape
 // screens, and a second finger that leaves the pointer to the first.
 
+// The page's own, read in page.evaluate:
+/* global FS */
+
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 

@@ -2,14 +2,15 @@
 // before emcc's own): the page's elements, the input queued for the machine,
 // the program's wait for it, and the line of messages under the canvas.
 
-var PageCore = (function () {
+// Every module of the page is a property of Page (Page.Core, Page.Storage, ...).
+var Page = {};
+
+Page.Core = (function () {
   'use strict';
 
   const folder = '/paceward';
   const screenWidth = 640;
   const screenHeight = 200;
-  // What the machine is told, as WebMachineHost.cpp reads it.
-  const Input = { TypedCharacter: 1, Key: 2, PointerMove: 3, Buttons: 4, Redraw: 5, Import: 6 };
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
@@ -23,7 +24,7 @@ var PageCore = (function () {
   const units = document.getElementById('units');
   const summary = document.getElementById('summary');
 
-  const queue = [];        // input for the machine, oldest first: [kind, a, b, c]
+  const queue = [];        // input for the machine, oldest first: [Page.InputKind, a, b, c]
   let wake = null;         // ends the program's wait for input
   // For the tests and the benchmark: frames drawn, when the first and the last were,
   // whether the program is waiting for input with nothing left to show, and
@@ -57,7 +58,7 @@ var PageCore = (function () {
 
   function nextInput(fields) {
     const item = queue.shift();
-    if (!item) return 0;
+    if (!item) return Page.InputKind.NoInput;
     HEAP32[fields >> 2] = item[1];
     HEAP32[(fields >> 2) + 1] = item[2];
     HEAP32[(fields >> 2) + 2] = item[3];
@@ -68,7 +69,6 @@ var PageCore = (function () {
     folder,
     screenWidth,
     screenHeight,
-    Input,
     stage,
     canvas,
     context,

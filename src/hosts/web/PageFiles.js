@@ -4,25 +4,12 @@
 // files by the program's own import. "Download all" gives every file of the
 // folder and the CSV export of its runs in one zip.
 
-var PageFiles = (function () {
+Page.Files = (function () {
   'use strict';
 
-  const folder = PageCore.folder;
-  const Input = PageCore.Input;
-  const opener = PageCore.opener;
-  const chooser = PageCore.chooser;
-  const stats = PageCore.stats;
-  const say = PageCore.say;
-  const push = PageCore.push;
-  const downloadAll = PageCore.downloadAll;
-  const units = PageCore.units;
-  const summary = PageCore.summary;
   const summaryText = document.getElementById('summary-text');
   const summaryClose = document.getElementById('summary-close');
   const summaryCombine = document.getElementById('summary-combine');
-  const folderEntries = PageStorage.folderEntries;
-  const showFiles = PageStorage.showFiles;
-  const saveBlob = PageStorage.saveBlob;
 
   const imports = [];      // files from the computer waiting for the program's check
 
@@ -30,12 +17,12 @@ var PageFiles = (function () {
   // their names (the check is its own: WebMachineHost.cpp).
   async function offer(files) {
     for (const file of files) {
-      if (stats.ended) {
-        say('PACEWARD has ended: reload the page to open ' + file.name + '.');
+      if (Page.Core.stats.ended) {
+        Page.Core.say('PACEWARD has ended: reload the page to open ' + file.name + '.');
         return;
       }
       if (file.name.length > 100) {
-        say('Not opened: the name is too long for a DOS file name.');
+        Page.Core.say('Not opened: the name is too long for a DOS file name.');
         continue;
       }
       // A year file joins the folder as it is: its bytes are read now. Any
@@ -43,18 +30,18 @@ var PageFiles = (function () {
       // time, so an export of gigabytes is never copied whole.
       if (!/.\.dat$/i.test(file.name)) {
         imports.push({ name: file.name, file });
-        push(Input.Import);
+        Page.Core.push(Page.InputKind.Import);
         continue;
       }
       let bytes;
       try {
         bytes = new Uint8Array(await file.arrayBuffer());
       } catch (error) {
-        say('Not opened: ' + file.name + ' cannot be read (' + (error.message || error) + ').');
+        Page.Core.say('Not opened: ' + file.name + ' cannot be read (' + (error.message || error) + ').');
         continue;
       }
       imports.push({ name: file.name, bytes });
-      push(Input.Import);
+      Page.Core.push(Page.InputKind.Import);
     }
   }
 
@@ -68,17 +55,17 @@ var PageFiles = (function () {
     const item = imports.shift();
     if (!item) return;
     if (refusal) {
-      say('Not opened: ' + refusal + '.');
+      Page.Core.say('Not opened: ' + refusal + '.');
       return;
     }
     try {
-      FS.writeFile(folder + '/' + item.name, item.bytes);
+      FS.writeFile(Page.Core.folder + '/' + item.name, item.bytes);
     } catch (error) {
-      say('Not opened: ' + item.name + ' could not be written into the folder (' + (error.message || error) + ').');
+      Page.Core.say('Not opened: ' + item.name + ' could not be written into the folder (' + (error.message || error) + ').');
       return;
     }
-    showFiles(folderEntries());
-    say(item.name + ' is now in the folder: type Y in the menu and its year to load it.');
+    Page.Storage.showFiles(Page.Storage.folderEntries());
+    Page.Core.say(item.name + ' is now in the folder: type Y in the menu and its year to load it.');
   }
 
   // For the import: the file's size and its bytes by their place, and the
@@ -86,7 +73,7 @@ var PageFiles = (function () {
   // 2 miles).
   // The folder's size before the import, to tell whether it added anything.
   let sizeBefore = 0;
-  const folderSize = () => folderEntries().reduce((sum, entry) => sum + entry.size, 0);
+  const folderSize = () => Page.Storage.folderEntries().reduce((sum, entry) => sum + entry.size, 0);
   function importSize() {
     sizeBefore = folderSize();
     return imports[0].file.size;
@@ -102,7 +89,7 @@ var PageFiles = (function () {
       return 0;
     }
   }
-  const importUnits = () => ({ km: 1, mi: 2 })[units.value] || 0;
+  const importUnits = () => ({ km: 1, mi: 2 })[Page.Core.units.value] || 0;
   // 1 for a file the runner asked to import again with each day's training
   // runs on one line.
   const importCombineDays = () => (imports[0].combineDays ? 1 : 0);
@@ -117,23 +104,23 @@ var PageFiles = (function () {
     const item = imports.shift();
     if (!item) return;
     summaryText.textContent = report + messages;
-    summary.hidden = summaryText.textContent === '';
+    Page.Core.summary.hidden = summaryText.textContent === '';
     toCombine = combiningWouldFit ? item : null;
     summaryCombine.hidden = !toCombine;
-    showFiles(folderEntries());
+    Page.Storage.showFiles(Page.Storage.folderEntries());
     const added = folderSize() !== sizeBefore;
     if (combiningWouldFit) {
-      say('A year of ' + item.name + ' has more runs than a year file holds, so nothing went into it' +
+      Page.Core.say('A year of ' + item.name + ' has more runs than a year file holds, so nothing went into it' +
         (added ? ' (the other years are imported)' : '') + '. Combine each day\'s training runs on one line? ' +
         'Choose "Combine days and import again" above; the summary says how many lines that makes.');
     } else if (unitNeededBy) {
-      say('Not imported: ' + item.name + ' is ' + unitNeededBy + ', whose distances are in the unit of the account: ' +
+      Page.Core.say('Not imported: ' + item.name + ' is ' + unitNeededBy + ', whose distances are in the unit of the account: ' +
         'choose km or mi beside "Garmin distances in", then open it again.');
     } else if (added) {
-      say(item.name + (status === 0 ? ' is imported' : ' is imported in part (the summary says why)') +
+      Page.Core.say(item.name + (status === 0 ? ' is imported' : ' is imported in part (the summary says why)') +
         ' into the folder\'s year files: type Y in the menu and a year to load it.');
     } else {
-      say(status === 0 ? item.name + ' adds no runs: the summary says why.'
+      Page.Core.say(status === 0 ? item.name + ' adds no runs: the summary says why.'
         : 'Nothing imported from ' + item.name + ': the summary says why.');
     }
   }
@@ -153,45 +140,45 @@ var PageFiles = (function () {
   function downloadEverything() {
     let entries;
     try {
-      entries = folderEntries();
+      entries = Page.Storage.folderEntries();
     } catch (error) {
-      say('The folder is not read yet.');
+      Page.Core.say('The folder is not read yet.');
       return;
     }
     if (entries.length === 0) {
-      say('The folder has no year files yet.');
+      Page.Core.say('The folder has no year files yet.');
       return;
     }
     const files = entries.map((entry) => ({
-      name: entry.name, bytes: FS.readFile(folder + '/' + entry.name), date: new Date(entry.mtime),
+      name: entry.name, bytes: FS.readFile(Page.Core.folder + '/' + entry.name), date: new Date(entry.mtime),
     }));
     exported = null;
     Module._pacewardExportCsv();
     const now = new Date();
     if (exported) files.push({ name: 'PACEWARD-runs.csv', bytes: exported.csv, date: now });
-    saveBlob(PageZip.storedZip(files), 'PACEWARD-' + stampText(now) + '.zip');
-    say(exported && exported.messages ? 'Downloaded; lines the export could not read: ' + exported.messages
+    Page.Storage.saveBlob(Page.Zip.storedZip(files), 'PACEWARD-' + stampText(now) + '.zip');
+    Page.Core.say(exported && exported.messages ? 'Downloaded; lines the export could not read: ' + exported.messages
       : 'Downloaded every year file of the folder and PACEWARD-runs.csv, the CSV of their runs, in one zip.');
   }
 
-  units.addEventListener('change', () => units.blur());
-  summaryClose.addEventListener('click', () => { summary.hidden = true; });
+  Page.Core.units.addEventListener('change', () => Page.Core.units.blur());
+  summaryClose.addEventListener('click', () => { Page.Core.summary.hidden = true; });
   summaryCombine.addEventListener('click', () => {
     summaryCombine.blur();
     summaryCombine.hidden = true;
-    if (!toCombine || stats.ended) return;
+    if (!toCombine || Page.Core.stats.ended) return;
     imports.push({ name: toCombine.name, file: toCombine.file, combineDays: true });
     toCombine = null;
-    push(Input.Import);
+    Page.Core.push(Page.InputKind.Import);
   });
-  downloadAll.addEventListener('click', () => { downloadAll.blur(); downloadEverything(); });
+  Page.Core.downloadAll.addEventListener('click', () => { Page.Core.downloadAll.blur(); downloadEverything(); });
 
   // --- The controls beside the canvas ---
 
-  opener.addEventListener('click', () => { opener.blur(); chooser.click(); });
-  chooser.addEventListener('change', () => {
-    offer(Array.from(chooser.files));
-    chooser.value = '';
+  Page.Core.opener.addEventListener('click', () => { Page.Core.opener.blur(); Page.Core.chooser.click(); });
+  Page.Core.chooser.addEventListener('change', () => {
+    offer(Array.from(Page.Core.chooser.files));
+    Page.Core.chooser.value = '';
   });
   document.addEventListener('dragover', (event) => event.preventDefault());
   document.addEventListener('drop', (event) => {

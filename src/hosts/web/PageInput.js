@@ -1,20 +1,9 @@
 // The keyboard and the pointer, told to the machine as the PC's keys and the
 // mouse driver's buttons and pixel.
 
-var PageInput = (function () {
+Page.Input = (function () {
   'use strict';
 
-  const screenWidth = PageCore.screenWidth;
-  const screenHeight = PageCore.screenHeight;
-  const Input = PageCore.Input;
-  const stage = PageCore.stage;
-  const canvas = PageCore.canvas;
-  const stats = PageCore.stats;
-  const push = PageCore.push;
-  const screenshot = PageCanvas.screenshot;
-  const toggleFullScreen = PageCanvas.toggleFullScreen;
-
-  const queue = PageCore.queue;
   let buttons = 0;         // the pointer's buttons as last told to the machine
   // A double click: a second press of the left button within this time and
   // distance of the first (the browser does not say the desktop's own).
@@ -81,32 +70,32 @@ var PageInput = (function () {
     if (event.target instanceof HTMLInputElement) return;
     if (event.code === 'F5' && event.ctrlKey) {
       event.preventDefault();
-      if (!event.repeat) screenshot();
+      if (!event.repeat) Page.Canvas.screenshot();
       return;
     }
     if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey) {
       event.preventDefault();
-      if (!event.repeat) toggleFullScreen();
+      if (!event.repeat) Page.Canvas.toggleFullScreen();
       return;
     }
     const key = keyFor(event);
     if (!key) return;
     if (!key.browser) event.preventDefault();
-    if (stats.ended) return;
+    if (Page.Core.stats.ended) return;
     // A held key's repeats are told as such: they sound no second bell.
     const repeat = event.repeat ? 1 : 0;
-    if (key.press) push(Input.Key, key.press[0], key.press[1], repeat);
-    else push(Input.TypedCharacter, key.text, repeat);
+    if (key.press) Page.Core.push(Page.InputKind.Key, key.press[0], key.press[1], repeat);
+    else Page.Core.push(Page.InputKind.TypedCharacter, key.text, repeat);
   });
 
   // --- The pointer ---
 
   // The 640x200 pixel under a point of the page, clamped to the grid.
   function gridPoint(event) {
-    const box = canvas.getBoundingClientRect();
-    const x = Math.floor((event.clientX - box.left) * screenWidth / box.width);
-    const y = Math.floor((event.clientY - box.top) * screenHeight / box.height);
-    return [Math.min(Math.max(x, 0), screenWidth - 1), Math.min(Math.max(y, 0), screenHeight - 1)];
+    const box = Page.Core.canvas.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * Page.Core.screenWidth / box.width);
+    const y = Math.floor((event.clientY - box.top) * Page.Core.screenHeight / box.height);
+    return [Math.min(Math.max(x, 0), Page.Core.screenWidth - 1), Math.min(Math.max(y, 0), Page.Core.screenHeight - 1)];
   }
 
   // The pointer's buttons as the event gives them: its bits (1 left, 2 right,
@@ -124,12 +113,12 @@ var PageInput = (function () {
   function pointerEvent(event) {
     if (event.pointerType === 'touch' && !event.isPrimary) return;
     const [x, y] = gridPoint(event);
-    const last = queue[queue.length - 1];
-    if (last && last[0] === Input.PointerMove) {
+    const last = Page.Core.queue[Page.Core.queue.length - 1];
+    if (last && last[0] === Page.InputKind.PointerMove) {
       last[1] = x;
       last[2] = y;
     } else {
-      push(Input.PointerMove, x, y);
+      Page.Core.push(Page.InputKind.PointerMove, x, y);
     }
     const next = event.type === 'pointercancel' ? 0 : event.buttons & 7;
     if (next !== buttons) {
@@ -140,20 +129,20 @@ var PageInput = (function () {
         lastPress = { at: event.timeStamp, x: event.clientX, y: event.clientY };
       }
       buttons = next;
-      push(Input.Buttons, buttons, repeat);
+      Page.Core.push(Page.InputKind.Buttons, buttons, repeat);
     }
   }
 
-  stage.addEventListener('pointermove', pointerEvent);
-  stage.addEventListener('pointerdown', (event) => {
+  Page.Core.stage.addEventListener('pointermove', pointerEvent);
+  Page.Core.stage.addEventListener('pointerdown', (event) => {
     event.preventDefault();
     if (event.pointerType === 'touch' && !event.isPrimary) return;
-    stage.setPointerCapture(event.pointerId);
+    Page.Core.stage.setPointerCapture(event.pointerId);
     pointerEvent(event);
   });
-  stage.addEventListener('pointerup', pointerEvent);
-  stage.addEventListener('pointercancel', pointerEvent);
-  stage.addEventListener('contextmenu', (event) => event.preventDefault());
+  Page.Core.stage.addEventListener('pointerup', pointerEvent);
+  Page.Core.stage.addEventListener('pointercancel', pointerEvent);
+  Page.Core.stage.addEventListener('contextmenu', (event) => event.preventDefault());
 
   return {
     keyFor,

@@ -4,7 +4,7 @@
 // files are not cleared when the disk runs low. Two lines under the canvas
 // say how each went.
 
-var PageOffline = (function () {
+Page.Offline = (function () {
   'use strict';
 
   const offline = document.getElementById('offline');

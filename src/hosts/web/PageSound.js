@@ -6,10 +6,9 @@
 // page that waits does no audio work. Without Web Audio, or without a device
 // to play on, the bell stays silent and nothing is said.
 
-var PageSound = (function () {
+Page.Sound = (function () {
   'use strict';
 
-  const stats = PageCore.stats;
   const switchButton = document.getElementById('sound');
 
   const frequency = 800;      // Hz
@@ -19,8 +18,8 @@ var PageSound = (function () {
   const storedSetting = 'paceward-sound';
 
   // For the tests: bells the program sounded, and tones the page started.
-  stats.bells = 0;
-  stats.tones = 0;
+  Page.Core.stats.bells = 0;
+  Page.Core.stats.tones = 0;
 
   let audio = null;           // the AudioContext, once a bell needed one
   let soundingUntil = 0;      // performance.now() when the latest tone ends
@@ -78,7 +77,7 @@ var PageSound = (function () {
     gain.connect(audio.destination);
     oscillator.start(start);
     oscillator.stop(start + toneSeconds);
-    stats.tones += 1;
+    Page.Core.stats.tones += 1;
     clearTimeout(suspendTimer);
     suspendTimer = setTimeout(() => {
       if (audio.state === 'running' && performance.now() >= soundingUntil) audio.suspend().catch(() => {});
@@ -86,7 +85,7 @@ var PageSound = (function () {
   }
 
   function bell() {
-    stats.bells += 1;
+    Page.Core.stats.bells += 1;
     if (!soundOn) return;
     const now = performance.now();
     if (now < soundingUntil) return;

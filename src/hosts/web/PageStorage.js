@@ -1,30 +1,26 @@
 // The page's folder: the current directory kept in the browser's IndexedDB,
 // stored again after each change, and its files listed for download.
 
-var PageStorage = (function () {
+Page.Storage = (function () {
   'use strict';
-
-  const folder = PageCore.folder;
-  const fileList = PageCore.fileList;
-  const say = PageCore.say;
 
   let savedStamps = new Map();  // name -> "size:mtime" as last stored
   let storageWorks = true;
 
   function folderEntries() {
     const entries = [];
-    for (const name of FS.readdir(folder)) {
+    for (const name of FS.readdir(Page.Core.folder)) {
       if (name === '.' || name === '..') continue;
-      const stat = FS.stat(folder + '/' + name);
+      const stat = FS.stat(Page.Core.folder + '/' + name);
       if (FS.isFile(stat.mode)) entries.push({ name, size: stat.size, mtime: stat.mtime.getTime() });
     }
     return entries.sort((a, b) => a.name.localeCompare(b.name));
   }
 
   function showFiles(entries) {
-    fileList.replaceChildren();
+    Page.Core.fileList.replaceChildren();
     if (entries.length === 0) {
-      fileList.textContent = 'none yet';
+      Page.Core.fileList.textContent = 'none yet';
       return;
     }
     for (const entry of entries) {
@@ -33,7 +29,7 @@ var PageStorage = (function () {
       button.textContent = entry.name;
       button.title = 'Download ' + entry.name + ' (' + entry.size + ' bytes)';
       button.addEventListener('click', () => { button.blur(); download(entry.name); });
-      fileList.append(button);
+      Page.Core.fileList.append(button);
     }
   }
 
@@ -44,8 +40,12 @@ var PageStorage = (function () {
 
   // Every store of the folder asks for strict durability: the browser then
   // says the store is done only once it is on the disk, not while it may
-  // still sit in a cache that a power cut loses. IDBFS opens its database
-  // itself, so the database it gets is told to.
+  // still sit in a cache that a power cut loses. Debian's emscripten (3.1.6)
+  // has no supported way to ask: its IDBFS reads no mount options, takes no
+  // setting or Module hook for its database, and opens its transactions
+  // itself (db.transaction(stores, 'readwrite'), no options) in reconcile.
+  // Its getDB, which every sync goes through for the database, is the one
+  // place to reach them, so the database it hands on is told to here.
   function askStrictDurability() {
     const getDB = IDBFS.getDB;
     IDBFS.getDB = (name, callback) => getDB(name, (error, db) => {
@@ -60,22 +60,22 @@ var PageStorage = (function () {
   }
 
   function loadFolder() {
-    FS.mkdir(folder);
+    FS.mkdir(Page.Core.folder);
     if (!hasIndexedDB()) {
       storageWorks = false;
-      say(noStorage);
-      FS.chdir(folder);
+      Page.Core.say(noStorage);
+      FS.chdir(Page.Core.folder);
       return;
     }
     askStrictDurability();
-    FS.mount(IDBFS, {}, folder);
+    FS.mount(IDBFS, {}, Page.Core.folder);
     addRunDependency('paceward-folder');
     FS.syncfs(true, (error) => {
       if (error) {
         storageWorks = false;
-        say(noStorage);
+        Page.Core.say(noStorage);
       }
-      FS.chdir(folder);
+      FS.chdir(Page.Core.folder);
       const entries = folderEntries();
       savedStamps = new Map(entries.map((e) => [e.name, e.size + ':' + e.mtime]));
       showFiles(entries);
@@ -104,7 +104,7 @@ var PageStorage = (function () {
       const stampBefore = Number(before.split(':')[1]);
       if (stampBefore >= entry.mtime) {
         entry.mtime = stampBefore + 1;
-        FS.utime(folder + '/' + entry.name, entry.mtime, entry.mtime);
+        FS.utime(Page.Core.folder + '/' + entry.name, entry.mtime, entry.mtime);
       }
     }
     showFiles(entries);
@@ -116,7 +116,7 @@ var PageStorage = (function () {
     return new Promise((resolve) => {
       FS.syncfs(false, (error) => {
         if (error) {
-          say('The browser did not store the folder (' + (error.message || error) +
+          Page.Core.say('The browser did not store the folder (' + (error.message || error) +
             '): download your year files to keep them.');
           resolve(false);
           return;
@@ -147,7 +147,7 @@ var PageStorage = (function () {
 
   // A year file byte for byte.
   function download(name) {
-    const bytes = FS.readFile(folder + '/' + name);
+    const bytes = FS.readFile(Page.Core.folder + '/' + name);
     saveBlob(new Blob([bytes], { type: 'application/octet-stream' }), name);
   }
 

@@ -1,14 +1,8 @@
 // One tab at a time: the program runs in one tab of the browser, and a second
 // tab waits for the first to close before it reads the folder.
 
-var PageTabLock = (function () {
+Page.TabLock = (function () {
   'use strict';
-
-  const folder = PageCore.folder;
-  const message = PageCore.message;
-  const say = PageCore.say;
-  const hasIndexedDB = PageStorage.hasIndexedDB;
-  const loadFolder = PageStorage.loadFolder;
 
   // Two tabs running the program on one folder would each store their own
   // copy over the other's, losing the runs confirmed in the other tab; so the
@@ -22,21 +16,21 @@ var PageTabLock = (function () {
     }
     let granted = false;
     setTimeout(() => {
-      if (!granted) say('PACEWARD is open in another tab of this browser: it starts here when that tab is closed.');
+      if (!granted) Page.Core.say('PACEWARD is open in another tab of this browser: it starts here when that tab is closed.');
     }, 200);
     navigator.locks.request('paceward-folder', () => {
       granted = true;
-      if (message.textContent.includes('another tab')) say('');
+      if (Page.Core.message.textContent.includes('another tab')) Page.Core.say('');
       taken();
       return new Promise(() => {});  // held as long as the page is open
     });
   });
-  setTimeout(() => tabTaken.then(() => hasIndexedDB() && IDBFS.getDB(folder, () => {})));
+  setTimeout(() => tabTaken.then(() => Page.Storage.hasIndexedDB() && IDBFS.getDB(Page.Core.folder, () => {})));
 
   function takeFolder() {
     addRunDependency('paceward-tab');
     tabTaken.then(() => {
-      loadFolder();
+      Page.Storage.loadFolder();
       removeRunDependency('paceward-tab');
     });
   }

@@ -3,14 +3,8 @@
 // keys a phone's keyboard lacks, and the page's controls folded behind one
 // button on a small or landscape screen.
 
-var PageTouch = (function () {
+Page.Touch = (function () {
   'use strict';
-
-  const Input = PageCore.Input;
-  const stage = PageCore.stage;
-  const stats = PageCore.stats;
-  const push = PageCore.push;
-  const keyFor = PageInput.keyFor;
 
   const field = document.getElementById('keys');
   const controls = document.getElementById('controls');
@@ -18,7 +12,6 @@ var PageTouch = (function () {
   const more = document.getElementById('more');
   const soundMirror = document.getElementById('sound-mirror');
   const sound = document.getElementById('sound');
-  const message = PageCore.message;
 
   // The key row shows on a touch screen: one said so, or a finger was seen.
   function touchSeen() {
@@ -28,22 +21,22 @@ var PageTouch = (function () {
   if (navigator.maxTouchPoints > 0 || (window.matchMedia && matchMedia('(pointer: coarse)').matches)) touchSeen();
 
   function press(character, scanCode) {
-    if (!stats.ended) push(Input.Key, character, scanCode, 0);
+    if (!Page.Core.stats.ended) Page.Core.push(Page.InputKind.Key, character, scanCode, 0);
   }
 
   // What the field is given reaches the machine as typed characters, a line
   // break as Enter; characters code page 437 lacks are dropped by the host.
   function typeText(text) {
-    if (stats.ended) return;
+    if (Page.Core.stats.ended) return;
     for (const character of Array.from(text)) {
       if (character === '\n' || character === '\r') press(13, 0);
-      else push(Input.TypedCharacter, character.codePointAt(0), 0);
+      else Page.Core.push(Page.InputKind.TypedCharacter, character.codePointAt(0), 0);
     }
   }
 
   // A tap (a finger or a pen, never the mouse) focuses the field, so the
   // phone's keyboard comes up; the tap itself is the pointer's as before.
-  stage.addEventListener('pointerup', (event) => {
+  Page.Core.stage.addEventListener('pointerup', (event) => {
     if (event.pointerType === 'mouse' || !event.isPrimary) return;
     touchSeen();
     if (document.activeElement !== field) field.focus({ preventScroll: true });
@@ -55,13 +48,13 @@ var PageTouch = (function () {
   // events after it.
   field.addEventListener('keydown', (event) => {
     if (event.isComposing || event.keyCode === 229 || event.key === 'Unidentified' || event.key === 'Process') return;
-    const key = keyFor(event);
+    const key = Page.Input.keyFor(event);
     if (!key) return;
     event.preventDefault();
-    if (stats.ended) return;
+    if (Page.Core.stats.ended) return;
     const repeat = event.repeat ? 1 : 0;
-    if (key.press) push(Input.Key, key.press[0], key.press[1], repeat);
-    else push(Input.TypedCharacter, key.text, repeat);
+    if (key.press) Page.Core.push(Page.InputKind.Key, key.press[0], key.press[1], repeat);
+    else Page.Core.push(Page.InputKind.TypedCharacter, key.text, repeat);
   });
 
   // Text inserted whole (a letter, or a word from the keyboard's
@@ -122,8 +115,8 @@ var PageTouch = (function () {
     more.textContent = '\u2630';
   });
   new MutationObserver(() => {
-    if (!bar.classList.contains('open') && message.textContent) more.textContent = '\u2630\u2022';
-  }).observe(message, { childList: true, characterData: true, subtree: true });
+    if (!bar.classList.contains('open') && Page.Core.message.textContent) more.textContent = '\u2630\u2022';
+  }).observe(Page.Core.message, { childList: true, characterData: true, subtree: true });
 
   return {
     field,

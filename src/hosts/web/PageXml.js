@@ -4,7 +4,7 @@
 // name followed by its value, then ">"; "/" and the name end it; "t" and the
 // text are character data.
 
-var PageXml = (function () {
+Page.Xml = (function () {
   'use strict';
 
   let taken = null;  // what take() hands over: the events or the message, and a line

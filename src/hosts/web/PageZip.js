@@ -5,7 +5,7 @@
 // gzip files the import opens (WebInflate.cpp), by the browser's own
 // DecompressionStream.
 
-var PageZip = (function () {
+Page.Zip = (function () {
   'use strict';
 
   const crcTable = Array.from({ length: 256 }, (_, n) => {

@@ -15,10 +15,10 @@ namespace paceward::exchange {
 // 0: the stream ended; 1: it went past `most` bytes; 2: broken. The bytes
 // (at most `most`) wait in the page until taken.
 EM_ASYNC_JS(int, pageInflate, (const char* bytes, double length, int gzip, double most), {
-  return await PageZip.inflate(HEAPU8.slice(bytes, bytes + length), gzip !== 0, most);
+  return await Page.Zip.inflate(HEAPU8.slice(bytes, bytes + length), gzip !== 0, most);
 });
-EM_JS(double, pageInflatedSize, (), { return PageZip.inflatedSize(); });
-EM_JS(void, pageTakeInflated, (char* buffer), { PageZip.takeInflated(buffer); });
+EM_JS(double, pageInflatedSize, (), { return Page.Zip.inflatedSize(); });
+EM_JS(void, pageTakeInflated, (char* buffer), { Page.Zip.takeInflated(buffer); });
 // clang-format on
 
 namespace {

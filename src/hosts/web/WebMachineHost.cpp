@@ -11,6 +11,7 @@
 
 #include "exchange/Import.h"
 #include "exchange/Zip.h"
+#include "hosts/web/WebInputKind.h"
 #include "platform/BasicError.h"
 #include "platform/CodePage437.h"
 #include "platform/Keys.h"
@@ -71,17 +72,6 @@ EM_JS(double, pageLocalTimeMilliseconds, (), {
 // clang-format on
 
 namespace {
-
-// What the page queues, as its first field says.
-enum InputKind {
-  NoInput = 0,
-  TypedCharacter = 1,
-  Key = 2,
-  PointerMove = 3,
-  Buttons = 4,
-  Redraw = 5,
-  Import = 6
-};
 
 // A name ending in .DAT is a year file to join the folder as it is; any
 // other file is an export or an activity file, known by its content.
@@ -149,28 +139,28 @@ void WebMachineHost::bell() { pageBell(); }
 
 bool WebMachineHost::takeInput(Machine& machine) {
   std::array<int, 3> fields{};
-  switch (pageNextInput(fields.data())) {
-    case NoInput: return false;
+  switch (static_cast<WebInputKind>(pageNextInput(fields.data()))) {
+    case WebInputKind::NoInput: return false;
     // The second field of a key is whether a held key repeats it; of a
     // button change, whether it is a double click's second press.
-    case TypedCharacter:
+    case WebInputKind::TypedCharacter:
       if (auto code = unicodeToCp437(static_cast<char32_t>(fields[0])))
         machine.queueKey(characterKey(*code), fields[1] != 0);
       return true;
-    case Key:
+    case WebInputKind::Key:
       machine.queueKey(
           KeyPress{static_cast<std::uint8_t>(fields[0]), static_cast<std::uint8_t>(fields[1])},
           fields[2] != 0);
       return true;
-    case PointerMove:
+    case WebInputKind::PointerMove:
       machine.queueMove(std::clamp(fields[0], 0, kScreenWidth - 1),
                         std::clamp(fields[1], 0, kScreenHeight - 1));
       // The arrow, when shown, follows.
       if (machine.mouse.visibility == 0) pictureStale_ = true;
       return true;
-    case Buttons: machine.queueButtons(fields[0], fields[1] != 0); return true;
-    case Redraw: pictureStale_ = true; return true;
-    case Import: importFile(machine); return true;
+    case WebInputKind::Buttons: machine.queueButtons(fields[0], fields[1] != 0); return true;
+    case WebInputKind::Redraw: pictureStale_ = true; return true;
+    case WebInputKind::Import: importFile(machine); return true;
     default: return true;
   }
 }

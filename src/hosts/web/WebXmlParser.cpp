@@ -18,10 +18,10 @@ namespace paceward::exchange {
 // not well-formed; pageTakeXml then gives the events, or the browser's
 // message and returns its line.
 EM_JS(int, pageReadXml, (const unsigned char* bytes, int length), {
-  return PageXml.read(HEAPU8.subarray(bytes, bytes + length));
+  return Page.Xml.read(HEAPU8.subarray(bytes, bytes + length));
 });
 EM_JS(int, pageTakeXml, (char* buffer, int size), {
-  return PageXml.take(buffer, size);
+  return Page.Xml.take(buffer, size);
 });
 // clang-format on
 

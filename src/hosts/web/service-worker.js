@@ -6,7 +6,8 @@
 
 const version = '@PAGE_VERSION@';
 const cacheName = 'paceward-' + version;
-const files = [@PAGE_FILES@];
+// The list as one string of names, so that the template itself is a script.
+const files = '@PAGE_FILES@'.split(' ');
 
 self.addEventListener('install', (event) => {
   // Each file checked with the server (no-cache), so the files kept are
