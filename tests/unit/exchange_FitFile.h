@@ -106,7 +106,7 @@ class FitFile {
     for (std::size_t i = 0; i < size; ++i) {
       // A field wider than the value (an array, a string) is padded with zeros.
       const std::size_t shift = 8 * (bigEndian ? size - 1 - i : i);
-      put(shift < 64 ? static_cast<std::uint8_t>((value >> shift) & 0xFF) : 0);
+      put(static_cast<std::uint8_t>(shift < 64 ? (value >> shift) & 0xFF : 0));
     }
   }
 
