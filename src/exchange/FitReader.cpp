@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "exchange/Outcome.h"
+
 namespace paceward::exchange {
 
 std::uint16_t fitCrc(std::string_view bytes, std::uint16_t crc) {
@@ -127,9 +129,9 @@ class FitDecoder {
     std::size_t at = 0;
     // FIT files may be chained one after another in one file.
     do {
-      if (const auto failure = readFile(at)) {
+      if (const Outcome<void> file = readFile(at); !file) {
         result.refused = true;
-        result.refusal = *failure;
+        result.refusal = file.failure().message;
         return result;
       }
     } while (at < content_.size());
@@ -142,36 +144,37 @@ class FitDecoder {
   }
 
  private:
-  // Reads the file that starts at `at` and moves `at` past it; a message
-  // when the file is damaged.
-  std::optional<std::string> readFile(std::size_t& at) {
+  // Reads the file that starts at `at` and moves `at` past it; a failure
+  // saying what is wrong when the file is damaged.
+  Outcome<void> readFile(std::size_t& at) {
     const std::string_view rest = content_.substr(at);
-    if (rest.size() < kMinHeaderSize) return "the file ends inside the FIT header";
+    if (rest.size() < kMinHeaderSize) return damaged("the file ends inside the FIT header");
     const std::size_t headerSize = byteAt(rest, 0);
-    if (headerSize < kMinHeaderSize || rest.substr(8, 4) != ".FIT") return "not a FIT file header";
-    if (headerSize > rest.size()) return "the file ends inside the FIT header";
+    if (headerSize < kMinHeaderSize || rest.substr(8, 4) != ".FIT")
+      return damaged("not a FIT file header");
+    if (headerSize > rest.size()) return damaged("the file ends inside the FIT header");
     if (headerSize >= 14) {
       const std::uint16_t stored = static_cast<std::uint16_t>(unsignedAt(rest, 12, 2, false));
       // A header checksum of 0 means none was computed.
       if (stored != 0 && stored != fitCrc(rest.substr(0, 12)))
-        return "the header's checksum does not match";
+        return damaged("the header's checksum does not match");
     }
     const std::size_t dataSize = unsignedAt(rest, 4, 4, false);
     if (dataSize > rest.size() - headerSize || rest.size() - headerSize - dataSize < 2) {
-      return "the file ends before its data does (a cut-off file)";
+      return damaged("the file ends before its data does (a cut-off file)");
     }
     const std::size_t end = headerSize + dataSize;
     if (unsignedAt(rest, end, 2, false) != fitCrc(rest.substr(0, end))) {
-      return "the file's checksum does not match (a damaged file)";
+      return damaged("the file's checksum does not match (a damaged file)");
     }
-    if (const auto failure = readRecords(rest.substr(headerSize, dataSize))) {
-      return *failure;
+    if (Outcome<void> records = readRecords(rest.substr(headerSize, dataSize)); !records) {
+      return records;
     }
     at += end + 2;
-    return std::nullopt;
+    return {};
   }
 
-  std::optional<std::string> readRecords(std::string_view data) {
+  Outcome<void> readRecords(std::string_view data) {
     std::array<std::optional<Definition>, 16> local;
     std::optional<std::uint32_t> lastTimestamp;
     std::size_t at = 0;
@@ -192,24 +195,25 @@ class FitDecoder {
           lastTimestamp = time;
         }
       } else if (header & 0x40) {
-        if (data.size() - at < 5) return ended(recordStart);
+        if (data.size() - at < 5) return damaged(ended(recordStart));
         Definition definition;
         definition.bigEndian = byteAt(data, at + 1) == 1;
         if (byteAt(data, at + 1) > 1) {
-          return "a definition of an unknown byte order at byte " + std::to_string(recordStart);
+          return damaged("a definition of an unknown byte order at byte " +
+                         std::to_string(recordStart));
         }
         definition.message =
             static_cast<std::uint16_t>(unsignedAt(data, at + 2, 2, definition.bigEndian));
         const std::size_t fields = byteAt(data, at + 4);
         at += 5;
-        if (data.size() - at < fields * 3) return ended(recordStart);
+        if (data.size() - at < fields * 3) return damaged(ended(recordStart));
         for (std::size_t i = 0; i < fields; ++i, at += 3) {
           definition.fields.push_back({byteAt(data, at), byteAt(data, at + 1)});
         }
         if (header & 0x20) {
-          if (data.size() - at < 1) return ended(recordStart);
+          if (data.size() - at < 1) return damaged(ended(recordStart));
           const std::size_t developerFields = byteAt(data, at++);
-          if (data.size() - at < developerFields * 3) return ended(recordStart);
+          if (data.size() - at < developerFields * 3) return damaged(ended(recordStart));
           for (std::size_t i = 0; i < developerFields; ++i, at += 3) {
             definition.developerBytes += byteAt(data, at + 1);
           }
@@ -220,14 +224,14 @@ class FitDecoder {
         type = header & 0x0F;
       }
       if (!local[type]) {
-        return "a data message of a type not defined before it at byte " +
-               std::to_string(recordStart);
+        return damaged("a data message of a type not defined before it at byte " +
+                       std::to_string(recordStart));
       }
       const Definition& definition = *local[type];
       Session session;
       std::uint32_t localTimestamp = kInvalid32;
       for (const FieldDefinition& field : definition.fields) {
-        if (data.size() - at < field.size) return ended(recordStart);
+        if (data.size() - at < field.size) return damaged(ended(recordStart));
         if (field.number == kTimestampField && field.size == 4) {
           const std::uint32_t value = unsignedAt(data, at, 4, definition.bigEndian);
           if (value != kInvalid32) {
@@ -243,7 +247,7 @@ class FitDecoder {
         }
         at += field.size;
       }
-      if (data.size() - at < definition.developerBytes) return ended(recordStart);
+      if (data.size() - at < definition.developerBytes) return damaged(ended(recordStart));
       at += definition.developerBytes;
       if (definition.message == kSessionMessage) {
         if (timestamp) session.timestamp = *timestamp;
@@ -259,7 +263,7 @@ class FitDecoder {
         }
       }
     }
-    return std::nullopt;
+    return {};
   }
 
   static void take(Session& session, const FieldDefinition& field, std::string_view bytes,
@@ -279,6 +283,8 @@ class FitDecoder {
       session.subSport = byteAt(bytes, 0);
     }
   }
+
+  static Failure damaged(std::string why) { return {kExitDataError, std::move(why)}; }
 
   static std::string ended(std::size_t recordStart) {
     return "a record at byte " + std::to_string(recordStart) + " runs past the end of the data";

@@ -270,13 +270,14 @@ class Opening {
   }
 
   void zip(const std::string& name, const std::string& location, int depth, ByteSource& source) {
-    const ZipListing listing = listZip(source);
-    if (!listing.refusal.empty()) {
-      files_.problem(kExitDataError, name + ": " + listing.refusal + "; nothing imported from it");
+    const Outcome<std::vector<ZipEntry>> listing = listZip(source);
+    if (!listing) {
+      files_.problem(listing.failure().status,
+                     name + ": " + listing.failure().message + "; nothing imported from it");
       return;
     }
     std::vector<const ZipEntry*> entries;
-    for (const ZipEntry& entry : listing.entries) {
+    for (const ZipEntry& entry : *listing) {
       if (entry.isFolder()) continue;
       if (const std::string why = unsafeEntryName(entry.name); !why.empty()) {
         files_.problem(kExitDataError,

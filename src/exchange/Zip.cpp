@@ -175,6 +175,11 @@ std::string unsafeEntryName(std::string_view name) {
 
 namespace {
 
+struct ZipListing {
+  std::vector<ZipEntry> entries;
+  std::string refusal;  // empty while the archive reads
+};
+
 ZipListing listEntries(ByteSource& source) {
   ZipListing listing;
   Directory directory;
@@ -259,10 +264,10 @@ ZipListing listEntries(ByteSource& source) {
 
 }  // namespace
 
-ZipListing listZip(ByteSource& source) {
+Outcome<std::vector<ZipEntry>> listZip(ByteSource& source) {
   ZipListing listing = listEntries(source);
-  if (!listing.refusal.empty()) listing.entries.clear();
-  return listing;
+  if (!listing.refusal.empty()) return Failure{kExitDataError, std::move(listing.refusal)};
+  return std::move(listing.entries);
 }
 
 EntryRead readZipEntry(ByteSource& source, const ZipEntry& entry, std::size_t most,

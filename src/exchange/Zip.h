@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/Outcome.h"
+
 namespace paceward::exchange {
 
 // Bytes read by their place: a file on disk, or bytes already in memory.
@@ -48,12 +50,8 @@ struct ZipEntry {
   bool isFolder() const { return !name.empty() && name.back() == '/'; }
 };
 
-struct ZipListing {
-  std::vector<ZipEntry> entries;  // in the directory's order
-  std::string refusal;            // why the archive cannot be read; empty when it can
-};
-
-ZipListing listZip(ByteSource& source);
+// The entries in the directory's order, or why the archive cannot be read (65).
+Outcome<std::vector<ZipEntry>> listZip(ByteSource& source);
 
 // Why an entry's name is not taken (an absolute path, a "..", an empty
 // name); empty when it is a plain relative name.

@@ -60,11 +60,14 @@ class Taken final : public exchange::FoundFiles {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   exchange::MemorySource source(bytes);
-  const exchange::ZipListing listing = exchange::listZip(source);
-  require(listing.refusal.empty() || listing.entries.empty(), "entries of a refused archive");
+  const auto listing = exchange::listZip(source);
+  require(listing || !listing.failure().message.empty(), "a refusal without its reason");
+  const std::vector<exchange::ZipEntry> none;
+  const std::vector<exchange::ZipEntry>& entries = listing ? *listing : none;
 
   std::vector<const exchange::ZipEntry*> byPlace;
-  for (const exchange::ZipEntry& entry : listing.entries) byPlace.push_back(&entry);
+  byPlace.reserve(entries.size());
+  for (const exchange::ZipEntry& entry : entries) byPlace.push_back(&entry);
   std::sort(byPlace.begin(), byPlace.end(),
             [](auto* a, auto* b) { return a->headerOffset < b->headerOffset; });
   std::uint64_t free = 0;
@@ -76,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::size_t read = 0;
-  for (const exchange::ZipEntry& entry : listing.entries) {
+  for (const exchange::ZipEntry& entry : entries) {
     if (++read > 64) break;
     std::string out;
     std::string why;

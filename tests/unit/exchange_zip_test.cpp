@@ -37,11 +37,11 @@ TEST(Zip, ListsEntriesAndReadsThemStoredOrDeflatedWithinTheirLimit) {
                                   .add("windows\\name.txt", "x")
                                   .bytes();
   MemorySource source(archive);
-  const ZipListing listing = listZip(source);
-  ASSERT_EQ(listing.refusal, "");
-  ASSERT_EQ(listing.entries.size(), 3u);
-  EXPECT_EQ(listing.entries[2].name, "windows/name.txt");
-  for (const ZipEntry& entry : {listing.entries[0], listing.entries[1]}) {
+  const auto listing = listZip(source);
+  ASSERT_TRUE(listing) << listing.failure().message;
+  ASSERT_EQ(listing->size(), 3u);
+  EXPECT_EQ((*listing)[2].name, "windows/name.txt");
+  for (const ZipEntry& entry : {(*listing)[0], (*listing)[1]}) {
     SCOPED_TRACE(entry.name);
     std::string out;
     std::string why;
@@ -83,12 +83,12 @@ TEST(Zip, ReadsZip64Fields) {
              putNumber(0xFFFF, 2) + putNumber(0xFFFF, 2) + putNumber(0xFFFFFFFF, 4) +
              putNumber(0xFFFFFFFF, 4) + putNumber(0, 2);
   MemorySource source(archive);
-  const ZipListing listing = listZip(source);
-  ASSERT_EQ(listing.refusal, "");
-  ASSERT_EQ(listing.entries.size(), 1u);
+  const auto listing = listZip(source);
+  ASSERT_TRUE(listing) << listing.failure().message;
+  ASSERT_EQ(listing->size(), 1u);
   std::string out;
   std::string why;
-  EXPECT_EQ(readZipEntry(source, listing.entries[0], 1000, out, why), EntryRead::Whole) << why;
+  EXPECT_EQ(readZipEntry(source, (*listing)[0], 1000, out, why), EntryRead::Whole) << why;
   EXPECT_EQ(out, data);
 }
 
@@ -123,9 +123,10 @@ TEST(Zip, RefusesArchivesWhoseEntriesOverlapOrLieOutside) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MemorySource source(c.archive);
-    const ZipListing listing = listZip(source);
-    EXPECT_EQ(listing.refusal.substr(0, std::string(c.refusal).size()), c.refusal);
-    EXPECT_TRUE(listing.entries.empty());
+    const auto listing = listZip(source);
+    ASSERT_FALSE(listing);
+    EXPECT_EQ(listing.failure().status, 65);
+    EXPECT_EQ(listing.failure().message.substr(0, std::string(c.refusal).size()), c.refusal);
   }
 }
 
@@ -136,13 +137,14 @@ TEST(Zip, ReportsEntriesItCannotRead) {
   const std::size_t first = archive.find("PK\x01\x02");
   archive[first + 8] |= 1;  // encrypted
   MemorySource source(archive);
-  const ZipListing listing = listZip(source);
-  ASSERT_EQ(listing.entries.size(), 2u);
+  const auto listing = listZip(source);
+  ASSERT_TRUE(listing) << listing.failure().message;
+  ASSERT_EQ(listing->size(), 2u);
   std::string out;
   std::string why;
-  EXPECT_EQ(readZipEntry(source, listing.entries[0], 1 << 20, out, why), EntryRead::Broken);
+  EXPECT_EQ(readZipEntry(source, (*listing)[0], 1 << 20, out, why), EntryRead::Broken);
   EXPECT_EQ(why, "encrypted");
-  EXPECT_EQ(readZipEntry(source, listing.entries[1], 1 << 20, out, why), EntryRead::Broken);
+  EXPECT_EQ(readZipEntry(source, (*listing)[1], 1 << 20, out, why), EntryRead::Broken);
   EXPECT_EQ(why,
             "compressed by method 14, which this import does not read (only stored and deflated "
             "entries)");
