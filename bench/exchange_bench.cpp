@@ -248,6 +248,20 @@ std::string stravaZip(bool withCsv) {
   return zip.bytes();
 }
 
+// One file imported into an empty folder, the folder emptied before each round.
+Figures measureImportIntoEmptyFolder(const fs::path& file, const fs::path& folder,
+                                     exchange::ImportOutcome& outcome) {
+  exchange::ImportOptions options;
+  options.directory = folder;
+  options.timeZone = "UTC";
+  return measure(
+      [&] {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+      },
+      [&] { outcome = exchange::importPaths({file.string()}, options); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
@@ -265,16 +279,8 @@ int main(int argc, char** argv) try {
     if (exportOnly) break;
     const fs::path file = root / "activities.csv";
     std::ofstream(file, std::ios::binary) << stravaExport(years, perYear);
-    exchange::ImportOptions options;
-    options.directory = folder;
-    options.timeZone = "UTC";
     exchange::ImportOutcome outcome;
-    const Figures figures = measure(
-        [&] {
-          fs::remove_all(folder);
-          fs::create_directories(folder);
-        },
-        [&] { outcome = exchange::importPaths({file.string()}, options); });
+    const Figures figures = measureImportIntoEmptyFolder(file, folder, outcome);
     std::printf(
         "import of 10,000 activities, %d runs a year over %d years: %.0f ms CPU, %.0f ms on the "
         "clock (status %d)\n",
@@ -287,16 +293,8 @@ int main(int argc, char** argv) try {
     const fs::path file = root / "export.zip";
     const std::string zip = stravaZip(withCsv);
     std::ofstream(file, std::ios::binary) << zip;
-    exchange::ImportOptions options;
-    options.directory = folder;
-    options.timeZone = "UTC";
     exchange::ImportOutcome outcome;
-    const Figures figures = measure(
-        [&] {
-          fs::remove_all(folder);
-          fs::create_directories(folder);
-        },
-        [&] { outcome = exchange::importPaths({file.string()}, options); });
+    const Figures figures = measureImportIntoEmptyFolder(file, folder, outcome);
     std::printf(
         "import of a zip of %s1,000 activity files (%zu MB): %.0f ms CPU, %.0f ms on the clock "
         "(status %d)\n",

@@ -33,6 +33,16 @@
 
 #include <vector>
 
+// Runs under AddressSanitizer cannot take an address-space limit.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PACEWARD_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PACEWARD_UNDER_ASAN 1
+#endif
+
 namespace paceward::e2e {
 
 // A decoded NAME.png: pixel indices and the palette, as stored in the file.

@@ -26,15 +26,6 @@
 
 #include "ScriptRun.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PACEWARD_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define PACEWARD_UNDER_ASAN 1
-#endif
-
 namespace paceward::e2e {
 namespace {
 

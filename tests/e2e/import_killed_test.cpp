@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -74,6 +75,17 @@ std::string bytesOf(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The lines of a year file, or nothing when its bytes end inside a line.
+std::optional<std::vector<std::string>> wholeLinesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; start < bytes.size(); start = end + 2) {
+    end = bytes.find("\r\n", start);
+    if (end == std::string::npos) return std::nullopt;
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  return lines;
+}
+
 // The year files of the folder and their bytes.
 std::map<std::string, std::string> yearFiles(const fs::path& directory) {
   std::map<std::string, std::string> files;
@@ -98,13 +110,10 @@ TEST(ImportKilled, AtAnyMomentThenAgainEveryRunIsThereOnceInWholeLines) {
   const std::map<std::string, std::string> expected = yearFiles(run.directory);
   ASSERT_EQ(expected.size(), 4u);
   for (const auto& [name, bytes] : expected) {
-    std::set<std::string> lines;
-    std::size_t count = 0;
-    for (std::size_t start = 0, end; start < bytes.size(); start = end + 2, ++count) {
-      end = bytes.find("\r\n", start);
-      ASSERT_NE(end, std::string::npos);
-      lines.insert(bytes.substr(start, end - start));
-    }
+    const std::optional<std::vector<std::string>> fileLines = wholeLinesOf(bytes);
+    ASSERT_TRUE(fileLines) << "a line without its end";
+    const std::set<std::string> lines(fileLines->begin(), fileLines->end());
+    const std::size_t count = fileLines->size();
     EXPECT_EQ(count, 250u) << name;
     EXPECT_EQ(lines.size(), 250u) << name << ": the runs' lines differ from one another";
   }
@@ -159,13 +168,10 @@ TEST(ImportSideBySide, TwoImportsOfOneFileAtOnceAddEachRunOnce) {
     EXPECT_EQ(waitForProgram(first), 0);
     EXPECT_EQ(waitForProgram(second), 0);
     const std::string bytes = bytesOf(yearFile);
-    std::set<std::string> lines;
-    std::size_t count = 0;
-    for (std::size_t start = 0, end; start < bytes.size(); start = end + 2, ++count) {
-      end = bytes.find("\r\n", start);
-      ASSERT_NE(end, std::string::npos);
-      lines.insert(bytes.substr(start, end - start));
-    }
+    const std::optional<std::vector<std::string>> fileLines = wholeLinesOf(bytes);
+    ASSERT_TRUE(fileLines) << "a line without its end";
+    const std::set<std::string> lines(fileLines->begin(), fileLines->end());
+    const std::size_t count = fileLines->size();
     ASSERT_EQ(count, 300u);
     ASSERT_EQ(lines.size(), 300u);
   }
