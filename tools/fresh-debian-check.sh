@@ -256,7 +256,7 @@ for command in "${commands[@]}"; do
       status=$pty_status
       tail -25 "$log"
       node="$(as_user "$r" 'node --version' 2>&1) from $(chroot "$r" dpkg-query -W -f='${Package} ${Version}' nodejs 2>&1)"
-      # In a terminal node's runner reports in its spec form (ℹ, ✖), else in TAP.
+      # In a terminal node's runner prints its human-readable report (ℹ, ✖), else TAP.
       pages="$(grep -a -E '^(# |ℹ )(pass|fail) ' "$log" | tr -d '\r' | tr '\n' ' ')"
       native="$(grep -a -E 'tests passed|tests failed' "$log" | head -1 | tr -d '\r')"
       [ "$status" -eq 0 ] && [[ "$node" == v18.* ]]
