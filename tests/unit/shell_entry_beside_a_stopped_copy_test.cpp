@@ -143,11 +143,18 @@ struct Copies {
     if (::pipe(report) != 0 || ::pipe(go) != 0) throw std::runtime_error("no pipe");
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("no fork");
+    // Each copy in a process group of its own, so that only the test
+    // continues the stopped one. In the test's group it would be continued
+    // (and hung up) by job control as soon as that group lost its last
+    // parent outside: the shell that started the tests in the background
+    // ending meanwhile. Both sides set it, so it holds before either goes on.
     if (pid == 0) {
+      ::setpgid(0, 0);
       ::close(report[0]);
       ::close(go[1]);
       runCopy(folder, task, day, report[1], go[0], stopInsideAppend);
     }
+    ::setpgid(pid, pid);
     ::close(report[1]);
     ::close(go[0]);
     copies.push_back({pid, report[0], go[1], task, day});
