@@ -55,7 +55,7 @@ native_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-
 # and the build machine's own C++ compiler (for the font table generator)
 # come with build-essential; brotli writes the page compressed beside it,
 # zopfli packs its icons.
-web_packages=(build-essential cmake zlib1g-dev console-setup-linux emscripten node-acorn brotli zopfli)
+web_packages=(build-essential cmake zlib1g-dev console-setup-linux emscripten node-acorn brotli zopfli wabt)
 # Its tests: Debian's chromium and npm (for playwright-core, which drives
 # chromium over its DevTools protocol). Debian's nodejs comes without npm;
 # some builds of node from elsewhere bring their own.
