@@ -30,6 +30,7 @@
 #include "platform/BasicError.h"
 #include "platform/ExitStatus.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 
 namespace paceward::exchange {
 namespace {
@@ -178,17 +179,18 @@ Outcome<std::string> runRow(const RunRecord& read, int year) {
   return row;
 }
 
-void exportFile(Export& work, const std::filesystem::path& path) {
-  const std::string shown = path.string();
+void exportFile(Export& work, const std::string& path) {
+  const std::string& shown = path;
   InputFile input;
   std::string why;
-  if (const Outcome<void> open = input.open(path.string()); !open) {
+  if (const Outcome<void> open = input.open(path); !open) {
     work.fail(open.failure().status, shown + ": " + open.failure().message + "; not exported");
     return;
   }
-  DosFile file(input.release(), OpenMode::Input, path.filename().string());
+  const std::string name(fileNameOf(path));
+  DosFile file(input.release(), OpenMode::Input, name);
   LinePlaces lines(file);
-  const std::optional<int> yearOfName = yearOfFileName(path.filename().string());
+  const std::optional<int> yearOfName = yearOfFileName(name);
   std::size_t problems = 0;
   const auto problem = [&](const std::string& message) {
     if (++problems <= kMostProblemsShown) {
@@ -280,15 +282,14 @@ void exportFile(Export& work, const std::filesystem::path& path) {
 
 }  // namespace
 
-std::vector<std::string> yearFilesIn(const std::filesystem::path& directory) {
+std::vector<std::string> yearFilesIn(const std::string& directory) {
+  std::vector<FolderEntry> entries;
+  // A folder that cannot be read (or stops being readable) has what was read of it.
+  readFolder(directory, entries);
   std::vector<std::pair<int, std::string>> found;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    const auto year = yearOfFileName(name);
-    std::error_code kindError;
-    if (year && entry->is_regular_file(kindError)) found.emplace_back(*year, name);
+  for (FolderEntry& entry : entries) {
+    const auto year = yearOfFileName(entry.name);
+    if (year && entry.isFile) found.emplace_back(*year, std::move(entry.name));
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> names;
@@ -297,22 +298,20 @@ std::vector<std::string> yearFilesIn(const std::filesystem::path& directory) {
   return names;
 }
 
-ExportOutcome exportYearFiles(const std::filesystem::path& directory,
-                              const std::vector<std::filesystem::path>& yearFiles) {
+ExportOutcome exportYearFiles(const std::string& directory,
+                              const std::vector<std::string>& yearFiles) {
   Export work;
   work.outcome.csv = std::string(kExportHeader) + "\r\n";
   if (yearFiles.empty()) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(directory, error)) {
-      work.fail(kExitNoInput, directory.string() + ": not a directory; nothing exported");
+    if (!isDirectory(directory)) {
+      work.fail(kExitNoInput, directory + ": not a directory; nothing exported");
       return work.outcome;
     }
     const auto names = yearFilesIn(directory);
-    if (names.empty())
-      work.outcome.messages += directory.string() + ": no year files (such as 87.DAT)\n";
-    for (const std::string& name : names) exportFile(work, directory / name);
+    if (names.empty()) work.outcome.messages += directory + ": no year files (such as 87.DAT)\n";
+    for (const std::string& name : names) exportFile(work, joinPath(directory, name));
   } else {
-    for (const auto& path : yearFiles) exportFile(work, directory / path);
+    for (const std::string& path : yearFiles) exportFile(work, joinPath(directory, path));
   }
   return work.outcome;
 }
@@ -374,48 +373,47 @@ bool writeAll(int fd, const std::string& text) {
 
 // A character device or a FIFO is written where it is: replaced by a file it
 // would stop being what it is (/dev/null a CSV), and a full one says so.
-Outcome<void> writeInPlace(const std::filesystem::path& path, const std::string& text) {
+Outcome<void> writeInPlace(const std::string& path, const std::string& text) {
   int fd;
   do {
     fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    return Failure{kExitCannotCreate, withErrno(path.string() + ": cannot be opened", errno)};
+    return Failure{kExitCannotCreate, withErrno(path + ": cannot be opened", errno)};
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
     ::close(fd);
-    return Failure{kExitCannotCreate,
-                   path.string() + ": changed while it was opened; nothing written"};
+    return Failure{kExitCannotCreate, path + ": changed while it was opened; nothing written"};
   }
   if (!writeAll(fd, text)) {
     const int failure = errno;
     ::close(fd);
-    return Failure{kExitIoError, withErrno(path.string() + ": writing failed", failure)};
+    return Failure{kExitIoError, withErrno(path + ": writing failed", failure)};
   }
   // Devices and pipes keep nothing to sync.
   if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
     const int failure = errno;
     ::close(fd);
-    return Failure{kExitIoError, withErrno(path.string() + ": writing failed", failure)};
+    return Failure{kExitIoError, withErrno(path + ": writing failed", failure)};
   }
   if (::close(fd) != 0 && errno != EINTR) {
-    return Failure{kExitIoError, withErrno(path.string() + ": writing failed", errno)};
+    return Failure{kExitIoError, withErrno(path + ": writing failed", errno)};
   }
   return {};
 }
 
 }  // namespace
 
-Outcome<void> writeFileAtomically(const std::filesystem::path& path, const std::string& text) {
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  const std::string name = path.filename().string();
+Outcome<void> writeFileAtomically(const std::string& path, const std::string& text) {
+  const std::string folder = parentFolderOf(path);
+  const std::string name(fileNameOf(path));
   if (name.empty() || name == "." || name == "..") {
-    return Failure{kExitCannotCreate, path.string() + ": names no file; nothing written"};
+    return Failure{kExitCannotCreate, path + ": names no file; nothing written"};
   }
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) {
-    return Failure{kExitCannotCreate, withErrno(path.string() + ": cannot be created", errno)};
+    return Failure{kExitCannotCreate, withErrno(path + ": cannot be created", errno)};
   }
   const auto closeFolder = [&](Outcome<void> outcome) {
     ::close(folderFd);
@@ -425,8 +423,7 @@ Outcome<void> writeFileAtomically(const std::filesystem::path& path, const std::
   struct stat named {};
   const bool there = ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
   if (there && !S_ISREG(named.st_mode)) {
-    return closeFolder(
-        Failure{kExitCannotCreate, path.string() + ": is not a regular file; not replaced"});
+    return closeFolder(Failure{kExitCannotCreate, path + ": is not a regular file; not replaced"});
   }
   // A file without a name until it is whole: a kill leaves nothing behind.
   // Where the file system has no such files, a named temporary instead,
@@ -438,14 +435,13 @@ Outcome<void> writeFileAtomically(const std::filesystem::path& path, const std::
     fd = ::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   }
   if (fd < 0) {
-    return closeFolder(
-        Failure{kExitCannotCreate, withErrno(path.string() + ": cannot be created", errno)});
+    return closeFolder(Failure{kExitCannotCreate, withErrno(path + ": cannot be created", errno)});
   }
   const auto fail = [&](int status, const std::string& what, int failure) {
     ::close(fd);
     if (!unnamed) ::unlinkat(folderFd, temporary.c_str(), 0);
-    return closeFolder(Failure{status, withErrno(path.string() + ": " + what, failure) +
-                                           "; the old file is left as it was"});
+    return closeFolder(Failure{
+        status, withErrno(path + ": " + what, failure) + "; the old file is left as it was"});
   };
   if (!writeAll(fd, text) || ::fsync(fd) != 0) return fail(kExitIoError, "writing failed", errno);
   bool placed = false;
@@ -464,8 +460,7 @@ Outcome<void> writeFileAtomically(const std::filesystem::path& path, const std::
   if (::close(fd) != 0 && errno != EINTR) {
     const int failure = errno;
     if (!placed) ::unlinkat(folderFd, temporary.c_str(), 0);
-    return closeFolder(
-        Failure{kExitIoError, withErrno(path.string() + ": writing failed", failure)});
+    return closeFolder(Failure{kExitIoError, withErrno(path + ": writing failed", failure)});
   }
   if (!placed) {
     // The name may have become something else meanwhile: only a regular
@@ -475,33 +470,32 @@ Outcome<void> writeFileAtomically(const std::filesystem::path& path, const std::
         !S_ISREG(now.st_mode)) {
       ::unlinkat(folderFd, temporary.c_str(), 0);
       return closeFolder(
-          Failure{kExitCannotCreate, path.string() + ": is not a regular file; not replaced"});
+          Failure{kExitCannotCreate, path + ": is not a regular file; not replaced"});
     }
     if (::renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) != 0) {
       const int failure = errno;
       ::unlinkat(folderFd, temporary.c_str(), 0);
       return closeFolder(
-          Failure{kExitCannotCreate, withErrno(path.string() + ": cannot be replaced", failure)});
+          Failure{kExitCannotCreate, withErrno(path + ": cannot be replaced", failure)});
     }
   }
   // The new name on disk too; a file system that cannot sync a folder
   // (EINVAL) keeps names at once.
   if (::fsync(folderFd) != 0 && errno != EINVAL) {
-    return closeFolder(
-        Failure{kExitIoError,
-                withErrno(path.string() + ": written, but its folder could not be synced", errno)});
+    return closeFolder(Failure{
+        kExitIoError, withErrno(path + ": written, but its folder could not be synced", errno)});
   }
   return closeFolder({});
 }
 
-Outcome<void> writeOutputFile(const std::filesystem::path& path, const std::string& text) {
+Outcome<void> writeOutputFile(const std::string& path, const std::string& text) {
   if (path.empty()) {
     return Failure{kExitCannotCreate, "--output names no file; nothing written"};
   }
   struct stat named {};
   if (::lstat(path.c_str(), &named) != 0) {
     if (errno == ENOENT) return writeFileAtomically(path, text);
-    return Failure{kExitCannotCreate, withErrno(path.string() + ": cannot be created", errno)};
+    return Failure{kExitCannotCreate, withErrno(path + ": cannot be created", errno)};
   }
   if (S_ISREG(named.st_mode)) return writeFileAtomically(path, text);
   if (S_ISCHR(named.st_mode) || S_ISFIFO(named.st_mode)) return writeInPlace(path, text);
@@ -513,11 +507,10 @@ Outcome<void> writeOutputFile(const std::filesystem::path& path, const std::stri
         (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))) {
       return writeInPlace(path, text);
     }
-    return Failure{kExitCannotCreate, path.string() + ": is a symbolic link; not replaced"};
+    return Failure{kExitCannotCreate, path + ": is a symbolic link; not replaced"};
   }
   return Failure{kExitCannotCreate,
-                 path.string() +
-                     (S_ISDIR(named.st_mode) ? ": is a directory" : ": is not a regular file") +
+                 path + (S_ISDIR(named.st_mode) ? ": is a directory" : ": is not a regular file") +
                      "; nothing written"};
 }
 

@@ -16,6 +16,7 @@
 #include "exchange/CsvExports.h"
 #include "exchange/ImportFormats.h"
 #include "exchange/ImportSources.h"
+#include "exchange/InputFiles.h"
 #include "exchange/InputLimits.h"
 #include "exchange/RacePattern.h"
 #include "exchange/YearAdditions.h"
@@ -579,10 +580,8 @@ ImportOutcome importFound(const std::function<void(FoundFiles&)>& open,
     open(reading);
     if (!reading.plan()) return import.outcome;
   }
-  std::error_code error;
-  if (!std::filesystem::is_directory(options.directory, error)) {
-    import.fail(kExitCannotCreate,
-                options.directory.string() + ": not a directory; nothing imported");
+  if (!isDirectory(options.directory)) {
+    import.fail(kExitCannotCreate, options.directory + ": not a directory; nothing imported");
     return import.outcome;
   }
   std::vector<YearPlan*> order;

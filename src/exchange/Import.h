@@ -2,7 +2,6 @@
 // The import: exports and activity files in, year file lines out, each run
 // appended through the same durable append as run entry.
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,9 +16,9 @@
 namespace paceward::exchange {
 
 struct ImportOptions {
-  std::filesystem::path directory = ".";  // where the year files are (--dir)
-  std::optional<DistanceUnit> units;      // --units km|mi: for the formats that need one
-  std::string racePattern;                // --races: a name matching it is a race; empty: none
+  std::string directory = ".";        // where the year files are (--dir)
+  std::optional<DistanceUnit> units;  // --units km|mi: for the formats that need one
+  std::string racePattern;            // --races: a name matching it is a race; empty: none
   // --tz: a zone such as Europe/Berlin; empty: the machine's.
   std::string timeZone;
   bool dryRun = false;  // --dry-run: print the lines, write nothing

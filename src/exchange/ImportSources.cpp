@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -15,10 +14,9 @@
 #include "exchange/InputFiles.h"
 #include "exchange/InputLimits.h"
 #include "exchange/Zip.h"
+#include "platform/PathText.h"
 
 namespace paceward::exchange {
-namespace fs = std::filesystem;
-
 namespace {
 
 // A file on disk, read by its place.
@@ -193,16 +191,14 @@ class Opening {
 
   void path(const std::string& given) {
     const std::string shown = shownName(given);
-    std::error_code error;
-    const fs::path path(given);
-    const std::string location = (fs::absolute(path, error).lexically_normal()).generic_string();
-    const fs::file_status status = fs::status(path, error);
-    if (fs::is_directory(status)) {
-      folder(path, shown, location, 0);
+    // Where the current directory cannot be named, the path as it is.
+    const std::string location = lexicallyNormal(absolutePath(given).value_or(given));
+    if (isDirectory(given)) {
+      folder(given, shown, location, 0);
       return;
     }
     // Anything else is opened, and read only when it is a regular file.
-    diskFile(path, shown, location, true, 0);
+    diskFile(given, shown, location, true, 0);
   }
 
   void bytes(const std::string& name, std::string content) {
@@ -216,12 +212,12 @@ class Opening {
   }
 
  private:
-  void diskFile(const fs::path& path, const std::string& name, const std::string& location,
+  void diskFile(const std::string& path, const std::string& name, const std::string& location,
                 bool named, int depth) {
     // Opened without waiting, then looked at: a FIFO or a device found
     // under the name (then, or since the walk saw it) is refused unread.
     InputFile opened;
-    if (const Outcome<void> open = opened.open(path.string()); !open) {
+    if (const Outcome<void> open = opened.open(path); !open) {
       files_.problem(open.failure().status,
                      name + ": " + open.failure().message + "; not imported");
       return;
@@ -231,29 +227,25 @@ class Opening {
     file(name, location, named, depth, bytes);
   }
 
-  void folder(const fs::path& path, const std::string& name, const std::string& location,
+  void folder(const std::string& path, const std::string& name, const std::string& location,
               int depth) {
     if (depth > kDeepestFolder) {
       files_.problem(kExitDataError, name + ": folders nested deeper than " +
                                          std::to_string(kDeepestFolder) + "; not read");
       return;
     }
-    std::vector<std::pair<std::string, bool>> children;  // name, a folder
-    std::error_code error;
-    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
-      std::error_code statusError;
-      const fs::file_status own = it->symlink_status(statusError);
-      // A link to a folder is not followed: a walk of links can go round for ever.
-      if (fs::is_directory(own)) {
-        children.emplace_back(it->path().filename().string(), true);
-      } else if (fs::is_regular_file(it->status(statusError))) {
-        children.emplace_back(it->path().filename().string(), false);
-      }
-    }
-    if (error) {
-      files_.problem(kExitNoInput, name + ": the folder cannot be read (" + error.message() +
+    std::vector<FolderEntry> entries;
+    if (!readFolder(path, entries)) {
+      const int failure = errno;
+      files_.problem(kExitNoInput, name + ": the folder cannot be read (" + std::strerror(failure) +
                                        "); what it holds is not imported");
       return;
+    }
+    std::vector<std::pair<std::string, bool>> children;  // name, a folder
+    for (FolderEntry& entry : entries) {
+      // A link to a folder is not followed: a walk of links can go round for ever.
+      if (entry.isFolder || entry.isFile)
+        children.emplace_back(std::move(entry.name), entry.isFolder);
     }
     std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
       return a.second != b.second ? !a.second : a.first < b.first;
@@ -262,9 +254,9 @@ class Opening {
       const std::string childName = name + (name.ends_with('/') ? "" : "/") + shownName(child);
       const std::string childLocation = location + (location.ends_with('/') ? "" : "/") + child;
       if (isFolder) {
-        folder(path / child, childName, childLocation, depth + 1);
+        folder(joinPath(path, child), childName, childLocation, depth + 1);
       } else {
-        diskFile(path / child, childName, childLocation, false, 0);
+        diskFile(joinPath(path, child), childName, childLocation, false, 0);
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include "exchange/InputFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace paceward::exchange {
 
@@ -77,6 +79,40 @@ bool InputFile::read(std::uint64_t offset, std::size_t most, std::string& bytes)
     bytes.append(chunk, 0, static_cast<std::size_t>(got));
   }
   return true;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool readFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
+  DIR* scan = ::opendir(folder.c_str());
+  if (scan == nullptr) return false;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(scan);
+    if (entry == nullptr) {
+      const int failure = errno;
+      ::closedir(scan);
+      errno = failure;
+      return failure == 0;
+    }
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    FolderEntry found{std::string(name)};
+    // Where the host does not say what the entry is, it is looked at.
+    struct stat status {};
+    found.isFolder = entry->d_type == DT_DIR ||
+                     (entry->d_type == DT_UNKNOWN &&
+                      ::fstatat(::dirfd(scan), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISDIR(status.st_mode));
+    found.isFile =
+        entry->d_type == DT_REG ||
+        ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+         ::fstatat(::dirfd(scan), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode));
+    entries.push_back(std::move(found));
+  }
 }
 
 }  // namespace paceward::exchange

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "exchange/Outcome.h"
 
@@ -35,5 +36,19 @@ class InputFile {
   int fd_ = -1;
   std::uint64_t size_ = 0;
 };
+
+// True when the path leads to a directory, through symbolic links.
+bool isDirectory(const std::string& path);
+
+struct FolderEntry {
+  std::string name;
+  bool isFolder = false;  // a folder itself, not a link to one
+  bool isFile = false;    // a regular file, or a link to one
+};
+
+// The folder's entries but "." and "..", in the order the host gives them.
+// False when the folder cannot be read, with errno saying why; the entries
+// read before a failure are kept.
+bool readFolder(const std::string& folder, std::vector<FolderEntry>& entries);
 
 }  // namespace paceward::exchange

@@ -6,17 +6,19 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
+#include <optional>
+#include <string>
 
 #include "platform/BasicError.h"
 #include "platform/FileSystem.h"
 #include "platform/HostFiles.h"
+#include "platform/PathText.h"
 
 namespace paceward {
 
 namespace hostfiles {
 
-Descriptor openDirectory(SystemCalls& calls, const std::filesystem::path& directory) {
+Descriptor openDirectory(SystemCalls& calls, const std::string& directory) {
   const int fd = retryingInterrupts(
       [&] { return calls.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) {
@@ -67,11 +69,10 @@ std::optional<std::string> findEntry(int directoryFd, std::string_view dosName) 
   return found;
 }
 
-std::string absoluteDirectoryText(const std::filesystem::path& directory) {
-  std::error_code failure;
-  std::filesystem::path absolute = std::filesystem::absolute(directory, failure);
-  if (failure) raiseError(kDiskNotReady);
-  std::string text = absolute.lexically_normal().string();
+std::string absoluteDirectoryText(const std::string& directory) {
+  const std::optional<std::string> absolute = absolutePath(directory);
+  if (!absolute) raiseError(kDiskNotReady);
+  std::string text = lexicallyNormal(*absolute);
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   return text;
 }
@@ -82,7 +83,7 @@ using namespace hostfiles;
 
 FileSystem::FileSystem() : directory_(".") {}
 
-FileSystem::FileSystem(std::filesystem::path directory) : directory_(std::move(directory)) {}
+FileSystem::FileSystem(std::string directory) : directory_(std::move(directory)) {}
 
 DirectoryListing FileSystem::list(std::string_view pattern) {
   Descriptor directory = openDirectory(*layer_->calls, directory_);

@@ -72,7 +72,7 @@ Descriptor openInDirectory(SystemCalls& calls, int directoryFd, const std::strin
 // --- DosFile ---
 
 DosFile::DosFile(std::shared_ptr<FileLayer> layer, int descriptor, OpenMode mode, std::string name,
-                 std::filesystem::path directory)
+                 std::string directory)
     : layer_(std::move(layer)),
       descriptor_(descriptor),
       mode_(mode),

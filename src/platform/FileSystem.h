@@ -3,7 +3,6 @@
 // Host failures come back as the PC's numbered error codes (BasicError).
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,7 +48,7 @@ class DosFile {
   // An append file opened in `directory` is appended to only while it still
   // has its name there.
   DosFile(std::shared_ptr<FileLayer> layer, int descriptor, OpenMode mode, std::string name,
-          std::filesystem::path directory = {});
+          std::string directory = {});
   // A descriptor of the host's own, read and written without test faults.
   DosFile(int descriptor, OpenMode mode, std::string name);
   ~DosFile();
@@ -127,7 +126,7 @@ class DosFile {
   int descriptor_ = -1;
   OpenMode mode_;
   std::string name_;
-  std::filesystem::path directory_;            // of an append file; empty: not checked
+  std::string directory_;                      // of an append file; empty: not checked
   std::unique_ptr<hostfiles::FileLock> held_;  // holdLock's, until close
   std::vector<char> buffer_;
   std::size_t position_ = 0;       // next byte of buffer_
@@ -151,10 +150,10 @@ struct DirectoryListing {
 class FileSystem {
  public:
   FileSystem();  // the process's current directory
-  explicit FileSystem(std::filesystem::path directory);
+  explicit FileSystem(std::string directory);
 
-  const std::filesystem::path& directory() const { return directory_; }
-  void setDirectory(std::filesystem::path directory) { directory_ = std::move(directory); }
+  const std::string& directory() const { return directory_; }
+  void setDirectory(std::string directory) { directory_ = std::move(directory); }
 
   // Opens a file of the current directory by its DOS name, matched without
   // regard to case. Raises 64 for a name that is not a plain DOS file name
@@ -172,7 +171,7 @@ class FileSystem {
   void setSystemCalls(std::shared_ptr<SystemCalls> calls) { layer_->calls = std::move(calls); }
 
  private:
-  std::filesystem::path directory_;
+  std::string directory_;
   std::shared_ptr<FileLayer> layer_ = std::make_shared<FileLayer>();
 };
 

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,7 +79,7 @@ class Descriptor {
 // The current directory, opened so that everything after it works on this
 // very directory. A directory that has gone (removed, unmounted) is a drive
 // that is not ready.
-Descriptor openDirectory(SystemCalls& calls, const std::filesystem::path& directory);
+Descriptor openDirectory(SystemCalls& calls, const std::string& directory);
 
 struct HostEntry {
   std::string name;
@@ -94,7 +93,9 @@ std::vector<HostEntry> readEntries(int directoryFd);
 // entry that matches without regard to case.
 std::optional<std::string> findEntry(int directoryFd, std::string_view dosName);
 
-std::string absoluteDirectoryText(const std::filesystem::path& directory);
+// The directory from the root, in its normal form, without a separator at the
+// end (but the root's own); a directory that cannot be named is not ready.
+std::string absoluteDirectoryText(const std::string& directory);
 
 bool syncDescriptor(SystemCalls& calls, int fd);
 

@@ -3,13 +3,13 @@
 #include "platform/LockWait.h"
 
 #include <sys/file.h>
+#include <time.h>
 
 #include <cerrno>
 #include <thread>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 #define PACEWARD_LOCK_TICKS 1
 #endif
@@ -19,7 +19,15 @@ namespace paceward {
 namespace {
 
 using std::chrono::milliseconds;
-using std::chrono::steady_clock;
+
+// The monotonic clock, read without steady_clock: the C++ library's way
+// raises a system_error should the read fail, and that error's machinery
+// would come into the page with it. The read does not fail.
+std::chrono::nanoseconds monotonicNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 #ifdef PACEWARD_LOCK_TICKS
 void tick(int) {}
@@ -74,13 +82,13 @@ int timedOut() {
 }  // namespace
 
 int lockWithin(SystemCalls& calls, int fd, int operation, milliseconds wait) {
-  const auto deadline = steady_clock::now() + wait;
+  const auto deadline = monotonicNow() + wait;
   // Nobody holds the file, nearly always: taken at once. Interrupted, tried
   // again until the wait is over, like every other wait here.
   for (;;) {
     if (calls.flock(fd, operation | LOCK_NB) == 0) return 0;
     if (errno != EINTR) break;
-    if (steady_clock::now() >= deadline) return timedOut();
+    if (monotonicNow() >= deadline) return timedOut();
   }
   if (errno != EWOULDBLOCK) return -1;
 #ifdef PACEWARD_LOCK_TICKS
@@ -89,13 +97,13 @@ int lockWithin(SystemCalls& calls, int fd, int operation, milliseconds wait) {
     for (;;) {
       if (calls.flock(fd, operation) == 0) return 0;
       if (errno != EINTR) return -1;
-      if (steady_clock::now() >= deadline) return timedOut();
+      if (monotonicNow() >= deadline) return timedOut();
     }
   }
 #endif
   // Without a timer: a look every few milliseconds.
   for (;;) {
-    if (steady_clock::now() >= deadline) return timedOut();
+    if (monotonicNow() >= deadline) return timedOut();
     std::this_thread::sleep_for(milliseconds(5));
     if (calls.flock(fd, operation | LOCK_NB) == 0) return 0;
     if (errno != EWOULDBLOCK && errno != EINTR) return -1;

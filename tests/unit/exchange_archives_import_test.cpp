@@ -103,6 +103,53 @@ TEST_F(ArchivesImport, TheStravaExportUnzippedOrItsFilesNamedOneByOneGivesTheSam
   }
 }
 
+TEST_F(ArchivesImport,
+       TheUnzippedExportNamedFromTheCurrentDirectoryInAnySpellingGivesTheSameLines) {
+  unpack("export_1");
+  // Each file's place is taken from the current directory: the CSV's rows
+  // find their activity files only where the places agree.
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(directory);
+  const std::vector<std::vector<std::string>> spellings = {
+      {"export_1"},   {"export_1/"},       {"./export_1/."},
+      {"export_1//"}, {"log/../export_1"}, {"export_1/activities.csv", "./export_1//activities/"},
+  };
+  for (const std::vector<std::string>& paths : spellings) {
+    SCOPED_TRACE(paths.back());
+    std::filesystem::remove_all(log);
+    std::filesystem::create_directories(log);
+    const ImportOutcome outcome = importPaths(paths, inUtc(log));
+    EXPECT_EQ(outcome.status, kExitOk) << outcome.messages;
+    EXPECT_EQ(outcome.report.substr(0, kStravaSummary.size()), kStravaSummary);
+    EXPECT_NE(outcome.report.find(kRowFiles), std::string::npos) << outcome.report;
+    EXPECT_EQ(logBytes("18.DAT"), kStrava18);
+    EXPECT_EQ(logBytes("19.DAT"), kStrava19);
+  }
+  std::filesystem::current_path(saved);
+}
+
+TEST_F(ArchivesImport, AFolderWalkReadsLinksToFilesButNeverFollowsALinkToAFolder) {
+  const auto run = [](const std::string& day) {
+    return gpxRun(day, "12:00:00", "12:40:00", "0.0724");
+  };
+  put("walk/a.gpx", run("2019-06-01"));
+  put("walk/deeper/c.gpx", run("2019-06-03"));
+  put("elsewhere/b.gpx", run("2019-06-02"));
+  put("elsewhere/d.gpx", run("2019-06-04"));
+  namespace fs = std::filesystem;
+  fs::create_symlink("../elsewhere/b.gpx", directory / "walk/b.gpx");
+  fs::create_directory_symlink("../elsewhere", directory / "walk/elsewhere");
+  // Followed, a link to its own folder would take the walk round and round.
+  fs::create_directory_symlink(".", directory / "walk/again");
+  fs::create_symlink("nowhere.gpx", directory / "walk/gone.gpx");
+  const ImportOutcome outcome = importPaths({(directory / "walk").string()}, inUtc(log));
+  EXPECT_EQ(outcome.status, kExitOk) << outcome.messages;
+  EXPECT_EQ(outcome.messages, "");
+  EXPECT_EQ(logBytes("19.DAT"),
+            "T, 6  1 19 5  40  0 \r\nT, 6  2 19 5  40  0 \r\nT, 6  3 19 5  40  0 \r\n");
+  EXPECT_EQ(outcome.report, "19.DAT: 3 added, 0 already there, 0 skipped\n");
+}
+
 TEST_F(ArchivesImport, AnActivityFileNoRowNamesIsARunOfItsOwn) {
   ZipWriter zip;
   zip.add("activities.csv", kStravaCsv);

@@ -16,6 +16,7 @@
 #include "hosts/common/Complaint.h"
 #include "log/TrainingLog.h"
 #include "platform/ExitStatus.h"
+#include "platform/PathText.h"
 
 namespace paceward {
 
@@ -166,15 +167,14 @@ int runExport(const CommandLine& command, std::FILE* out, std::FILE* err) {
                                 *command.exportOutput == "/dev/stdout";
   if (!toStandardOutput) {
     // A year file is only ever appended to: the CSV never takes its place.
-    if (exchange::yearOfFileName(
-            std::filesystem::path(*command.exportOutput).filename().string())) {
+    if (exchange::yearOfFileName(fileNameOf(*command.exportOutput))) {
       std::fprintf(err, "paceward export: --output %s would replace a year file; nothing written\n",
                    printableText(*command.exportOutput).c_str());
       return kExitUsage;
     }
   }
-  std::vector<std::filesystem::path> files(command.exportFiles.begin(), command.exportFiles.end());
-  const exchange::ExportOutcome outcome = exchange::exportYearFiles(command.exportDirectory, files);
+  const exchange::ExportOutcome outcome =
+      exchange::exportYearFiles(command.exportDirectory, command.exportFiles);
   std::fputs(printableLines(outcome.messages).c_str(), err);
   if (toStandardOutput) {
     if (!putAll(out, outcome.csv)) {

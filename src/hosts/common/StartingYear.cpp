@@ -8,6 +8,7 @@
 #include "log/YearFileFormat.h"
 #include "platform/BasicError.h"
 #include "platform/FileSystem.h"
+#include "platform/PathText.h"
 
 namespace paceward {
 
@@ -23,7 +24,7 @@ bool isTwoDigitYearName(const std::string& name) {
 }
 
 // Every record of the file, read and given its pace as a load does.
-void readWhole(const std::filesystem::path& directory, const std::string& yearFileName) {
+void readWhole(const std::string& directory, const std::string& yearFileName) {
   FileSystem files(directory);
   const std::unique_ptr<DosFile> file = files.open(yearFileName, OpenMode::Input);
   while (recordFollows(*file)) {
@@ -36,15 +37,14 @@ void readWhole(const std::filesystem::path& directory, const std::string& yearFi
 }  // namespace
 
 std::variant<StartingYear, std::string> startingYearOf(const std::string& argument) {
-  const std::filesystem::path path(argument);
-  const std::string name = path.filename().string();
+  const std::string name(fileNameOf(argument));
   const std::string shown = printableText(argument);
   if (!isTwoDigitYearName(name)) {
     return "paceward: " + shown +
            " is not a year file: its name must be two digits and .DAT, such as 87.DAT\n";
   }
   StartingYear year;
-  year.directory = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  year.directory = parentFolderOf(argument);
   year.yearText = name.substr(0, 2);
   try {
     readWhole(year.directory, year.yearText + ".DAT");

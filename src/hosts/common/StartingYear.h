@@ -2,15 +2,14 @@
 // A year file named on the command line: the folder the program starts in,
 // and the year it loads there before the menu.
 
-#include <filesystem>
 #include <string>
 #include <variant>
 
 namespace paceward {
 
 struct StartingYear {
-  std::filesystem::path directory;  // the folder holding the file ("." for a bare name)
-  std::string yearText;             // "87" for 87.DAT, as if typed at the year prompt
+  std::string directory;  // the folder holding the file ("." for a bare name)
+  std::string yearText;   // "87" for 87.DAT, as if typed at the year prompt
 };
 
 // The starting year of a file given as NN.DAT or a path to one, after the
