@@ -382,6 +382,17 @@ def object_references(objdump, obj):
             indexed.add(m.group(1))
         elif re.match(r'^[0-9a-f]+ func\[', line):
             instructions.append(['', None])
+    taken |= taken_in_code(instructions, function_arity, type_arity, function_name)
+    return taken, slots, indexed, set(function_name.values())
+
+
+def taken_in_code(instructions, function_arity, type_arity, function_name):
+    """The symbols whose table index the code takes as a pointer: each index
+    (an instruction with its symbol) is followed, by the values each later
+    instruction takes and leaves, to the one that takes it; only the first
+    value of an exception wrapper's call is not a pointer. Control flow before
+    that (a value kept across a branch) counts as a pointer."""
+    taken = set()
     for i, (_, symbol) in enumerate(instructions):
         if symbol is None:
             continue
@@ -399,7 +410,7 @@ def object_references(objdump, obj):
             height += left - used
         if symbol:
             taken.add(symbol)
-    return taken, slots, indexed, set(function_name.values())
+    return taken
 
 
 # --- The list ---

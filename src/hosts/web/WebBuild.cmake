@@ -11,13 +11,8 @@ add_link_options(-fexceptions)
 # the program waits and Asyncify instruments them all (larger in the end);
 # -flto lets the linker drop and merge across the libraries; emmalloc is a
 # smaller allocator than dlmalloc and the program's few allocations at a time
-# do not need more. Together 681 KB of WebAssembly become 488 KB. The page is
-# one program the linker sees whole: with its classes hidden to anything
-# else, a virtual call that only one class answers becomes a direct call
-# (-fwhole-program-vtables), which both saves the table's load and lets the
-# list of functions that can wait follow the call exactly.
-set(page_release_options -Os -flto -fwhole-program-vtables -fvisibility=hidden)
-add_compile_options("$<$<CONFIG:Release>:${page_release_options}>")
+# do not need more. Together 681 KB of WebAssembly become 488 KB.
+add_compile_options($<$<CONFIG:Release>:-Os> $<$<CONFIG:Release>:-flto>)
 add_link_options($<$<CONFIG:Release>:-Os> $<$<CONFIG:Release>:-flto> -sMALLOC=emmalloc)
 
 # The font table generator runs on the build machine, so it is compiled by the
