@@ -346,7 +346,10 @@ def object_references(objdump, obj):
         if flags == 2:
             _, at = leb(at)
         if flags != 1:
-            at = binary.index(0x0b, at) + 1  # the end of its i32.const address
+            if binary[at] != 0x41:  # its address, an i32.const
+                sys.exit('asyncify-list: a data segment of ' + obj + ' at no constant address')
+            _, at = leb(at + 1)
+            at += 1  # the expression's end
         size, at = leb(at)
         starts.append(at)
         at += size
