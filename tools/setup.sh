@@ -54,8 +54,9 @@ native_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-
 # The page: Debian's emscripten (its JavaScript tools need node-acorn); make
 # and the build machine's own C++ compiler (for the font table generator)
 # come with build-essential; brotli writes the page compressed beside it,
-# zopfli packs its icons.
-web_packages=(build-essential cmake zlib1g-dev console-setup-linux emscripten node-acorn brotli zopfli)
+# zopfli packs its icons; wabt reads the compiled program for the list of
+# functions Asyncify instruments.
+web_packages=(build-essential cmake zlib1g-dev console-setup-linux emscripten node-acorn brotli zopfli wabt)
 # Its tests: Debian's chromium and npm (for playwright-core, which drives
 # chromium over its DevTools protocol). Debian's nodejs comes without npm;
 # some builds of node from elsewhere bring their own.

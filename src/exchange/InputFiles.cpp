@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/FolderEntries.h"
+
 namespace paceward::exchange {
 
 InputFile::~InputFile() {
@@ -89,30 +91,22 @@ bool isDirectory(const std::string& path) {
 bool readFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
   DIR* scan = ::opendir(folder.c_str());
   if (scan == nullptr) return false;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(scan);
-    if (entry == nullptr) {
-      const int failure = errno;
-      ::closedir(scan);
-      errno = failure;
-      return failure == 0;
-    }
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    FolderEntry found{std::string(name)};
+  const int failure = eachFolderEntry(scan, [&](const dirent& entry) {
+    FolderEntry found{std::string(entry.d_name)};
     // Where the host does not say what the entry is, it is looked at.
     struct stat status {};
-    found.isFolder = entry->d_type == DT_DIR ||
-                     (entry->d_type == DT_UNKNOWN &&
-                      ::fstatat(::dirfd(scan), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+    found.isFolder = entry.d_type == DT_DIR ||
+                     (entry.d_type == DT_UNKNOWN &&
+                      ::fstatat(::dirfd(scan), entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
                       S_ISDIR(status.st_mode));
     found.isFile =
-        entry->d_type == DT_REG ||
-        ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
-         ::fstatat(::dirfd(scan), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode));
+        entry.d_type == DT_REG ||
+        ((entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) &&
+         ::fstatat(::dirfd(scan), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode));
     entries.push_back(std::move(found));
-  }
+  });
+  errno = failure;
+  return failure == 0;
 }
 
 }  // namespace paceward::exchange

@@ -11,6 +11,7 @@
 
 #include "platform/BasicError.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderEntries.h"
 #include "platform/HostFiles.h"
 #include "platform/PathText.h"
 
@@ -45,19 +46,11 @@ std::vector<HostEntry> readEntries(int directoryFd) {
   }
   ::rewinddir(scan);
   std::vector<HostEntry> entries;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(scan);
-    if (entry == nullptr) {
-      const int failure = errno;
-      ::closedir(scan);
-      if (failure != 0) raiseErrno(failure);
-      return entries;
-    }
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    entries.push_back({std::string(name), entry->d_type});
-  }
+  const int failure = eachFolderEntry(scan, [&](const dirent& entry) {
+    entries.push_back({entry.d_name, entry.d_type});
+  });
+  if (failure != 0) raiseErrno(failure);
+  return entries;
 }
 
 std::optional<std::string> findEntry(int directoryFd, std::string_view dosName) {

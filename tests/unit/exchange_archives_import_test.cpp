@@ -43,6 +43,8 @@ class ArchivesImport : public ImportFolder {
     for (const auto& [name, bytes] : stravaOthers()) put(folder + "/" + name, bytes);
   }
   std::string logBytes(const std::string& name) const { return bytesOf("log/" + name); }
+  // The unzipped export's rows in their year files, each once, as rows.
+  void expectTheExportsRowsOnce(const ImportOutcome& outcome) const;
   std::filesystem::path log;
 };
 
@@ -54,6 +56,14 @@ const std::string kLeftAside =
     "export_1.zip/profile.csv, export_1.zip/media/1a2b.jpg)\n";
 const std::string kRowFiles =
     "activity files that are rows of an activities.csv: 4 (each imported once, as its row)\n";
+
+void ArchivesImport::expectTheExportsRowsOnce(const ImportOutcome& outcome) const {
+  EXPECT_EQ(outcome.status, kExitOk) << outcome.messages;
+  EXPECT_EQ(outcome.report.substr(0, kStravaSummary.size()), kStravaSummary);
+  EXPECT_NE(outcome.report.find(kRowFiles), std::string::npos) << outcome.report;
+  EXPECT_EQ(logBytes("18.DAT"), kStrava18);
+  EXPECT_EQ(logBytes("19.DAT"), kStrava19);
+}
 
 TEST_F(ArchivesImport, AStravaZipGivesTheLinesOfItsCsvAloneAndItsOtherFilesAreLeftAside) {
   const ImportOutcome alone = importFiles({{"activities.csv", kStravaCsv}}, inUtc(directory));
@@ -94,12 +104,7 @@ TEST_F(ArchivesImport, TheStravaExportUnzippedOrItsFilesNamedOneByOneGivesTheSam
     std::filesystem::create_directories(log);
     std::vector<std::string> paths;
     for (const std::string& path : c.paths) paths.push_back((directory / path).string());
-    const ImportOutcome outcome = importPaths(paths, inUtc(log));
-    EXPECT_EQ(outcome.status, kExitOk) << outcome.messages;
-    EXPECT_EQ(outcome.report.substr(0, kStravaSummary.size()), kStravaSummary);
-    EXPECT_NE(outcome.report.find(kRowFiles), std::string::npos) << outcome.report;
-    EXPECT_EQ(logBytes("18.DAT"), kStrava18);
-    EXPECT_EQ(logBytes("19.DAT"), kStrava19);
+    expectTheExportsRowsOnce(importPaths(paths, inUtc(log)));
   }
 }
 
@@ -118,12 +123,7 @@ TEST_F(ArchivesImport,
     SCOPED_TRACE(paths.back());
     std::filesystem::remove_all(log);
     std::filesystem::create_directories(log);
-    const ImportOutcome outcome = importPaths(paths, inUtc(log));
-    EXPECT_EQ(outcome.status, kExitOk) << outcome.messages;
-    EXPECT_EQ(outcome.report.substr(0, kStravaSummary.size()), kStravaSummary);
-    EXPECT_NE(outcome.report.find(kRowFiles), std::string::npos) << outcome.report;
-    EXPECT_EQ(logBytes("18.DAT"), kStrava18);
-    EXPECT_EQ(logBytes("19.DAT"), kStrava19);
+    expectTheExportsRowsOnce(importPaths(paths, inUtc(log)));
   }
   std::filesystem::current_path(saved);
 }

@@ -12,8 +12,10 @@ import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { pageDir, settled, startBrowser, viewport } from './harness.mjs';
 import { servePage } from '../../tools/serve-web.mjs';
 
-// What a first visit may transfer, headers and all.
+// What a first visit may transfer, headers and all; and the WebAssembly as
+// built, which the browser compiles whatever the transfer.
 const firstVisitLimit = 250 * 1000;
+const wasmLimit = 450 * 1000;
 
 let session;
 before(async () => { session = await startBrowser(); });
@@ -64,6 +66,11 @@ describe('the served files', () => {
     } finally {
       await new Promise((done) => server.close(done));
     }
+  });
+
+  test(`paceward.wasm is at most ${wasmLimit / 1000} KB as built`, () => {
+    const size = readFileSync(join(pageDir, 'paceward.wasm')).length;
+    assert.ok(size <= wasmLimit, `paceward.wasm is ${size} bytes`);
   });
 
   test(`a first visit transfers at most ${firstVisitLimit / 1000} KB`, async () => {
