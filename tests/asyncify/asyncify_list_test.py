@@ -5,15 +5,15 @@ given, and which table indexes the compiled object takes as pointers. A
 slot or value read wrongly leaves a function that waits out of the list, and
 the page then breaks while it waits."""
 
-import importlib.util
 import os
+import types
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location(
-    'asyncify_list', os.path.join(HERE, '..', '..', 'tools', 'asyncify-list.py'))
-tool = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(tool)
+# The tool's name holds a dash, which import does not take.
+TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'asyncify-list.py')
+tool = types.ModuleType('asyncify_list')
+with open(TOOL, encoding='utf-8') as source:
+    exec(compile(source.read(), TOOL, 'exec'), tool.__dict__)
 
 
 def expression(text):
