@@ -565,10 +565,20 @@ def main():
             return targets
         return targets | by_slot.get((sig, found_by), set())
 
+    # emcc's dynCall_* (and legalstub$dynCall_*, for 64-bit arguments) are
+    # how the exception wrappers call back in: any function of the table.
+    def is_way_back_in(name):
+        return re.match(r'^(?:legalstub\$)?dynCall_', name) is not None
+
     callers = {}
     for caller, found in calls.items():
         for call in found:
-            targets = {call[1]} if call[0] == 'direct' else targets_of(call[1], call[2])
+            if call[0] == 'direct':
+                targets = {call[1]}
+            elif is_way_back_in(caller):
+                targets = set(all_of_signature.get(call[1], ()))
+            else:
+                targets = targets_of(call[1], call[2])
             if call[0] != 'direct' and in_c(caller):
                 targets = {name for name in targets if in_c(name)}
             for target in targets:

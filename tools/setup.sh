@@ -137,8 +137,17 @@ case "$what" in
     if [ "$web_tests" != 0 ]; then
       build_web
       (cd tests/web && npm ci --no-audit --no-fund --loglevel=warn)
-      # The page against the native program's snapshots of the same scripts.
+      # The page against the native program's snapshots of the same scripts;
+      # then, but for the sizes of what is served, the same page built with
+      # Asyncify's check that nothing on the stack while it waits was left
+      # out of its list.
       (cd tests/web && PACEWARD_BINARY="$build_dir/paceward" node --test --test-concurrency=1)
+      checked_tests=()
+      for test_file in tests/web/*.test.mjs; do
+        [ "${test_file##*/}" = served.test.mjs ] || checked_tests+=("${test_file##*/}")
+      done
+      (cd tests/web && PACEWARD_BINARY="$build_dir/paceward" PACEWARD_WEB_DIR="$root/build-web/checked" \
+        node --test --test-concurrency=1 "${checked_tests[@]}")
     fi
     ;;
 esac
