@@ -282,8 +282,8 @@ def arity(instruction, function_arity, type_arity):
     return (2, 1) if name.split('_')[0] in BINARY_OPERATORS else (1, 1)
 
 
-def run(*command):
-    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+def run(*command, given=None):
+    return subprocess.run(command, input=given, check=True, capture_output=True, text=True).stdout
 
 
 def object_references(objdump, obj):
@@ -512,7 +512,7 @@ def main():
     if os.path.exists(wasm + '.lto.o'):
         taken, object_slots, indexed, object_functions = object_references(objdump, wasm + '.lto.o')
         mangled = sorted(object_functions)
-        for plain, readable in zip(mangled, run_with_input(demangler, '\n'.join(mangled) + '\n').split('\n')):
+        for plain, readable in zip(mangled, run(demangler, given='\n'.join(mangled) + '\n').split('\n')):
             known.setdefault(readable, []).append(plain)
     entries = {}
     for name in table:
@@ -607,10 +607,6 @@ def main():
         for name in sorted(reached):
             out.write(re.sub(r'[.#?,]', '*', unescape(name)) + '\n')
     print(f'asyncify-list: {len(reached)} of {len(calls)} functions can wait')
-
-
-def run_with_input(command, text):
-    return subprocess.run([command], input=text, check=True, capture_output=True, text=True).stdout
 
 
 if __name__ == '__main__':

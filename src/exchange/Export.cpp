@@ -180,11 +180,10 @@ Outcome<std::string> runRow(const RunRecord& read, int year) {
 }
 
 void exportFile(Export& work, const std::string& path) {
-  const std::string& shown = path;
   InputFile input;
   std::string why;
   if (const Outcome<void> open = input.open(path); !open) {
-    work.fail(open.failure().status, shown + ": " + open.failure().message + "; not exported");
+    work.fail(open.failure().status, path + ": " + open.failure().message + "; not exported");
     return;
   }
   const std::string name(fileNameOf(path));
@@ -206,7 +205,7 @@ void exportFile(Export& work, const std::string& path) {
     while (recordFollows(file)) {
       const std::uint64_t start = file.offset();
       const std::size_t line = lines.lineOf(start);
-      const std::string place = shown + ":" + std::to_string(line);
+      const std::string place = path + ":" + std::to_string(line);
       // The load stops here too: the log holds no more.
       if (records == kYearCapacity) {
         problem(place + ": more than the " + std::to_string(records) +
@@ -272,11 +271,11 @@ void exportFile(Export& work, const std::string& path) {
     }
   } catch (const BasicError& error) {
     work.fail(kExitIoError,
-              shown + ": cannot be read (" + errorText(error.code) + "); the rest not exported");
+              path + ": cannot be read (" + errorText(error.code) + "); the rest not exported");
   }
   if (problems > kMostProblemsShown) {
-    work.outcome.messages += shown + ": " + std::to_string(problems - kMostProblemsShown) +
-                             " more problems, not shown\n";
+    work.outcome.messages +=
+        path + ": " + std::to_string(problems - kMostProblemsShown) + " more problems, not shown\n";
   }
 }
 
