@@ -367,6 +367,7 @@ TEST(ExportKilled, AtAnyMomentLeavesTheOldFileOrTheNewAndNoTemporary) {
   std::uniform_int_distribution<long> moment(0, whole.count());
   int leftByAKill = 0;
   int replaced = 0;
+  std::set<std::string> leftBehind;  // the temporaries killed exports may have left
   for (int trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     // Every other trial onto a name not there yet.
@@ -380,6 +381,10 @@ TEST(ExportKilled, AtAnyMomentLeavesTheOldFileOrTheNewAndNoTemporary) {
     std::set<std::string> names = namesIn(output.parent_path());
     const std::string temporary = ".runs.csv." + std::to_string(child) + ".tmp";
     if (names.erase(temporary) == 1) ++leftByAKill;
+    // What an earlier killed export left stays until an export gets as far
+    // as removing it, which one killed early does not.
+    for (const std::string& earlier : leftBehind) names.erase(earlier);
+    leftBehind.insert(temporary);
     ASSERT_TRUE(names.empty() || names == std::set<std::string>{"runs.csv"});
     if (names.empty()) {
       ASSERT_FALSE(over) << "the old file went";
